@@ -1,0 +1,113 @@
+#include "shell/console_port.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/progress.h"
+
+namespace shell {
+namespace {
+
+volatile std::sig_atomic_t interrupt_seen = 0;
+
+extern "C" void OnInterrupt(int) {
+  interrupt_seen = 1;
+  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the program at once
+}
+
+std::string Clock(int64_t ms) {
+  int64_t seconds = ms / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+}  // namespace
+
+ConsolePort::ConsolePort(int64_t total_units)
+    : total_units_(total_units), terminal_(isatty(STDERR_FILENO) != 0) {}
+
+ConsolePort::~ConsolePort() {
+  if (tool_ != nullptr) std::signal(SIGINT, SIG_DFL);
+}
+
+void ConsolePort::Attach(Tool& tool) {
+  tool_ = &tool;
+  interrupt_seen = 0;
+  std::signal(SIGINT, OnInterrupt);
+}
+
+void ConsolePort::ShowMessage(std::string_view text, MessageIcon) {
+  ClearBar();
+  message_ = std::string(text);
+}
+
+void ConsolePort::OpenProgressWindow() {
+  bar_open_ = true;
+  started_ms_ = NowMilliseconds();
+}
+
+void ConsolePort::RefreshProgressWindow(std::string_view text, double percent) {
+  if (!bar_open_ || !terminal_) return;
+  constexpr int kWidth = 30;
+  int filled = static_cast<int>(percent / 100.0 * kWidth);
+  if (filled < 0) filled = 0;
+  if (filled > kWidth) filled = kWidth;
+  std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] ";
+  bar += std::string(text);
+  if (total_units_ > 0) {
+    auto done = static_cast<int64_t>(percent / 100.0 * static_cast<double>(total_units_));
+    bar += "  " + std::to_string(done) + "/" + std::to_string(total_units_);
+  }
+  int64_t elapsed = NowMilliseconds() - started_ms_;
+  bar += "  " + Clock(elapsed);
+  if (percent > 0) {
+    bar += " (残り ";
+    bar += Clock(static_cast<int64_t>(elapsed * (100.0 - percent) / percent));
+    bar += ")";
+  }
+  std::fprintf(stderr, "\r\033[K%s", bar.c_str());
+  std::fflush(stderr);
+  bar_drawn_ = true;
+}
+
+void ConsolePort::CloseProgressWindow() {
+  ClearBar();
+  bar_open_ = false;
+}
+
+void ConsolePort::PumpPendingMessages() {
+  if (interrupt_seen && tool_ != nullptr) tool_->progress.cancel_requested = 1;
+}
+
+void ConsolePort::ClearBar() {
+  if (bar_drawn_) {
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    bar_drawn_ = false;
+  }
+}
+
+int ConsolePort::Finish(RunOutcome outcome) {
+  ClearBar();
+  if (outcome == RunOutcome::kSucceeded) {
+    std::printf("%s\n", message_.c_str());
+    std::fflush(stdout);
+    return kExitSuccess;
+  }
+  if (!message_.empty()) std::fprintf(stderr, "%s\n", message_.c_str());
+  return outcome == RunOutcome::kCancelled ? kExitCancelled : kExitFailure;
+}
+
+bool WantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace shell

@@ -1,0 +1,53 @@
+// The command-line front end of a run: the run's one message becomes one line
+// (success on stdout, anything else on stderr), a long run shows a progress
+// bar on a terminal, and Ctrl-C asks the run to stop at its next checkpoint.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/port.h"
+
+namespace shell {
+
+// Exit statuses of the command-line programs.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitCancelled = 130;
+
+class ConsolePort : public Port {
+ public:
+  // total_units: frames the run works through, for the "frames done" figure
+  // of the progress bar (0 when unknown).
+  explicit ConsolePort(int64_t total_units = 0);
+  ~ConsolePort() override;
+
+  // Binds the program whose cancel flag Ctrl-C sets; installs the handler.
+  void Attach(Tool& tool);
+
+  void ShowMessage(std::string_view text, MessageIcon icon) override;
+  void OpenProgressWindow() override;
+  void RefreshProgressWindow(std::string_view text, double percent) override;
+  void CloseProgressWindow() override;
+  void PumpPendingMessages() override;
+
+  // Prints the run's message and gives the exit status for its outcome.
+  int Finish(RunOutcome outcome);
+
+ private:
+  void ClearBar();
+
+  Tool* tool_ = nullptr;
+  int64_t total_units_;
+  bool terminal_;
+  bool bar_open_ = false;
+  bool bar_drawn_ = false;
+  int64_t started_ms_ = 0;
+  std::string message_;
+};
+
+// Whether argv holds "--help" or "-h".
+bool WantsHelp(int argc, char** argv);
+
+}  // namespace shell

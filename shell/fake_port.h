@@ -1,0 +1,55 @@
+// A front end for tests: records every message and progress refresh, runs a
+// clock that the test controls, and can ask for a cancel at a chosen pump.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/port.h"
+
+namespace shell {
+
+class FakePort : public Port {
+ public:
+  struct Message {
+    std::string text;
+    MessageIcon icon;
+  };
+
+  void ShowMessage(std::string_view text, MessageIcon icon) override {
+    messages.push_back({std::string(text), icon});
+  }
+  void OpenProgressWindow() override {
+    ++windows_opened;
+    window_open = true;
+  }
+  void RefreshProgressWindow(std::string_view text, double) override {
+    if (window_open) refreshes.emplace_back(text);
+  }
+  void CloseProgressWindow() override { window_open = false; }
+  void PumpPendingMessages() override {
+    ++pumps;
+    if (on_pump) on_pump();
+  }
+  // Each reading advances the clock by step_ms, so a test decides how much
+  // time a unit of work seems to take.
+  int64_t NowMilliseconds() override {
+    now_ms += step_ms;
+    return now_ms;
+  }
+
+  // The last message shown, or "" when none was.
+  std::string LastText() const { return messages.empty() ? std::string() : messages.back().text; }
+
+  std::vector<Message> messages;
+  std::vector<std::string> refreshes;
+  int windows_opened = 0;
+  bool window_open = false;
+  int pumps = 0;
+  int64_t now_ms = 0;
+  int64_t step_ms = 0;
+  std::function<void()> on_pump;
+};
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// Whole-file reading into one work block and whole-file writing.
+//
+// Both return a message text; the empty text means success. Names are matched
+// without regard to ASCII letter case when the exact name does not exist, so a
+// series written as "0000.S05" is found as "0000.s05" (the folder part of the
+// path is taken as given).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/work_memory.h"
+
+namespace shell {
+
+inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません";
+inline constexpr std::string_view kCannotOpenFile = "ファイルをオープンできません";
+inline constexpr std::string_view kNoMemory = "メモリを確保できませんでした";
+inline constexpr std::string_view kReadError = "読込エラー";
+inline constexpr std::string_view kCannotCreateFile = "ファイルを作成できませんでした";
+inline constexpr std::string_view kWriteError = "書込エラー";
+inline constexpr std::string_view kFileTooLarge = "ファイルが大きすぎます";
+
+// Reads the file at path into a new work block of length + extra bytes, the
+// extra bytes set to zero. On an open failure block and length keep their
+// values; from the size on, length is set, then block (null when refused).
+std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
+                          uint8_t*& block, int32_t& length);
+
+// Creates or replaces the file at path with exactly length bytes. The bytes go
+// to a temporary file in the same folder that replaces the target only when
+// all were written, so a failure never leaves a half-written file behind.
+std::string SaveWholeFile(std::string_view path, const void* data, int32_t length);
+
+// The path to use for an existing file: path itself when it exists, else an
+// entry of its folder whose name differs only in ASCII letter case, else path.
+std::string ResolveLetterCase(std::string_view path);
+
+}  // namespace shell

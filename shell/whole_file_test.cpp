@@ -1,0 +1,168 @@
+#include "shell/whole_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "shell/test_folder.h"
+
+namespace shell {
+namespace {
+
+struct Loaded {
+  std::string message;
+  uint8_t* block = nullptr;
+  int32_t length = -1;
+};
+
+Loaded Load(WorkBlockTable& table, const std::string& path, int32_t extra) {
+  Loaded result;
+  result.message = LoadWholeFile(table, path, extra, result.block, result.length);
+  return result;
+}
+
+TEST(LoadWholeFile, ExtraBytesFollowTheDataAsZeros) {
+  TestFolder folder;
+  folder.Write("ten.bin", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  WorkBlockTable table(8);
+  Loaded got = Load(table, folder / "ten.bin", 4096);
+  ASSERT_EQ(got.message, "");
+  EXPECT_EQ(got.length, 10);
+  EXPECT_EQ(got.block[9], 10);
+  for (int i = 10; i < 10 + 4096; ++i) ASSERT_EQ(got.block[i], 0) << i;
+  EXPECT_EQ(table.count, 1);
+}
+
+TEST(LoadWholeFile, EmptyFileWithoutExtraReleasesEverything) {
+  TestFolder folder;
+  folder.Write("empty.bin", {});
+  WorkBlockTable table(8);
+  ASSERT_NE(AllocWork(table, 16), nullptr);
+  Loaded got = Load(table, folder / "empty.bin", 0);
+  EXPECT_EQ(got.message, kNoMemory);
+  EXPECT_EQ(got.length, 0);
+  EXPECT_EQ(got.block, nullptr);
+  EXPECT_EQ(table.count, 0);
+}
+
+TEST(LoadWholeFile, EmptyFileWithExtraGivesZeroBlock) {
+  TestFolder folder;
+  folder.Write("empty.bin", {});
+  WorkBlockTable table(8);
+  Loaded got = Load(table, folder / "empty.bin", 4096);
+  ASSERT_EQ(got.message, "");
+  EXPECT_EQ(got.length, 0);
+  ASSERT_NE(got.block, nullptr);
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(got.block[i], 0);
+}
+
+TEST(LoadWholeFile, OpenFailuresHaveTheirOwnTexts) {
+  TestFolder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  struct Case {
+    std::string path;
+    std::string_view message;
+  } cases[] = {
+      {folder / "missing.bin", kFileNotFound},
+      {folder / "nofolder/missing.bin", kCannotOpenFile},
+      {folder / "sub", kCannotOpenFile},  // a folder given as file
+      {"", kCannotOpenFile},
+  };
+  for (const Case& c : cases) {
+    WorkBlockTable table(8);
+    uint8_t* block = reinterpret_cast<uint8_t*>(&table);  // must stay untouched
+    int32_t length = 77;
+    EXPECT_EQ(LoadWholeFile(table, c.path, 0, block, length), c.message) << c.path;
+    EXPECT_EQ(length, 77);
+    EXPECT_EQ(block, reinterpret_cast<uint8_t*>(&table));
+    EXPECT_EQ(table.count, 0);
+  }
+}
+
+TEST(LoadWholeFile, FindsANameThatDiffersInLetterCaseOnly) {
+  TestFolder folder;
+  folder.Write("0000.S05", {42});
+  WorkBlockTable table(8);
+  Loaded got = Load(table, folder / "0000.s05", 0);
+  ASSERT_EQ(got.message, "");
+  EXPECT_EQ(got.length, 1);
+  EXPECT_EQ(got.block[0], 42);
+}
+
+TEST(LoadWholeFile, RefusedBlockGivesMemoryMessage) {
+  TestFolder folder;
+  folder.Write("big.bin", std::vector<uint8_t>(100, 1));
+  WorkBlockTable table(8);
+  table.largest_grant = 50;
+  Loaded got = Load(table, folder / "big.bin", 0);
+  EXPECT_EQ(got.message, kNoMemory);
+  EXPECT_EQ(got.length, 100);
+  EXPECT_EQ(table.count, 1);  // the refused request took its slot
+}
+
+TEST(LoadWholeFile, FileAndExtraBeyondSignedRangeIsRefused) {
+  TestFolder folder;
+  folder.Write("ten.bin", std::vector<uint8_t>(10, 1));
+  WorkBlockTable table(8);
+  Loaded got = Load(table, folder / "ten.bin", INT32_MAX - 5);
+  EXPECT_EQ(got.message, kFileTooLarge);
+  EXPECT_EQ(table.count, 0);
+}
+
+TEST(SaveWholeFile, ReplacesALongerFileWithExactlyTheNewBytes) {
+  TestFolder folder;
+  folder.Write("out.bin", std::vector<uint8_t>(100, 7));
+  const uint8_t data[3] = {1, 2, 3};
+  EXPECT_EQ(SaveWholeFile(folder / "out.bin", data, 3), "");
+  EXPECT_EQ(folder.Read("out.bin"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.bin"});
+}
+
+TEST(SaveWholeFile, ZeroLengthLeavesAnEmptyFile) {
+  TestFolder folder;
+  EXPECT_EQ(SaveWholeFile(folder / "empty.bin", nullptr, 0), "");
+  ASSERT_TRUE(folder.Has("empty.bin"));
+  EXPECT_TRUE(folder.Read("empty.bin").empty());
+}
+
+TEST(SaveWholeFile, ReplacesTheEntryOfOtherLetterCase) {
+  TestFolder folder;
+  folder.Write("IDX00.DAT", {9, 9, 9});
+  const uint8_t data[2] = {1, 2};
+  EXPECT_EQ(SaveWholeFile(folder / "idx00.dat", data, 2), "");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"IDX00.DAT"});
+  EXPECT_EQ(folder.Read("IDX00.DAT"), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(SaveWholeFile, CannotCreateInMissingFolderOrOverAFolder) {
+  TestFolder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  const uint8_t data[1] = {1};
+  EXPECT_EQ(SaveWholeFile(folder / "nofolder/x.bin", data, 1), kCannotCreateFile);
+  EXPECT_EQ(SaveWholeFile(folder / "sub", data, 1), kCannotCreateFile);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"sub"});
+}
+
+// A write cut short by the file size limit keeps the old file whole and
+// leaves no temporary file.
+TEST(SaveWholeFile, FailedWriteKeepsTheOldContents) {
+  TestFolder folder;
+  folder.Write("keep.bin", {1, 2, 3});
+  std::vector<uint8_t> data(200000, 5);
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message = SaveWholeFile(folder / "keep.bin", data.data(), static_cast<int32_t>(data.size()));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(message, kWriteError);
+  EXPECT_EQ(folder.Read("keep.bin"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.bin"});
+}
+
+}  // namespace
+}  // namespace shell
