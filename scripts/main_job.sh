@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The main job: builds the programs, makes the project's own sample (an
+# animated picture series and a sound track) and runs the whole chain on it:
+#   samplegen -> picbake -> reelpack, samplegen -> tonecast, then bankcut.
+# Everything lands in out/sample/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+root=$PWD
+bin=$root/build
+out=$root/out/sample
+frames=120                       # 4 seconds at 30 pictures a second, two scenes
+rm -rf "$out"
+mkdir -p "$out/pictures" "$out/screens" "$out/movie"
+
+echo "== sample pictures: $frames frames of 184 x 138"
+"$bin/samplegen/samplegen" pictures "$out/pictures" clip "$frames" 184 138
+
+echo "== picbake: BMP series -> S05 images and previews"
+"$bin/picbake/picbake" --end $((frames - 1)) --output-dir "$out/screens" "$out/pictures/clip0000.bmp"
+
+echo "== reelpack: S05 series -> mov.bin and IDX00.DAT"
+"$bin/reelpack/reelpack" --end $((frames - 1)) --output-dir "$out/movie" "$out/screens/0000.S05"
+
+echo "== sample sound: 4 seconds, 16-bit stereo, 15700 Hz"
+"$bin/samplegen/samplegen" wave "$out/movie/track.wav" 4 2 16
+
+echo "== tonecast: track.wav -> wav.bin"
+"$bin/tonecast/tonecast" "$out/movie/track.wav"
+
+echo "== bankcut: mov.bin and wav.bin -> pieces, index completed"
+"$bin/bankcut/bankcut" "$out/movie/mov.bin"
+
+echo "== result in $out/movie"
+ls -l "$out/movie"
+od -A d -t u1 -N 5 "$out/movie/IDX00.DAT" | head -1 | sed 's/^/IDX00.DAT header: /'
