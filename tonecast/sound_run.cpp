@@ -1,0 +1,146 @@
+#include "tonecast/sound_run.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "shell/text.h"
+#include "shell/whole_file.h"
+#include "shell/work_memory.h"
+#include "tonecast/sound_stream.h"
+
+namespace tonecast {
+namespace {
+
+constexpr std::string_view kWaveMark = "WAVE";
+constexpr std::string_view kFormatChunk = "fmt ";
+constexpr std::string_view kDataChunk = "data";
+constexpr std::string_view kWaveSuffix = ".wav";
+
+constexpr int64_t kFirstMarkOffset = 4;    // the mark is looked for from here on
+constexpr int64_t kMinimumWindow = 16;     // shorter files cannot hold a WAVE file
+constexpr int64_t kChunkHeaderBytes = 8;   // identifier + u32 size
+constexpr int64_t kChunkSizeOffset = 4;
+constexpr int64_t kFormatTagOffset = 8;
+constexpr int64_t kChannelsOffset = 10;
+constexpr int64_t kRateOffset = 12;
+constexpr int64_t kBitsOffset = 22;
+constexpr uint16_t kPcmFormatTag = 1;
+
+uint16_t ReadU16(std::span<const uint8_t> block, int64_t at) {
+  return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
+}
+
+uint32_t ReadU32(std::span<const uint8_t> block, int64_t at) {
+  return static_cast<uint32_t>(block[at]) | (static_cast<uint32_t>(block[at + 1]) << 8) |
+         (static_cast<uint32_t>(block[at + 2]) << 16) | (static_cast<uint32_t>(block[at + 3]) << 24);
+}
+
+bool HasBytes(std::span<const uint8_t> block, int64_t at, std::string_view bytes) {
+  return std::memcmp(block.data() + at, bytes.data(), bytes.size()) == 0;
+}
+
+// What the run takes from the two chunks.
+struct WaveLayout {
+  int64_t data_offset = 0;  // header of the "data" chunk
+  uint32_t data_size = 0;
+  uint16_t format_tag = 0;
+  uint16_t channels = 0;
+  uint16_t bits_per_sample = 0;
+  uint32_t rate = 0;
+};
+
+// Finds the WAVE mark, the "fmt " and "data" chunks inside the scan window and
+// checks the format. Empty text, or "このファイルは扱えません".
+std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayout& layout) {
+  const int64_t window = std::min<int64_t>(length, kScanWindowBytes);
+  if (window < kMinimumWindow) return std::string(kCannotHandle);
+
+  int64_t mark = kFirstMarkOffset;
+  while (mark < window && !HasBytes(block, mark, kWaveMark)) ++mark;
+  if (mark >= window) return std::string(kCannotHandle);
+
+  std::optional<int64_t> format = FindChunk(block, mark + 4, window, kFormatChunk);
+  if (!format) return std::string(kCannotHandle);
+  const int64_t f = *format;
+  const int64_t after_format = f + kChunkHeaderBytes + ReadU32(block, f + kChunkSizeOffset);
+  std::optional<int64_t> data = FindChunk(block, after_format, window, kDataChunk);
+  if (!data) return std::string(kCannotHandle);
+
+  layout.data_offset = *data;
+  layout.data_size = ReadU32(block, *data + kChunkSizeOffset);
+  layout.format_tag = ReadU16(block, f + kFormatTagOffset);
+  layout.channels = ReadU16(block, f + kChannelsOffset);
+  layout.rate = ReadU32(block, f + kRateOffset);
+  layout.bits_per_sample = ReadU16(block, f + kBitsOffset);
+  if (layout.format_tag != kPcmFormatTag) return std::string(kCannotHandle);
+  if (layout.channels != 1 && layout.channels != 2) return std::string(kCannotHandle);
+  if (layout.bits_per_sample != 8 && layout.bits_per_sample != 16) return std::string(kCannotHandle);
+  return {};
+}
+
+// Checks the data length and the rate, converts and writes "wav.bin".
+std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::span<const uint8_t> block,
+                              int32_t length) {
+  WaveLayout layout;
+  std::string message = FindFormat(block, length, layout);
+  if (!message.empty()) return message;
+
+  const int64_t samples_at = layout.data_offset + kChunkHeaderBytes;
+  const int64_t available = length - samples_at;  // negative when the header is cut off
+  if (static_cast<int64_t>(layout.data_size) > available) return std::string(kBadDataLength);
+  if (layout.rate != kRequiredRate) return std::string(kRateNot15700);
+
+  const int64_t frame_size = layout.channels * layout.bits_per_sample / 8;
+  const int64_t frame_count = layout.data_size / frame_size;  // a last partial frame is ignored
+  // A count of 0 asks for 0 bytes, which releases every block: no memory.
+  const int64_t wide_bytes = frame_count * static_cast<int64_t>(sizeof(WideSample));
+  void* wide = wide_bytes <= INT32_MAX ? shell::AllocWork(tool.work, static_cast<int32_t>(wide_bytes)) : nullptr;
+  void* out = shell::AllocWork(tool.work, static_cast<int32_t>(frame_count));
+  if (wide == nullptr || out == nullptr) return std::string(shell::kNoMemory);
+
+  const auto count = static_cast<int32_t>(frame_count);
+  auto* samples = static_cast<uint8_t*>(out);
+  ConvertSamples(block.data() + samples_at, count, layout.channels, layout.bits_per_sample,
+                 static_cast<WideSample*>(wide), samples);
+  return WriteSoundStream(path, samples, count);
+}
+
+}  // namespace
+
+std::optional<int64_t> FindChunk(std::span<const uint8_t> block, int64_t start, int64_t window_end,
+                                 std::string_view identifier) {
+  if (identifier.size() != 4 || start < 0) return std::nullopt;
+  // A header is read whole; the caller's zero bytes behind the file make
+  // this bound fall beyond the window.
+  const int64_t last_readable = static_cast<int64_t>(block.size()) - kChunkHeaderBytes;
+  for (int64_t offset = start; offset < window_end && offset <= last_readable;
+       offset += kChunkHeaderBytes + ReadU32(block, offset + kChunkSizeOffset)) {
+    if (HasBytes(block, offset, identifier)) return offset;
+  }
+  return std::nullopt;
+}
+
+shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& tool) {
+  const std::string_view path = shell::TrimTrailingWhiteSpace(file_field);
+  if (!shell::EndsWithIgnoringCase(path, kWaveSuffix)) {
+    tool.port.ShowMessage(kNotWaveName, shell::MessageIcon::kWarning);
+    return shell::RunOutcome::kRefused;
+  }
+
+  uint8_t* block = nullptr;
+  int32_t length = 0;
+  std::string message = shell::LoadWholeFile(tool.work, path, kZeroBytesBehindFile, block, length);
+  if (message.empty()) {
+    std::span<const uint8_t> loaded(block, static_cast<size_t>(length) + kZeroBytesBehindFile);
+    message = ConvertLoadedFile(tool, path, loaded, length);
+  }
+
+  shell::ReleaseAllWork(tool.work);
+  const bool succeeded = message.empty();
+  if (succeeded) message = kFinished;
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
+}
+
+}  // namespace tonecast
