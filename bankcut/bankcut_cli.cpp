@@ -1,0 +1,74 @@
+#include "bankcut/bankcut_cli.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "bankcut/split_run.h"
+#include "shell/console_port.h"
+#include "shell/work_memory.h"
+
+namespace bankcut {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: bankcut [--] PATH/mov.bin\n"
+    "\n"
+    "Cuts the movie stream mov.bin and the sound stream wav.bin into numbered\n"
+    "pieces of at most 524288 bytes and enters the number of sound pieces into\n"
+    "byte 4 of the index IDX00.DAT.\n"
+    "\n"
+    "PATH/mov.bin  the movie stream; the argument must end in mov.bin (any letter\n"
+    "              case). White space at the end of the argument is ignored.\n"
+    "              Every other name is formed by replacing the last 7 characters:\n"
+    "              PATH/demomov.bin reads PATH/demowav.bin and PATH/demoIDX00.DAT.\n"
+    "\n"
+    "Reads:    PATH/mov.bin, PATH/wav.bin, PATH/IDX00.DAT (all three required).\n"
+    "Writes:   PATH/mov00.BIN, mov01.BIN, ... and PATH/wav00.BIN, wav01.BIN, ...\n"
+    "          (existing pieces are replaced; pieces of an earlier, longer stream\n"
+    "          with higher numbers stay), then IDX00.DAT with byte 4 set, same\n"
+    "          length, every other byte unchanged. A stream of more than 100\n"
+    "          pieces (52428800 bytes) is refused before any of its pieces is\n"
+    "          written. A run that stops early keeps the pieces already written\n"
+    "          and leaves the index untouched. There are no other settings.\n"
+    "\n"
+    "The run ends with one message: on stdout when it succeeded (終了しました),\n"
+    "on stderr otherwise.\n"
+    "Exit status: 0 success, 1 the run ended with any other message,\n"
+    "             2 usage error (no file, more than one, unknown option).\n";
+
+int UsageError(const char* problem) {
+  std::fprintf(stderr, "bankcut: %s\nTry 'bankcut --help' for more information.\n", problem);
+  return shell::kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  if (shell::WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    return shell::kExitSuccess;
+  }
+  std::vector<std::string_view> files;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option");
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) return UsageError("no mov.bin given");
+  if (files.size() > 1) return UsageError("give exactly one mov.bin");
+
+  shell::ConsolePort port;
+  shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
+  port.Attach(tool);
+  shell::RunOutcome outcome = RunSplit(files.front(), tool);
+  return port.Finish(outcome);
+}
+
+}  // namespace bankcut

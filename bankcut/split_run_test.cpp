@@ -1,0 +1,297 @@
+#include "bankcut/split_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "shell/fake_port.h"
+#include "shell/test_folder.h"
+#include "shell/whole_file.h"
+
+namespace bankcut {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A stream whose bytes differ from piece to piece and within a piece.
+Bytes Stream(size_t length, uint8_t seed) {
+  Bytes bytes(length);
+  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 19) * 17 + seed);
+  return bytes;
+}
+
+// Header (3 geometry bytes, movie piece count, sound piece count 0), one
+// frame entry, the end entry.
+const Bytes kIndex = {46, 138, 0, 1, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+
+struct Split {
+  shell::RunOutcome outcome;
+  std::vector<shell::FakePort::Message> messages;
+  int32_t blocks_left;
+};
+
+Split RunOn(std::string_view field) {
+  shell::FakePort port;
+  shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
+  shell::RunOutcome outcome = RunSplit(field, tool);
+  return {outcome, port.messages, tool.work.count};
+}
+
+void ExpectMessage(const Split& got, std::string_view text) {
+  ASSERT_EQ(got.messages.size(), 1u);
+  EXPECT_EQ(got.messages[0].text, text);
+  EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kNone);
+  EXPECT_EQ(got.outcome, text == kFinished ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed);
+  EXPECT_EQ(got.blocks_left, 0);
+}
+
+// The pieces prefix00.BIN … on disk, joined, must give the stream back, all
+// but the last full size.
+void ExpectPieces(const shell::TestFolder& folder, const std::string& prefix, const Bytes& stream) {
+  const size_t count = (stream.size() + kPieceSize - 1) / kPieceSize;
+  Bytes joined;
+  for (size_t k = 0; k < count; ++k) {
+    std::string name = prefix + (k < 10 ? "0" : "") + std::to_string(k) + ".BIN";
+    ASSERT_TRUE(folder.Has(name)) << name;
+    Bytes piece = folder.Read(name);
+    if (k + 1 < count) {
+      EXPECT_EQ(piece.size(), static_cast<size_t>(kPieceSize)) << name;
+    }
+    joined.insert(joined.end(), piece.begin(), piece.end());
+  }
+  EXPECT_TRUE(joined == stream) << prefix << ": pieces do not join to the stream";
+}
+
+Bytes WithByte4(Bytes index, uint8_t value) {
+  index[4] = value;
+  return index;
+}
+
+TEST(PieceCount, RoundsUpWithoutOverflow) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0},         {1, 1},           {kPieceSize, 1},
+                                               {kPieceSize + 1, 2}, {100 * kPieceSize, 100}, {INT32_MAX, 4096}};
+  for (auto [length, pieces] : cases) EXPECT_EQ(PieceCount(length), pieces) << length;
+}
+
+TEST(RunSplit, PieceSizesAndSoundPieceCount) {
+  struct Case {
+    size_t movie;
+    size_t sound;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {524288, 1, {"mov00.BIN", "wav00.BIN"}},
+      {524289, 1572865, {"mov00.BIN", "mov01.BIN", "wav00.BIN", "wav01.BIN", "wav02.BIN", "wav03.BIN"}},
+      {3, 524288, {"mov00.BIN", "wav00.BIN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "movie " << c.movie << ", sound " << c.sound);
+    shell::TestFolder folder;
+    const Bytes movie = Stream(c.movie, 1), sound = Stream(c.sound, 2);
+    folder.Write("mov.bin", movie);
+    folder.Write("wav.bin", sound);
+    folder.Write("IDX00.DAT", kIndex);
+    ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+    ExpectPieces(folder, "mov", movie);
+    ExpectPieces(folder, "wav", sound);
+    const uint8_t sound_pieces = static_cast<uint8_t>((c.sound + kPieceSize - 1) / kPieceSize);
+    EXPECT_EQ(folder.Read("IDX00.DAT"), WithByte4(kIndex, sound_pieces));  // byte 4 alone changed
+    std::vector<std::string> expected = c.pieces;
+    expected.insert(expected.end(), {"IDX00.DAT", "mov.bin", "wav.bin"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+  }
+}
+
+TEST(RunSplit, NamesComeFromTheLastSevenCharacters) {
+  struct Case {
+    std::string chosen;  // the field, inside the test folder
+    std::string on_disk;
+    std::string movie_prefix, sound, sound_prefix, index;
+  } cases[] = {
+      {"mov.bin", "mov.bin", "mov", "wav.bin", "wav", "IDX00.DAT"},
+      {"demomov.bin", "demomov.bin", "demomov", "demowav.bin", "demowav", "demoIDX00.DAT"},
+      {"MOV.BIN", "MOV.BIN", "MOV", "wav.bin", "wav", "IDX00.DAT"},
+      {"Mov.Bin \t ", "Mov.Bin", "Mov", "wav.bin", "wav", "IDX00.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    shell::TestFolder folder;
+    folder.Write(c.on_disk, Stream(10, 3));
+    folder.Write(c.sound, Stream(20, 4));
+    folder.Write(c.index, kIndex);
+    ExpectMessage(RunOn(folder / c.chosen), kFinished);
+    EXPECT_EQ(folder.Read(c.movie_prefix + "00.BIN"), Stream(10, 3));
+    EXPECT_EQ(folder.Read(c.sound_prefix + "00.BIN"), Stream(20, 4));
+    EXPECT_EQ(folder.Read(c.index), WithByte4(kIndex, 1));
+    EXPECT_EQ(folder.Entries().size(), 5u);
+  }
+}
+
+TEST(RunSplit, BareNameUsesTheCurrentFolder) {
+  shell::TestFolder folder;
+  folder.Write("mov.bin", Stream(10, 3));
+  folder.Write("wav.bin", Stream(20, 4));
+  folder.Write("IDX00.DAT", kIndex);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  Split got = RunOn("mov.bin");
+  ASSERT_EQ(chdir(previous), 0);
+  ExpectMessage(got, kFinished);
+  EXPECT_EQ(folder.Entries(),
+            (std::vector<std::string>{"IDX00.DAT", "mov.bin", "mov00.BIN", "wav.bin", "wav00.BIN"}));
+}
+
+TEST(RunSplit, NameTestRefusesWithTheWarning) {
+  const std::string fields[] = {"movie.bin", "v.bin", "", "mov.bi", "mov.bin.txt", "ｍｏｖ.bin"};
+  for (const std::string& name : fields) {
+    shell::TestFolder folder;
+    folder.Write("mov.bin", Stream(10, 3));
+    folder.Write("wav.bin", Stream(10, 4));
+    folder.Write("IDX00.DAT", kIndex);
+    const std::string field = name.size() < 7 ? name : folder / name;  // short ones as typed
+    Split got = RunOn(field);
+    ASSERT_EQ(got.messages.size(), 1u) << field;
+    EXPECT_EQ(got.messages[0].text, kNotMovBinName) << field;
+    EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kWarning);
+    EXPECT_EQ(got.outcome, shell::RunOutcome::kRefused);
+    EXPECT_EQ(folder.Entries().size(), 3u) << field;
+  }
+}
+
+// Where a run stops early: what is on disk afterwards.
+TEST(RunSplit, EarlyStopsKeepWhatWasWrittenAndTheIndex) {
+  struct Case {
+    const char* what;
+    std::optional<Bytes> movie, sound, index;
+    std::string_view message;
+    bool movie_pieces, sound_pieces;
+  } cases[] = {
+      {"missing mov.bin", std::nullopt, Stream(10, 4), kIndex, shell::kFileNotFound, false, false},
+      {"missing wav.bin", Stream(600000, 3), std::nullopt, kIndex, shell::kFileNotFound, true, false},
+      {"missing index", Stream(10, 3), Stream(10, 4), std::nullopt, shell::kFileNotFound, true, true},
+      {"zero-byte mov.bin", Bytes{}, Stream(10, 4), kIndex, shell::kNoMemory, false, false},
+      {"zero-byte wav.bin", Stream(10, 3), Bytes{}, kIndex, shell::kNoMemory, true, false},
+      {"zero-byte index", Stream(10, 3), Stream(10, 4), Bytes{}, shell::kNoMemory, true, true},
+      {"index of 4 bytes", Stream(10, 3), Stream(10, 4), Bytes{1, 2, 3, 4}, kBadIndex, true, true},
+      {"index of 1 byte", Stream(10, 3), Stream(10, 4), Bytes{9}, kBadIndex, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::TestFolder folder;
+    if (c.movie) folder.Write("mov.bin", *c.movie);
+    if (c.sound) folder.Write("wav.bin", *c.sound);
+    if (c.index) folder.Write("IDX00.DAT", *c.index);
+    ExpectMessage(RunOn(folder / "mov.bin"), c.message);
+    EXPECT_EQ(folder.Has("mov00.BIN"), c.movie_pieces);
+    if (c.movie_pieces) {
+      ExpectPieces(folder, "mov", *c.movie);
+    }
+    EXPECT_EQ(folder.Has("wav00.BIN"), c.sound_pieces);
+    if (c.index) {
+      EXPECT_EQ(folder.Read("IDX00.DAT"), *c.index);  // untouched
+    } else {
+      EXPECT_FALSE(folder.Has("IDX00.DAT"));
+    }
+  }
+}
+
+TEST(RunSplit, IndexOfFiveBytesIsEnough) {
+  shell::TestFolder folder;
+  folder.Write("mov.bin", Stream(10, 3));
+  folder.Write("wav.bin", Stream(10, 4));
+  folder.Write("IDX00.DAT", {1, 2, 3, 4, 5});
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  EXPECT_EQ(folder.Read("IDX00.DAT"), (Bytes{1, 2, 3, 4, 1}));
+}
+
+void WriteSparse(const shell::TestFolder& folder, const std::string& name, int64_t length) {
+  int fd = open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, length), 0);
+  close(fd);
+}
+
+TEST(RunSplit, StreamsOfMoreThan100PiecesAreRefusedBeforeWriting) {
+  const int64_t too_long = int64_t{100} * kPieceSize + 1;
+  {
+    shell::TestFolder folder;
+    WriteSparse(folder, "mov.bin", too_long);
+    folder.Write("wav.bin", Stream(10, 4));
+    folder.Write("IDX00.DAT", kIndex);
+    ExpectMessage(RunOn(folder / "mov.bin"), shell::kFileTooLarge);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "wav.bin"}));
+  }
+  {
+    shell::TestFolder folder;
+    folder.Write("mov.bin", Stream(10, 3));
+    WriteSparse(folder, "wav.bin", too_long);
+    folder.Write("IDX00.DAT", kIndex);
+    ExpectMessage(RunOn(folder / "mov.bin"), shell::kFileTooLarge);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "mov00.BIN", "wav.bin"}));
+    EXPECT_EQ(folder.Read("IDX00.DAT"), kIndex);
+  }
+}
+
+TEST(RunSplit, ExactlyOneHundredPiecesAreWritten) {
+  shell::TestFolder folder;
+  folder.Write("mov.bin", Stream(10, 3));
+  WriteSparse(folder, "wav.bin", int64_t{100} * kPieceSize);
+  folder.Write("IDX00.DAT", kIndex);
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  EXPECT_EQ(folder.Entries().size(), 4u + 100u);
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "wav99.BIN"), static_cast<uintmax_t>(kPieceSize));
+  EXPECT_EQ(folder.Read("IDX00.DAT"), WithByte4(kIndex, 100));
+}
+
+TEST(RunSplit, PieceThatCannotBeCreatedStopsTheRun) {
+  shell::TestFolder folder;
+  folder.Write("mov.bin", Stream(kPieceSize * 2 + 5, 3));
+  folder.Write("wav.bin", Stream(10, 4));
+  folder.Write("IDX00.DAT", kIndex);
+  std::filesystem::create_directory(folder.path() / "mov01.BIN");  // in the way of piece 1
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kCannotCreateFile);
+  EXPECT_TRUE(folder.Has("mov00.BIN"));
+  EXPECT_FALSE(folder.Has("mov02.BIN"));  // later pieces are not written
+  EXPECT_FALSE(folder.Has("wav00.BIN"));
+  EXPECT_EQ(folder.Read("IDX00.DAT"), kIndex);
+}
+
+TEST(RunSplit, SecondRunWritesTheSameBytes) {
+  shell::TestFolder folder;
+  folder.Write("mov.bin", Stream(kPieceSize + 100, 3));
+  folder.Write("wav.bin", Stream(1000, 4));
+  folder.Write("IDX00.DAT", kIndex);
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  std::vector<std::pair<std::string, Bytes>> first;
+  for (const std::string& name : folder.Entries()) first.emplace_back(name, folder.Read(name));
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  std::vector<std::pair<std::string, Bytes>> second;
+  for (const std::string& name : folder.Entries()) second.emplace_back(name, folder.Read(name));
+  EXPECT_TRUE(first == second);
+}
+
+TEST(RunSplit, PiecesOfALongerEarlierStreamStay) {
+  shell::TestFolder folder;
+  folder.Write("mov.bin", Stream(kPieceSize + 1, 3));
+  folder.Write("wav.bin", Stream(10, 4));
+  folder.Write("IDX00.DAT", kIndex);
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  folder.Write("mov.bin", Stream(7, 5));
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  EXPECT_EQ(folder.Read("mov00.BIN"), Stream(7, 5));
+  EXPECT_EQ(folder.Read("mov01.BIN").size(), 1u);
+}
+
+TEST(WriteStreamPieces, EmptyStreamWritesNothing) {
+  shell::TestFolder folder;
+  EXPECT_EQ(WriteStreamPieces(folder / "mov", nullptr, 0), "");
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+}  // namespace
+}  // namespace bankcut
