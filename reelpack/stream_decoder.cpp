@@ -115,7 +115,7 @@ std::string_view CutOffMessage(size_t limit, size_t stream_length) {
 }
 
 // Copies the band of the copy header from the other page into the target page.
-std::string ApplyCopyBand(MovieDecoder& decoder, std::span<const uint8_t> record) {
+std::string ApplyCopyBand(MovieDecoder& decoder, std::span<const uint8_t> record, DecodedFrame& frame) {
   const MovieIndex& index = decoder.index;
   const int line = record[kCopyLineOffset];
   if (line == 0) return {};
@@ -126,6 +126,9 @@ std::string ApplyCopyBand(MovieDecoder& decoder, std::span<const uint8_t> record
       line + count > index.window_top + index.window_height) {
     return std::string(kCopyBandOutsideWindow);
   }
+  frame.copy_line = line;
+  frame.copy_lines = count;
+  frame.copy_bytes = band_bytes;
   uint8_t* target = decoder.screen.data() + decoder.target_page * kDisplayPageBytes;
   const uint8_t* other = decoder.screen.data() + (1 - decoder.target_page) * kDisplayPageBytes;
   const int first_byte = kScreenLineBytes - band_bytes;
@@ -286,7 +289,7 @@ std::string DecodeNextFrame(MovieDecoder& decoder, DecodedFrame& frame) {
   frame.target_page = decoder.target_page;
   std::copy(head.begin(), head.begin() + kPaletteBytes, frame.palette.begin());
 
-  std::string message = ApplyCopyBand(decoder, head);
+  std::string message = ApplyCopyBand(decoder, head, frame);
   if (!message.empty()) return message;
   size_t end = 0;
   message = ApplyCommands(decoder, position + kCommandsOffset, limit, end, frame.bytes_outside_window);

@@ -106,6 +106,12 @@ struct DecodedFrame {
   int32_t record_length = 0;  // bytes from the palette up to and including the end mark
   int target_page = 0;
   std::array<uint8_t, kPaletteBytes> palette{};
+  // The band copied from the other page first: screen lines copy_line to
+  // copy_line + copy_lines − 1, the last copy_bytes bytes of each; no copy
+  // when copy_lines is 0.
+  int copy_line = 0;
+  int copy_lines = 0;
+  int copy_bytes = 0;
   // The target page's window: RowBytes × WindowHeight bytes, window row after
   // window row, two pixels a byte, left pixel in the high nibble.
   std::vector<uint8_t> window;

@@ -189,6 +189,10 @@ TEST(StreamDecoder, DrawsEachRecordIntoItsPage) {
     EXPECT_EQ(Bytes(frames[k].palette.begin(), frames[k].palette.end()), Bytes(records[k].begin(), records[k].begin() + 32));
     position += frames[k].record_length;
   }
+  EXPECT_EQ(frames[0].copy_lines, 0);
+  EXPECT_EQ(frames[1].copy_line, kSmall.top);
+  EXPECT_EQ(frames[1].copy_lines, 2);
+  EXPECT_EQ(frames[1].copy_bytes, 4);
   EXPECT_EQ(frames[0].bytes_outside_window, 1);
   EXPECT_EQ(frames[1].bytes_outside_window, 0);
 }

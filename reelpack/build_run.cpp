@@ -1,0 +1,115 @@
+#include "reelpack/build_run.h"
+
+#include <vector>
+
+#include "reelpack/movie_builder.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+
+namespace reelpack {
+namespace {
+
+constexpr int kLastFrameNumber = kMaxFrames - 1;
+constexpr int kMinWindowWidth = 16, kMaxWindowWidth = 256;
+constexpr int kMinWindowHeight = 16, kMaxWindowHeight = 212;
+constexpr std::string_view kS05Extension = ".s05";
+constexpr size_t kNumberAndExtensionCharacters = 8;  // "0042.s05"
+
+std::string OutputPath(const MovieSettings& settings, std::string_view name) {
+  if (settings.output_folder.empty()) return std::string(name);
+  std::string path = settings.output_folder;
+  if (path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
+// Loads frames 0 .. end into work blocks; the first failure's message.
+std::string LoadFrames(const MovieSettings& settings, std::string_view trimmed, shell::Tool& tool,
+                       std::vector<std::span<uint8_t>>& frames) {
+  for (int n = 0; n <= settings.end_number; ++n) {
+    uint8_t* block = nullptr;
+    int32_t length = 0;
+    std::string message = shell::LoadWholeFile(tool.work, FrameFileName(trimmed, n), 0, block, length);
+    if (!message.empty()) return message;
+    if (length < kS05MinimumBytes) return std::string(kFrameTooSmall);
+    frames.emplace_back(block, static_cast<size_t>(length));
+  }
+  return std::string();
+}
+
+// The build's ProgressCheck: a checkpoint after every trial encoding.
+double SearchPercent(int frame, int round, int64_t permutation, int end_number, int level) {
+  double count = static_cast<double>(PermutationCount(level));
+  return (frame * 200.0 * count + round * count + static_cast<double>(permutation)) / (end_number + 1) / 200.0 /
+         count * 100.0;
+}
+
+}  // namespace
+
+std::string CheckMovieSettings(const MovieSettings& settings) {
+  if (settings.end_number < 0 || settings.end_number > kLastFrameNumber) return std::string(kEndNumberOutOfRange);
+  if (settings.window_width % 2 != 0) return std::string(kWidthNotEven);
+  if (settings.window_width < kMinWindowWidth || settings.window_width > kMaxWindowWidth) {
+    return std::string(kWidthOutOfRange);
+  }
+  if (settings.window_height < kMinWindowHeight || settings.window_height > kMaxWindowHeight) {
+    return std::string(kHeightOutOfRange);
+  }
+  std::string_view trimmed = shell::TrimTrailingWhiteSpace(settings.file_field);
+  if (!shell::EndsWithIgnoringCase(trimmed, kS05Extension)) return std::string(kNotAnS05File);
+  if (shell::CountCharacters(settings.file_field) < kNumberAndExtensionCharacters) return std::string(kBadFileName);
+  return std::string();
+}
+
+std::string FrameFileName(std::string_view trimmed_file_field, int n) {
+  return std::string(shell::DropLastCharacters(trimmed_file_field, kNumberAndExtensionCharacters)) +
+         shell::FrameNumberText(n) + std::string(kS05Extension);
+}
+
+shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool) {
+  if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
+  if (std::string check = CheckMovieSettings(settings); !check.empty()) {
+    tool.port.ShowMessage(check, shell::MessageIcon::kWarning);
+    return shell::RunOutcome::kRefused;
+  }
+  const std::string_view trimmed = shell::TrimTrailingWhiteSpace(settings.file_field);
+  const WindowGeometry g = MakeWindowGeometry(settings.window_width, settings.window_height);
+  const int level = settings.optimisation_level;
+
+  static MovieBuild build;  // the program's buffers, reused by every run
+  std::string message = StartMovieBuild(build, g, level);
+  shell::StartProgress(tool);
+
+  std::vector<std::span<uint8_t>> frames;
+  if (message.empty()) message = LoadFrames(settings, trimmed, tool, frames);
+  if (message.empty()) {
+    for (int t = 0; t <= settings.end_number && message.empty(); ++t) {
+      auto check = [&](int round, int64_t permutation) {
+        return shell::ProgressCheckpoint(
+            tool, SearchPercent(t, round, permutation, settings.end_number, build.level));
+      };
+      if (!AddMovieFrame(build, t, frames[static_cast<size_t>(t)], check, message)) {
+        return shell::RunOutcome::kCancelled;  // the checkpoint has released all and said so
+      }
+    }
+  }
+  bool written = false;
+  if (message.empty()) {
+    int32_t index_length = FinishMovieIndex(build);
+    message = shell::SaveWholeFile(OutputPath(settings, kStreamFileName), build.stream.data(),
+                                   static_cast<int32_t>(build.position));
+    if (message.empty()) {
+      message = shell::SaveWholeFile(OutputPath(settings, kIndexFileName), build.index.data(), index_length);
+    }
+    if (message.empty()) {
+      message = std::to_string(build.entry_count) + std::string(kFramesMadeSuffix);
+      written = true;
+    }
+  }
+  shell::FinishProgress(tool);
+  tool.port.ShowMessage(WithRangeNote(message, build.position), shell::MessageIcon::kNone);
+  tool.progress.job_busy = 0;
+  return written ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
+}
+
+}  // namespace reelpack

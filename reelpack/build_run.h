@@ -1,0 +1,47 @@
+// The movie build run: checks the settings, loads the S05 series 0000 to the
+// end number, reorders and encodes every frame, keeps or drops it by the time
+// it needs, and writes "mov.bin" and "IDX00.DAT". Every outcome is one message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/port.h"
+
+namespace reelpack {
+
+inline constexpr std::string_view kProgramName = "reelpack";
+inline constexpr int kWorkSlots = 16384;  // one work block per frame
+
+// Messages of the settings checks (shown with the warning icon).
+inline constexpr std::string_view kEndNumberOutOfRange = "終了番号が範囲を超えています";
+inline constexpr std::string_view kWidthNotEven = "横幅が２の倍数ではありません";
+inline constexpr std::string_view kWidthOutOfRange = "横幅が範囲外です";
+inline constexpr std::string_view kHeightOutOfRange = "縦幅が範囲外です";
+inline constexpr std::string_view kNotAnS05File = "Ｓ０５ファイルを指定して下さい";
+inline constexpr std::string_view kBadFileName = "ファイル名が正しくありません";
+// Success.
+inline constexpr std::string_view kFramesMadeSuffix = "コマ作成できました";
+
+inline constexpr std::string_view kStreamFileName = "mov.bin";
+inline constexpr std::string_view kIndexFileName = "IDX00.DAT";
+
+struct MovieSettings {
+  std::string file_field;      // the file field's text as read (the run trims it and counts the untrimmed length)
+  int32_t end_number = 0;      // already read with shell::ReadNumber
+  int32_t window_width = 184, window_height = 138;
+  int optimisation_level = 3;  // 1..10; 0 = no item selected
+  std::string output_folder;   // empty: the current folder; else mov.bin and IDX00.DAT go there
+};
+
+// The checks of the settings in their order; the empty text when all pass.
+std::string CheckMovieSettings(const MovieSettings& settings);
+
+// Name of frame n of the series chosen in the file field (already trimmed):
+// the name without its last 8 characters, the frame number in four digits, ".s05".
+std::string FrameFileName(std::string_view trimmed_file_field, int n);
+
+shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool);
+
+}  // namespace reelpack

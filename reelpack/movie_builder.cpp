@@ -1,0 +1,98 @@
+#include "reelpack/movie_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "reelpack/frame_encoder.h"
+#include "shell/whole_file.h"
+
+namespace reelpack {
+namespace {
+
+// Makes room for a record of n bytes at the build's position; new bytes are zero.
+bool EnsureStreamRoom(MovieBuild& build, int64_t n) {
+  auto needed = static_cast<size_t>(build.position + n);
+  if (needed <= build.stream.size()) return true;
+  try {
+    build.stream.resize(std::max(needed, build.stream.size() * 2));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int level) {
+  build.geometry = g;
+  build.level = (level >= 0 && level <= kMaxLevel) ? level : 0;  // the list holds no other item
+  build.position = 0;
+  build.entry_count = 0;
+  build.target_page = 1;
+  build.pacing = PacingState{};
+  try {
+    build.stream.assign(static_cast<size_t>(kInitialStreamBytes), 0);
+    build.index.assign(kIndexBufferBytes, 0);
+    for (auto* window : {&build.current, &build.shown, &build.older, &build.base}) {
+      window->assign(static_cast<size_t>(kMaxWindowBytes), 0);
+    }
+    build.record.assign(static_cast<size_t>(kMaxRecordBytes), 0);
+  } catch (const std::bad_alloc&) {
+    return std::string(shell::kNoMemory);
+  }
+  return std::string();
+}
+
+bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, const SearchCheck& check,
+                   std::string& message) {
+  if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) {
+    message = std::string(kFrameTooSmall);
+    return true;
+  }
+  if (frame < 0 || frame >= kMaxFrames || build.entry_count >= kMaxFrames ||
+      build.record.size() < static_cast<size_t>(kMaxRecordBytes)) {
+    message = std::string(shell::kNoMemory);  // not started, or more frames than the index holds
+    return true;
+  }
+  const WindowGeometry& g = build.geometry;
+  if (!OrderPalette(build.search, g, frame_file, build.shown.data(), build.older.data(), build.level,
+                    build.current.data(), check)) {
+    return false;
+  }
+  int32_t cost = kFinalEncodingStartCost;
+  FrameWindows windows{build.current.data(), build.shown.data(), build.older.data(), build.base.data()};
+  auto palette = std::span<const uint8_t, kPaletteBytes>(frame_file.subspan(kS05PaletteOffset, kPaletteBytes));
+  int32_t n = EncodeFrame(g, windows, build.target_page, palette, build.record, cost, kNoCostLimit);
+
+  PacingDecision decision = DecidePacing(build.pacing, frame, cost);
+  if (!decision.keep) return true;  // the record was only written in build.record
+  if (!EnsureStreamRoom(build, n)) {
+    message = std::string(shell::kNoMemory);
+    return true;
+  }
+  const auto window_bytes = static_cast<size_t>(g.Bytes());
+  std::memcpy(build.older.data(), build.shown.data(), window_bytes);
+  std::memcpy(build.shown.data(), build.current.data(), window_bytes);
+  build.target_page = 1 - build.target_page;
+  FrameEntry entry{static_cast<uint8_t>(decision.Wait()), build.position};
+  size_t at = kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * kFrameEntryBytes;
+  WriteFrameEntry(entry, std::span<uint8_t, kFrameEntryBytes>(build.index.data() + at, kFrameEntryBytes));
+  AdvancePacing(build.pacing, frame, decision);
+  std::memcpy(build.stream.data() + build.position, build.record.data(), static_cast<size_t>(n));
+  build.position = NextRecordStart(build.position + n);
+  ++build.entry_count;
+  return true;
+}
+
+int32_t FinishMovieIndex(MovieBuild& build) {
+  size_t end = kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * kFrameEntryBytes;
+  std::fill_n(build.index.begin() + static_cast<std::ptrdiff_t>(end), kFrameEntryBytes, uint8_t{0});
+  // position never passes the stream's size: a record only fits when it does,
+  // and the zone marks lie far inside the initial size.
+  WriteIndexHeader(MakeIndexHeader(build.geometry, build.position),
+                   std::span<uint8_t, kIndexHeaderBytes>(build.index.data(), kIndexHeaderBytes));
+  return static_cast<int32_t>(end + kFrameEntryBytes);
+}
+
+}  // namespace reelpack

@@ -1,0 +1,52 @@
+// The movie as it is built in memory: frame after frame is reordered, encoded,
+// kept or dropped, and its record appended to the stream with its index entry.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reelpack/movie_format.h"
+#include "reelpack/pacing.h"
+#include "reelpack/palette_order.h"
+
+namespace reelpack {
+
+inline constexpr int64_t kInitialStreamBytes = 33554432;  // grown when a record would not fit
+inline constexpr std::string_view kFrameTooSmall = "ファイルの容量が小さすぎます";
+
+struct MovieBuild {
+  WindowGeometry geometry;
+  int level = 3;
+  // The stream as built; bytes between records (zones skipped before the
+  // 4 MiB and 8 MiB marks) stay zero. Its used length is `position`.
+  std::vector<uint8_t> stream;
+  std::vector<uint8_t> index;  // kIndexBufferBytes
+  int64_t position = 0;        // where the next record starts
+  int entry_count = 0;         // kept frames
+  int target_page = 1;         // display page the next record is drawn into
+  PacingState pacing;
+  // Window buffers, row_bytes × height bytes each.
+  std::vector<uint8_t> current, shown, older, base;
+  std::vector<uint8_t> record;  // the final encoding of the frame at hand
+  PaletteSearch search;
+
+  explicit MovieBuild(int search_threads = 2) : search(search_threads) {}
+};
+
+// Resets the build for a run over this window at this level (0..10). Returns
+// a message when the stream buffer cannot be had.
+std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int level);
+
+// Reorders and encodes frame number `frame` (an S05 image of at least
+// kS05MinimumBytes bytes, changed in place) and keeps or drops it. Returns
+// false when check said stop; message gets a text when memory ran out.
+bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, const SearchCheck& check,
+                   std::string& message);
+
+// Writes the end entry and the index header; returns the index length.
+int32_t FinishMovieIndex(MovieBuild& build);
+
+}  // namespace reelpack

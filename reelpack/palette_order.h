@@ -1,0 +1,62 @@
+// The palette order search: renumbers a frame's palette entries (moving each
+// pixel's index with its colour) so that its window agrees with the reference
+// windows in more places and its record becomes cheaper.
+//
+// Round r tries every order of the N indices C .. C+N-1 (C = r mod (16 - N) + 1;
+// index 0 never moves) in lexicographic order, keeps the cheapest (the earlier
+// one on equal cost) and applies it to the frame before the next round.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "reelpack/movie_format.h"
+
+namespace reelpack {
+
+inline constexpr int kMaxLevel = 10;
+inline constexpr int kSearchRounds = 200;
+
+using PaletteMap = std::array<uint8_t, kPaletteEntries>;  // old index -> new index
+using PixelByteMap = std::array<uint8_t, 256>;            // pixel byte -> pixel byte
+
+// N! for the level (1 for levels 0 and 1).
+int64_t PermutationCount(int level);
+// 1 for level 1, else 200 (level 0 makes 200 identity rounds).
+int RoundCount(int level);
+// First index C of the window of indices that round r reorders.
+int RoundWindowStart(int round, int level);
+// The g-th permutation of 0 .. perm.size()-1 in lexicographic order.
+void NthPermutation(int64_t g, std::span<int> perm);
+// Identity except C+i -> C+perm[i].
+PaletteMap RoundPaletteMap(int window_start, std::span<const int> perm);
+PixelByteMap MakePixelByteMap(const PaletteMap& map);
+
+// Moves palette entry k of the S05 image to map[k] and passes its window pixels
+// through the byte map. frame_file holds at least kS05MinimumBytes bytes.
+void ApplyPaletteMap(const WindowGeometry& g, const PaletteMap& map, std::span<uint8_t> frame_file);
+// Copies the window of the S05 image row after row into window.
+void CopyFrameWindow(const WindowGeometry& g, std::span<const uint8_t> frame_file, uint8_t* window);
+
+// Called after every trial with its round and permutation number; false stops the search.
+using SearchCheck = std::function<bool(int round, int64_t permutation)>;
+
+struct SearchWorkspace;  // bit planes and a helper thread, reused frame after frame
+struct PaletteSearch {
+  explicit PaletteSearch(int threads = 2);
+  ~PaletteSearch();
+  PaletteSearch(const PaletteSearch&) = delete;
+  PaletteSearch& operator=(const PaletteSearch&) = delete;
+  std::unique_ptr<SearchWorkspace> work;
+};
+
+// Reorders the frame (palette and window pixels, in frame_file) for the level
+// (0..10) and leaves its window in current. Returns false when check said stop.
+bool OrderPalette(PaletteSearch& search, const WindowGeometry& g, std::span<uint8_t> frame_file,
+                  const uint8_t* shown, const uint8_t* older, int level, uint8_t* current,
+                  const SearchCheck& check);
+
+}  // namespace reelpack

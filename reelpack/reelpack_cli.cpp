@@ -1,0 +1,114 @@
+#include "reelpack/reelpack_cli.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "reelpack/build_run.h"
+#include "reelpack/palette_order.h"
+#include "shell/console_port.h"
+#include "shell/text.h"
+
+namespace reelpack {
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: reelpack [--end N] [--width X] [--height Y] [--level 1..10] [--output-dir DIR] FILE\n"
+    "\n"
+    "Turns the numbered S05 images 0000 to N into the movie stream \"mov.bin\" and\n"
+    "its index \"IDX00.DAT\".\n"
+    "\n"
+    "  FILE              any image of the series, e.g. clip/0042.S05: its name without\n"
+    "                    the last 8 characters is the series' prefix; frames are read\n"
+    "                    as PREFIX0000.s05, PREFIX0001.s05, ... (letter case ignored)\n"
+    "  --end N           number of the last frame, 0 to 7999 (default 0)\n"
+    "  --width X         window width in pixels, even, 16 to 256 (default 184)\n"
+    "  --height Y        window height in lines, 16 to 212 (default 138)\n"
+    "  --level L         optimisation level 1 to 10: how many palette entries are\n"
+    "                    reordered at once (default 3; 4 and above take much longer)\n"
+    "  --output-dir DIR  where mov.bin and IDX00.DAT are written (default: the\n"
+    "                    current folder); existing files are replaced\n"
+    "  -h, --help        this text\n"
+    "\n"
+    "Frames whose changes cannot be drawn within 2 ticks per source frame are dropped.\n"
+    "A progress bar is shown on a terminal; Ctrl-C stops the run and writes nothing.\n"
+    "\n"
+    "Exit status: 0 when the movie was made (the message tells how many frames were\n"
+    "kept), 1 when a setting, a frame or a write failed, 2 for a usage error,\n"
+    "130 when stopped with Ctrl-C.\n";
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "reelpack: %s\nTry 'reelpack --help' for more information.\n", problem.c_str());
+  return shell::kExitUsage;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  if (shell::WantsHelp(argc, argv)) {
+    std::fputs(kHelp.data(), stdout);
+    return shell::kExitSuccess;
+  }
+  MovieSettings settings;
+  bool have_file = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string_view value;
+    std::string_view option = arg;
+    bool inline_value = false;
+    if (arg.starts_with("--")) {
+      if (size_t eq = arg.find('='); eq != std::string_view::npos) {
+        option = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        inline_value = true;
+      }
+    }
+    auto take_value = [&]() -> bool {
+      if (inline_value) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    if (option == "--end" || option == "--width" || option == "--height" || option == "--level" ||
+        option == "--output-dir") {
+      if (!take_value()) return UsageError(std::string(option) + " needs a value");
+      if (option == "--end") settings.end_number = shell::ReadNumber(value);
+      if (option == "--width") settings.window_width = shell::ReadNumber(value);
+      if (option == "--height") settings.window_height = shell::ReadNumber(value);
+      if (option == "--level") {
+        int level = shell::ReadNumber(value);
+        if (level < 1 || level > kMaxLevel) return UsageError("--level must be 1 to 10");
+        settings.optimisation_level = level;
+      }
+      if (option == "--output-dir") {
+        settings.output_folder = std::string(value);
+        if (!IsFolder(settings.output_folder)) return UsageError("no such folder: " + settings.output_folder);
+      }
+    } else if (arg.starts_with("--") && arg.size() > 2) {
+      return UsageError("unknown option " + std::string(arg));
+    } else if (!have_file) {
+      settings.file_field = std::string(arg);
+      have_file = true;
+    } else {
+      return UsageError("only one FILE may be given");
+    }
+  }
+  if (!have_file) return UsageError("no FILE given");
+
+  bool end_in_range = settings.end_number >= 0 && settings.end_number < 8000;
+  shell::ConsolePort port(end_in_range ? settings.end_number + 1 : 0);
+  shell::Tool tool(kProgramName, kWorkSlots, port);
+  port.Attach(tool);
+  shell::RunOutcome outcome = RunMovieBuild(settings, tool);
+  return port.Finish(outcome);
+}
+
+}  // namespace reelpack

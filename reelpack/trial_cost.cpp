@@ -1,0 +1,219 @@
+#include "reelpack/trial_cost.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "reelpack/frame_encoder.h"
+
+namespace reelpack {
+namespace {
+
+using Row = unsigned __int128;
+
+constexpr int kBlocksBeforeForced = kForcedAddressAfter / kLiteralBlockMax + 1;  // 126th full block on
+
+inline Row LoadRow(const BitPlane& plane, int r) {
+  return static_cast<Row>(plane[2 * r]) | (static_cast<Row>(plane[2 * r + 1]) << 64);
+}
+
+inline int Pop(Row x) {
+  return std::popcount(static_cast<uint64_t>(x)) + std::popcount(static_cast<uint64_t>(x >> 64));
+}
+
+inline int TrailingZeros(Row x) {
+  auto low = static_cast<uint64_t>(x);
+  return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<uint64_t>(x >> 64));
+}
+
+inline int LeadingZeros(Row x) {
+  auto high = static_cast<uint64_t>(x >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
+}
+
+// The row scan's count from a row's agreement bits (none set from row_bytes on):
+// 2 per run of 3 or more agreeing bytes, 1 per other byte.
+inline int RowTokens(Row agree, int row_bytes) {
+  Row t = agree & (agree >> 1) & (agree >> 2);
+  Row cover = t | (t << 1) | (t << 2);
+  Row starts = cover & ~(cover << 1);
+  return row_bytes - Pop(cover) + 2 * Pop(starts);
+}
+
+// Forced address commands in a run of `literals` literal bytes after a skip.
+inline int32_t ForcedCommands(int64_t literals) {
+  int64_t blocks = literals / kLiteralBlockMax;
+  return blocks >= kBlocksBeforeForced ? static_cast<int32_t>(blocks - kBlocksBeforeForced + 1) : 0;
+}
+
+// out = (fixed | OR over i of frame_planes[C+i] & reference[C+perm[i]]), for one nibble.
+void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& frame_planes,
+                   const std::array<BitPlane, kPaletteEntries>& reference, int window_start,
+                   std::span<const int> perm, int words, BitPlane& out) {
+  std::memcpy(out.data(), fixed.data(), static_cast<size_t>(words) * sizeof(uint64_t));
+  for (size_t i = 0; i < perm.size(); ++i) {
+    const uint64_t* f = frame_planes[window_start + static_cast<int>(i)].data();
+    const uint64_t* ref = reference[window_start + perm[i]].data();
+    uint64_t* o = out.data();
+    for (int w = 0; w < words; ++w) o[w] |= f[w] & ref[w];
+  }
+}
+
+void Agreement(const BitPlane& fixed_high, const BitPlane& fixed_low, const NibblePlanes& frame_planes,
+               const NibblePlanes& reference, const TrialRound& round, std::span<const int> perm, int words,
+               TrialScratch& scratch, BitPlane& out) {
+  CombinePlanes(fixed_high, frame_planes.high, reference.high, round.window_start, perm, words, scratch.high);
+  CombinePlanes(fixed_low, frame_planes.low, reference.low, round.window_start, perm, words, scratch.low);
+  for (int w = 0; w < words; ++w) out[w] = scratch.high[w] & scratch.low[w];
+}
+
+void MatchPlanes(const std::array<BitPlane, kPaletteEntries>& a, const std::array<BitPlane, kPaletteEntries>& b,
+                 int words, BitPlane& out) {
+  std::fill_n(out.begin(), words, uint64_t{0});
+  for (int v = 0; v < kPaletteEntries; ++v) {
+    for (int w = 0; w < words; ++w) out[w] |= a[v][w] & b[v][w];
+  }
+}
+
+}  // namespace
+
+void BuildNibblePlanes(const WindowGeometry& g, const uint8_t* window, NibblePlanes& planes) {
+  const int words = 2 * g.height;
+  for (int v = 0; v < kPaletteEntries; ++v) {
+    std::fill_n(planes.high[v].begin(), words, uint64_t{0});
+    std::fill_n(planes.low[v].begin(), words, uint64_t{0});
+  }
+  for (int r = 0; r < g.height; ++r) {
+    const uint8_t* row = window + r * g.row_bytes;
+    for (int b = 0; b < g.row_bytes; ++b) {
+      int word = 2 * r + b / 64;
+      uint64_t bit = uint64_t{1} << (b % 64);
+      planes.high[row[b] >> 4][word] |= bit;
+      planes.low[row[b] & 0x0F][word] |= bit;
+    }
+  }
+}
+
+void PrepareTrialFrame(const WindowGeometry& g, const uint8_t* window, const uint8_t* shown,
+                       const uint8_t* older, TrialFrame& frame) {
+  frame.geometry = g;
+  const int common = CommonLeftBytes(g, shown, older);
+  frame.copy_possible = common != g.row_bytes;
+  frame.copy_row_cost = CopyRowCost(g, common);
+  BuildNibblePlanes(g, window, frame.frame);
+  BuildNibblePlanes(g, older, frame.older);
+  BuildNibblePlanes(g, shown, frame.shown);
+  const int words = 2 * g.height;
+  MatchPlanes(frame.frame.high, frame.older.high, words, frame.high_older);
+  MatchPlanes(frame.frame.low, frame.older.low, words, frame.low_older);
+  MatchPlanes(frame.frame.high, frame.shown.high, words, frame.high_shown);
+  MatchPlanes(frame.frame.low, frame.shown.low, words, frame.low_shown);
+}
+
+void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, TrialRound& round) {
+  round.window_start = window_start;
+  round.level = level;
+  const int words = 2 * frame.geometry.height;
+  std::fill_n(round.in_window_high.begin(), words, uint64_t{0});
+  std::fill_n(round.in_window_low.begin(), words, uint64_t{0});
+  for (int i = 0; i < level; ++i) {
+    const BitPlane& high = frame.frame.high[window_start + i];
+    const BitPlane& low = frame.frame.low[window_start + i];
+    for (int w = 0; w < words; ++w) {
+      round.in_window_high[w] |= high[w];
+      round.in_window_low[w] |= low[w];
+    }
+  }
+  for (int w = 0; w < words; ++w) {
+    round.fixed_high_older[w] = frame.high_older[w] & ~round.in_window_high[w];
+    round.fixed_low_older[w] = frame.low_older[w] & ~round.in_window_low[w];
+    round.fixed_high_shown[w] = frame.high_shown[w] & ~round.in_window_high[w];
+    round.fixed_low_shown[w] = frame.low_shown[w] & ~round.in_window_low[w];
+  }
+}
+
+int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,
+                  TrialScratch& scratch) {
+  const WindowGeometry& g = frame.geometry;
+  const int height = g.height;
+  const int rb = g.row_bytes;
+  const int words = 2 * height;
+  Agreement(round.fixed_high_older, round.fixed_low_older, frame.frame, frame.older, round, perm, words, scratch,
+            scratch.agree_older);
+
+  int split = height;  // first row taken from the shown window
+  if (frame.copy_possible) {
+    Agreement(round.fixed_high_shown, round.fixed_low_shown, frame.frame, frame.shown, round, perm, words,
+              scratch, scratch.agree_shown);
+    for (int r = 0; r < height; ++r) {
+      scratch.older_costs[r] =
+          kRowCostFactor * (RowTokens(LoadRow(scratch.agree_older, r), rb) - kOlderRowCostBias);
+      scratch.shown_costs[r] =
+          kRowCostFactor * (RowTokens(LoadRow(scratch.agree_shown, r), rb) - kShownRowCostBias);
+    }
+    split = FindCopySplitRow(std::span(scratch.older_costs).first(height),
+                             std::span(scratch.shown_costs).first(height), frame.copy_row_cost);
+  }
+  int32_t cost = split != height ? kBlockCopyCost : 0;
+  auto base_row = [&](int r) {
+    return r >= split ? LoadRow(scratch.agree_shown, r) : LoadRow(scratch.agree_older, r);
+  };
+
+  // Skips are the runs of 3 or more agreeing bytes of the whole window, which
+  // may cross row ends; every other byte is a literal.
+  const Row mask = rb == kScreenRowBytes ? ~Row{0} : (Row{1} << rb) - 1;
+  const bool row_starts = rb != kScreenRowBytes;
+  Row prev_t = 0, prev_cover = 0;
+  int64_t literal_run = 0;  // literals since the last skip (forced commands, full rows only)
+  Row next = base_row(0);
+  for (int r = 0; r < height; ++r) {
+    Row agree = next;
+    next = r + 1 < height ? base_row(r + 1) : Row{0};
+    Row t = agree & ((agree >> 1) | (next << (rb - 1))) & ((agree >> 2) | (next << (rb - 2)));
+    Row carry = prev_t >> (rb - 2);  // bit 0: a run of 3 from byte rb-2 of the row before; bit 1: from rb-1
+    Row cover = (t | (t << 1) | (t << 2) | carry | (carry >> 1)) & mask;
+    Row prev_last = prev_cover >> (rb - 1);
+    Row starts = cover & ~((cover << 1) | prev_last);
+    cost += rb - Pop(cover) + kAddressCommandCost * Pop(starts);
+    if (row_starts) {
+      if (r > 0 && (cover & 1) == 0 && prev_last == 0) cost += kAddressCommandCost;
+    } else if (cover == 0) {
+      literal_run += rb;
+    } else {
+      literal_run += TrailingZeros(cover);
+      cost += kAddressCommandCost * ForcedCommands(literal_run);
+      literal_run = LeadingZeros(cover);
+    }
+    prev_t = t;
+    prev_cover = cover;
+    if (cost >= limit) return cost;
+  }
+  cost += kAddressCommandCost * ForcedCommands(literal_run);
+  return cost;
+}
+
+void ApplyRoundChoice(TrialFrame& frame, const TrialRound& round, std::span<const int> perm) {
+  const int words = 2 * frame.geometry.height;
+  const int c = round.window_start;
+  const int n = static_cast<int>(perm.size());
+  for (auto* planes : {&frame.frame.high, &frame.frame.low}) {
+    std::array<BitPlane, kPaletteEntries> moved;
+    for (int i = 0; i < n; ++i) moved[i] = (*planes)[c + i];
+    for (int i = 0; i < n; ++i) (*planes)[c + perm[i]] = moved[i];
+  }
+  // The planes now stand at their new values: the matches of the window are
+  // frame[v] & reference[v] for v in the window, added to the fixed ones.
+  auto refresh = [&](const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& planes,
+                     const std::array<BitPlane, kPaletteEntries>& reference, BitPlane& out) {
+    for (int w = 0; w < words; ++w) out[w] = fixed[w];
+    for (int i = 0; i < n; ++i) {
+      for (int w = 0; w < words; ++w) out[w] |= planes[c + i][w] & reference[c + i][w];
+    }
+  };
+  refresh(round.fixed_high_older, frame.frame.high, frame.older.high, frame.high_older);
+  refresh(round.fixed_low_older, frame.frame.low, frame.older.low, frame.low_older);
+  refresh(round.fixed_high_shown, frame.frame.high, frame.shown.high, frame.high_shown);
+  refresh(round.fixed_low_shown, frame.frame.low, frame.shown.low, frame.low_shown);
+}
+
+}  // namespace reelpack

@@ -1,0 +1,69 @@
+// What a trial of the palette order search costs, without writing its record.
+//
+// A trial's window differs from the frame's only in pixels whose index lies in
+// the round's window C .. C+N-1, so everything is kept as bit planes: for each
+// window row, 128 bits (bit b = byte b of the row) telling where a nibble has a
+// given value, and where the frame agrees with the older and the shown window.
+// A trial combines the planes of its N indices into the rows' agreement bits
+// and counts the record's cost from them: row scans, the copy decision, skips,
+// literals, row-start and forced address commands. The count is the one the
+// encoder reaches; once it reaches the limit the trial is lost and stops.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "reelpack/movie_format.h"
+
+namespace reelpack {
+
+inline constexpr int kPlaneWords = 2 * kScreenLines;  // two 64-bit words per row
+using BitPlane = std::array<uint64_t, kPlaneWords>;
+
+// Where each nibble value stands in a window: high[v] bit (r, b) set when the
+// high nibble of byte b of row r is v.
+struct NibblePlanes {
+  std::array<BitPlane, kPaletteEntries> high, low;
+};
+void BuildNibblePlanes(const WindowGeometry& g, const uint8_t* window, NibblePlanes& planes);
+
+// The frame under search against its two references.
+struct TrialFrame {
+  WindowGeometry geometry;
+  bool copy_possible = false;  // shown and older differ in some row's leading bytes
+  int copy_row_cost = 0;
+  NibblePlanes frame, older, shown;
+  // Where a nibble of the frame equals the reference's.
+  BitPlane high_older{}, low_older{}, high_shown{}, low_shown{};
+};
+// Fills everything from the frame's window and the two references.
+void PrepareTrialFrame(const WindowGeometry& g, const uint8_t* window, const uint8_t* shown,
+                       const uint8_t* older, TrialFrame& frame);
+
+// One round: the agreement bits of the pixels outside the window C .. C+N-1.
+struct TrialRound {
+  int window_start = 1;
+  int level = 0;
+  BitPlane fixed_high_older{}, fixed_low_older{}, fixed_high_shown{}, fixed_low_shown{};
+  BitPlane in_window_high{}, in_window_low{};  // pixels whose index lies in the window
+};
+void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, TrialRound& round);
+
+// Scratch of one thread.
+struct TrialScratch {
+  BitPlane high{}, low{};
+  BitPlane agree_older{}, agree_shown{};
+  std::array<int32_t, kScreenLines> older_costs{}, shown_costs{};
+};
+
+// Cost of the trial with this permutation of the round's window: the cost the
+// encoder reaches from 0 when it is below limit, else some value >= limit.
+int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,
+                  TrialScratch& scratch);
+
+// Makes the round's choice part of the frame: permutes the frame's planes of
+// the window and updates its agreement planes.
+void ApplyRoundChoice(TrialFrame& frame, const TrialRound& round, std::span<const int> perm);
+
+}  // namespace reelpack
