@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "bankcut/bankcut_dialog.h"
+#include "shell/dialog/dialog_font.h"
 #include "shell/dialog/dialog_test_support.h"
 #include "shell/test_folder.h"
 
@@ -27,7 +28,7 @@ QString ButtonText(const MainDialog& dialog, int id) {
 class BankcutDialogTest : public QObject {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void FreshDialogShowsTheTable() {
     FakeUser user;
     MainDialog dialog(bankcut::DialogProgram(), user.Hooks());

@@ -1,0 +1,70 @@
+#include "shell/dialog/dialog_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+
+#include "shell/console_port.h"
+#include "shell/dialog/snapshot.h"
+
+namespace shell {
+
+namespace {
+
+bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+std::string g_program_name;
+
+void PrintNoDisplay() {
+  std::fprintf(stderr,
+               "%s: no display to open the dialog on (DISPLAY is not set or cannot be reached);\n"
+               "run \"%s --help\" to use the program from the command line\n",
+               g_program_name.c_str(), g_program_name.c_str());
+}
+
+// Until the application stands, a fatal Qt message can only mean that the
+// window system could not be opened: say so and leave without an abort.
+void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type != QtFatalMsg) return;
+  PrintNoDisplay();
+  std::_Exit(kExitUsage);
+}
+
+}  // namespace
+
+bool DisplayAvailable(const char* display, const char* wayland_display, const char* qpa_platform) {
+  if (IsSet(qpa_platform)) {
+    const std::string platform(qpa_platform);
+    if (platform.starts_with("xcb")) return IsSet(display);
+    if (platform.starts_with("wayland")) return IsSet(wayland_display);
+    return true;  // offscreen, vnc, a frame buffer: Qt needs nothing from the environment
+  }
+  return IsSet(display) || IsSet(wayland_display);
+}
+
+int RunDialogProgram(int argc, char** argv, const DialogProgram& program) {
+  g_program_name = std::string(program.spec->caption);
+  if (!DisplayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    PrintNoDisplay();
+    return kExitUsage;
+  }
+  int qt_argc = argc;
+  QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
+  QApplication application(qt_argc, argv);
+  qInstallMessageHandler(previous);
+  application.setQuitOnLastWindowClosed(false);
+
+  SnapshotPlan snapshot = SnapshotPlanFromEnvironment(program.spec->caption);
+  FrontEndHooks hooks;
+  MainDialog* shown = nullptr;
+  if (snapshot.enabled) hooks = SnapshotHooks(snapshot, shown);
+  MainDialog dialog(program, hooks);
+  shown = &dialog;
+  if (snapshot.enabled) StartSnapshots(snapshot, dialog);
+  dialog.exec();
+  return kExitSuccess;
+}
+
+}  // namespace shell
