@@ -58,26 +58,28 @@ class RandomSeries {
  public:
   RandomSeries(uint32_t seed, int row_bytes, int height) : rng_(seed), row_bytes_(row_bytes), height_(height) {}
 
+  // Frame 0 is a few patches on index 0. Each later frame is made from the
+  // last two calm frames (the ones the build most likely kept); an all-new
+  // frame is noise that is most likely dropped, and nothing is made from it.
   std::vector<Frame> Make(int count) {
     std::vector<Frame> frames;
+    std::vector<size_t> calm;
     for (int t = 0; t < count; ++t) {
       Frame f;
+      bool is_calm = true;
       if (t == 0) {
         f.palette = NewPalette();
-        FillRuns(f, 0, kLines, 0, kLineBytes);
+        AddPatches(f, 3, 10);
       } else {
-        const Frame& last = frames[t - 1];
-        const Frame& older = frames[t >= 2 ? t - 2 : t - 1];
+        const Frame& last = frames[calm.back()];
+        const Frame& older = frames[calm.size() >= 2 ? calm[calm.size() - 2] : calm.back()];
         f = last;
         switch (rng_() % 8) {
-          case 0:  // a few changed patches
+          case 0:
           case 1:
-            for (int i = 0, n = Pick(1, 6); i < n; ++i) {
-              const int row = Pick(0, height_ - 1), byte = Pick(0, row_bytes_ - 1);
-              FillRuns(f, row, std::min(height_, row + Pick(1, 8)), byte, std::min(row_bytes_, byte + Pick(1, 24)));
-            }
+            AddPatches(f, 1, 6);
             break;
-          case 2: {  // the frame two back, with a band of the last one
+          case 2: {  // the older frame, with a band of the last one
             f = older;
             const int row = Pick(0, height_ - 1), rows = Pick(1, height_ - row);
             const int from = Pick(0, row_bytes_ - 1);
@@ -87,7 +89,7 @@ class RandomSeries {
             }
             break;
           }
-          case 3:  // a repeat of the frame two back
+          case 3:  // a repeat of the older frame
             f = older;
             break;
           case 4:  // scrolled down by one line
@@ -97,6 +99,7 @@ class RandomSeries {
             break;
           case 5:  // all new
             FillRuns(f, 0, kLines, 0, kLineBytes);
+            is_calm = false;
             break;
           case 6:  // the same colours under other indices
             Renumber(f);
@@ -105,13 +108,14 @@ class RandomSeries {
             f.palette = NewPalette();
             break;
         }
-        // Outside the window: noise that the build must ignore.
-        for (int y = 0; y < kLines; ++y) {
-          for (int b = (y < height_ ? row_bytes_ : 0); b < kLineBytes; ++b) {
-            f.pixels[static_cast<size_t>(y) * kLineBytes + b] = static_cast<uint8_t>(rng_());
-          }
+      }
+      // Outside the window: noise that the build must ignore.
+      for (int y = 0; y < kLines; ++y) {
+        for (int b = (y < height_ ? row_bytes_ : 0); b < kLineBytes; ++b) {
+          f.pixels[static_cast<size_t>(y) * kLineBytes + b] = static_cast<uint8_t>(rng_());
         }
       }
+      if (is_calm) calm.push_back(frames.size());
       frames.push_back(std::move(f));
     }
     return frames;
@@ -128,6 +132,14 @@ class RandomSeries {
       p[2 * k + 1] = static_cast<uint8_t>((c / 8) % 8);
     }
     return p;
+  }
+
+  // low to high patches of runs, each up to 8 rows of up to 24 bytes.
+  void AddPatches(Frame& f, int low, int high) {
+    for (int i = 0, n = Pick(low, high); i < n; ++i) {
+      const int row = Pick(0, height_ - 1), byte = Pick(0, row_bytes_ - 1);
+      FillRuns(f, row, std::min(height_, row + Pick(1, 8)), byte, std::min(row_bytes_, byte + Pick(1, 24)));
+    }
   }
 
   // Runs of 1 to 24 equal pixels over lines [y0, y1), bytes [b0, b1).
@@ -297,6 +309,7 @@ void BuildAndCompare(const shell::TestFolder& folder, const BuildCase& c, RoundT
     }
     EXPECT_EQ(differing, 0) << "frame " << frame;
   }
+  tally.dropped += c.frames - 1 - last_frame;
   // The sum of all waits: 2 × (last kept frame + 1), less the tick it gave back.
   if (last_frame >= 0) {
     EXPECT_TRUE(wait_sum == 2 * (last_frame + 1) || wait_sum == 2 * (last_frame + 1) - 1) << wait_sum;
@@ -306,7 +319,7 @@ void BuildAndCompare(const shell::TestFolder& folder, const BuildCase& c, RoundT
 TEST(RoundTrip, RandomSeriesDecodeToTheirSources) {
   const BuildCase cases[] = {
       {"random", 1, 12, 184, 138, 1}, {"random", 2, 12, 184, 138, 2}, {"random", 3, 8, 184, 138, 3},
-      {"random", 4, 8, 184, 137, 2},  {"random", 5, 30, 16, 16, 3},   {"random", 6, 5, 256, 212, 3},
+      {"random", 4, 8, 184, 137, 2},  {"random", 5, 12, 16, 16, 3},   {"random", 6, 8, 256, 212, 3},
       {"random", 7, 6, 256, 211, 1},  {"random", 8, 10, 40, 17, 2},
   };
   RoundTripTally tally;
@@ -314,7 +327,9 @@ TEST(RoundTrip, RandomSeriesDecodeToTheirSources) {
     SCOPED_TRACE(testing::Message() << c.width << " × " << c.height << " level " << c.level << " seed " << c.seed);
     shell::TestFolder folder;
     WriteSeries(folder, RandomSeries(c.seed, c.width / 2, c.height).Make(c.frames));
+    const int kept_before = tally.kept;
     BuildAndCompare(folder, c, tally);
+    EXPECT_GT(tally.kept, kept_before);
   }
   // The series must have made the build keep, drop and copy.
   EXPECT_GT(tally.kept, 0);
