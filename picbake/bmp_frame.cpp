@@ -1,0 +1,129 @@
+// A frame file is a 24-bit bitmap (little-endian fields):
+//
+// | Offset | Size | Field               | Use                                        |
+// |--------|------|---------------------|--------------------------------------------|
+// | 0      | 2    | signature           | "BM"                                       |
+// | 2      | 4    | file size           | not read                                   |
+// | 10     | 4    | pixel data offset   | where the bottom row begins                |
+// | 14     | 4    | info header size    | 40 or more                                 |
+// | 18     | 4    | width w, signed     | a multiple of 4, 1..256                    |
+// | 22     | 4    | height h, signed    | 1..212 (a negative height is top-down)     |
+// | 28     | 2    | bits per pixel      | 24                                         |
+// | 30     | 4    | compression         | 0 (none)                                   |
+// | offset | h × stride | pixel rows    | bottom row first; blue, green, red         |
+//
+// The checks run in this order: a file too short for the 54-byte headers is
+// refused; then the width must be a multiple of 4 (the remainder taking the
+// sign of the width) and the picture at most 256 × 212; then the file must be
+// a bottom-up, uncompressed 24-bit bitmap holding all its pixel rows.
+#include "picbake/bmp_frame.h"
+
+#include "shell/text.h"
+#include "shell/whole_file.h"
+
+namespace picbake {
+namespace {
+
+constexpr int32_t kHeadersSize = 54;  // file header 14 + information header 40
+constexpr int32_t kFileHeaderSize = 14;
+constexpr int32_t kMinInfoHeaderSize = 40;
+constexpr int32_t kPixelOffsetField = 10;
+constexpr int32_t kInfoHeaderSizeField = 14;
+constexpr int32_t kWidthField = 18;
+constexpr int32_t kHeightField = 22;
+constexpr int32_t kBitCountField = 28;
+constexpr int32_t kCompressionField = 30;
+constexpr int32_t kBitsPerPixel = 24;
+
+uint32_t ReadU32(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+         static_cast<uint32_t>(at[3]) << 24;
+}
+uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+}  // namespace
+
+std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record) {
+  if (bytes == nullptr || length < kHeadersSize) return std::string(kCannotHandleFile);
+  const auto width = static_cast<int32_t>(ReadU32(bytes + kWidthField));
+  const auto height = static_cast<int32_t>(ReadU32(bytes + kHeightField));
+  if (width % 4 != 0) return std::string(kWidthNotMultipleOf4);
+  if (width > kMaxWidth || height > kMaxHeight) return std::string(kPictureTooLarge);
+
+  const int64_t info_header_size = ReadU32(bytes + kInfoHeaderSizeField);
+  const int64_t pixel_offset = ReadU32(bytes + kPixelOffsetField);
+  if (bytes[0] != 'B' || bytes[1] != 'M' || info_header_size < kMinInfoHeaderSize ||
+      ReadU16(bytes + kBitCountField) != kBitsPerPixel || ReadU32(bytes + kCompressionField) != 0 ||
+      width <= 0 || height <= 0 || pixel_offset < kFileHeaderSize + info_header_size) {
+    return std::string(kCannotHandleFile);
+  }
+  const int32_t stride = BmpStride(width);
+  if (pixel_offset + static_cast<int64_t>(height) * stride > length) return std::string(kCannotHandleFile);
+
+  record.width = width;
+  record.height = height;
+  record.stride = stride;
+  record.pixel_offset = static_cast<int32_t>(pixel_offset);
+  record.info_header_size = static_cast<int32_t>(info_header_size);
+  return {};
+}
+
+void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram) {
+  // Neighbouring pixels often share a code: four partial counts let
+  // consecutive increments go to different places.
+  constexpr int kParts = 4;
+  std::array<ColourHistogram, kParts> part{};
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* pixel = frame.Pixel(0, y);
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 3) {
+      part[x % kParts][ColourCodeOf(pixel[2], pixel[1], pixel[0])] += 1;
+    }
+  }
+  for (int code = 0; code < kColourCodes; ++code) {
+    histogram[code] = part[0][code] + part[1][code] + part[2][code] + part[3][code];
+  }
+}
+
+void BuildRgbImage(const FrameRecord& frame, RgbImage& image) {
+  image.width = frame.width;
+  image.height = frame.height;
+  const size_t count = static_cast<size_t>(frame.width) * frame.height;
+  for (auto& plane : image.channel) plane.resize(count);
+  size_t at = 0;
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* pixel = frame.Pixel(0, y);
+    for (int32_t x = 0; x < frame.width; ++x, pixel += 3, ++at) {
+      image.channel[0][at] = pixel[2];
+      image.channel[1][at] = pixel[1];
+      image.channel[2][at] = pixel[0];
+    }
+  }
+}
+
+std::string InputFrameName(std::string_view base, int32_t number) {
+  return std::string(base) + shell::FrameNumberText(number) + ".bmp";
+}
+
+std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
+                           FrameStore& store) {
+  store.first = start;
+  store.frames.clear();
+  if (end < start) return {};
+  store.frames.reserve(static_cast<size_t>(end - start) + 1);
+  for (int32_t n = start; n <= end; ++n) {
+    uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    std::string message = shell::LoadWholeFile(work, InputFrameName(base, n), 0, bytes, length);
+    if (!message.empty()) return message;
+    FrameRecord record;
+    message = CheckFrame(bytes, length, record);
+    if (!message.empty()) return message;
+    record.bytes = bytes;
+    record.length = length;
+    CountColourHistogram(record, record.histogram);
+    store.frames.push_back(record);
+  }
+  return {};
+}
+
+}  // namespace picbake

@@ -1,0 +1,86 @@
+// Reading the BMP frames of a series: the checks, the RgbImage and the
+// colour histogram of every frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picbake/colour_code.h"
+#include "shell/work_memory.h"
+
+namespace picbake {
+
+inline constexpr int32_t kMaxWidth = 256;
+inline constexpr int32_t kMaxHeight = 212;
+
+inline constexpr std::string_view kWidthNotMultipleOf4 = "横幅が４の倍数ではありません";
+inline constexpr std::string_view kPictureTooLarge =
+    "画像の大きさが範囲を超えています。２５６×２１２までにして下さい。";
+// A file that is not a bottom-up, uncompressed 24-bit bitmap with all its
+// pixel rows present.
+inline constexpr std::string_view kCannotHandleFile = "このファイルは扱えません";
+
+// One loaded frame: its file bytes (a work block), its geometry and its
+// colour histogram. Only frames that passed CheckFrame are stored.
+struct FrameRecord {
+  const uint8_t* bytes = nullptr;
+  int32_t length = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;        // bytes per stored row
+  int32_t pixel_offset = 0;  // where the bottom row begins
+  int32_t info_header_size = 0;
+  ColourHistogram histogram{};
+
+  // The 3 bytes (blue, green, red) of pixel (x, y), y = 0 the top row.
+  const uint8_t* Pixel(int32_t x, int32_t y) const {
+    return bytes + pixel_offset + static_cast<int64_t>(height - 1 - y) * stride + 3 * x;
+  }
+};
+
+// Every frame of a run's range, frame number first + i at index i.
+struct FrameStore {
+  int32_t first = 0;
+  std::vector<FrameRecord> frames;
+
+  int32_t last() const { return first + static_cast<int32_t>(frames.size()) - 1; }
+  const FrameRecord& frame(int32_t number) const { return frames[static_cast<size_t>(number - first)]; }
+};
+
+// The working picture of a frame: three planes (0 red, 1 green, 2 blue) of
+// width × height values 0..255, top row first.
+struct RgbImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::array<std::vector<int32_t>, 3> channel;
+
+  int32_t At(int32_t x, int32_t y, int c) const { return channel[c][static_cast<size_t>(y) * width + x]; }
+};
+
+// Row stride of a 24-bit bitmap w pixels wide: (w × 3 + 3) AND 0xFFFC.
+constexpr int32_t BmpStride(int32_t width) { return (width * 3 + 3) & 0xFFFC; }
+
+// Checks the bytes of one frame file and fills the geometry of record
+// (bytes, length and the histogram are left alone). Returns "" or the text
+// of the first failed check.
+std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record);
+
+// Counts the ColourCode of every pixel of a checked frame.
+void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram);
+
+// The RgbImage of a checked frame.
+void BuildRgbImage(const FrameRecord& frame, RgbImage& image);
+
+// The input name of frame n: base + FrameNumberText(n) + ".bmp".
+std::string InputFrameName(std::string_view base, int32_t number);
+
+// Pass 1: loads frames start..end (names from base) into work blocks of
+// work, checks each and counts its histogram; stops at the first failure
+// and returns its text ("" when all frames are in store).
+std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
+                           FrameStore& store);
+
+}  // namespace picbake

@@ -1,0 +1,126 @@
+#include "picbake/bmp_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "picbake/test_frames.h"
+#include "shell/test_folder.h"
+
+namespace picbake {
+namespace {
+
+using testing::Bytes;
+
+Bytes Grey(int w, int h) { return testing::SolidBitmap(w, h, {90, 90, 90}); }
+
+Bytes Patched(Bytes bytes, size_t at, uint32_t value, int size = 4) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+Bytes Truncated(Bytes bytes, size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
+TEST(CheckFrame, AcceptsOrRefusesInTheirOrder) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"256 x 212", Grey(256, 212), ""},
+      {"4 x 1", Grey(4, 1), ""},
+      {"258 wide: the width check comes first", Grey(258, 1), kWidthNotMultipleOf4},
+      {"260 wide", Grey(260, 1), kPictureTooLarge},
+      {"213 high", Grey(4, 213), kPictureTooLarge},
+      {"258 wide and cut short: the size checks come first", Truncated(Grey(258, 2), 100), kWidthNotMultipleOf4},
+      {"213 high and not 24-bit", Patched(Grey(4, 213), 28, 32, 2), kPictureTooLarge},
+      {"124-byte information header", testing::WithInfoHeader(Grey(8, 2), 124), ""},
+      {"108-byte information header", testing::WithInfoHeader(Grey(8, 2), 108), ""},
+      {"shorter than its headers", Truncated(Grey(4, 1), 53), kCannotHandleFile},
+      {"one byte short of its last row", Truncated(Grey(8, 2), 54 + 2 * 24 - 1), kCannotHandleFile},
+      {"not BM", Patched(Grey(4, 1), 0, 'B' | 'A' << 8, 2), kCannotHandleFile},
+      {"32 bits per pixel", Patched(Grey(4, 1), 28, 32, 2), kCannotHandleFile},
+      {"compressed", Patched(Grey(4, 1), 30, 1), kCannotHandleFile},
+      {"12-byte information header", Patched(Grey(4, 1), 14, 12), kCannotHandleFile},
+      {"pixel data inside the headers", Patched(Grey(4, 1), 10, 50), kCannotHandleFile},
+      {"pixel data beyond the file", Patched(Grey(4, 1), 10, 0xFFFFFFF0u), kCannotHandleFile},
+      {"top-down (negative height)", Patched(Grey(4, 2), 22, static_cast<uint32_t>(-2)), kCannotHandleFile},
+      {"width -4 (a multiple of 4)", Patched(Grey(4, 1), 18, static_cast<uint32_t>(-4)), kCannotHandleFile},
+      {"width -6", Patched(Grey(4, 1), 18, static_cast<uint32_t>(-6)), kWidthNotMultipleOf4},
+      {"height 0", Patched(Grey(4, 1), 22, 0), kCannotHandleFile},
+  };
+  for (const Case& c : cases) {
+    FrameRecord record;
+    EXPECT_EQ(CheckFrame(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), record), c.message) << c.what;
+  }
+}
+
+TEST(CheckFrame, TakesThePixelsFromTheStoredOffset) {
+  const Bytes plain = testing::Bitmap(8, 2, [](int x, int y) {
+    return samplegen::Rgb{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 100), 7};
+  });
+  const Bytes larger = testing::WithInfoHeader(plain, 124);
+  const testing::HeldFrames store_frames({plain, larger});
+  const FrameStore& store = store_frames.store;
+  ASSERT_EQ(store.frames.size(), 2u);
+  EXPECT_EQ(store.frames[1].pixel_offset, 138);
+  RgbImage a, b;
+  BuildRgbImage(store.frames[0], a);
+  BuildRgbImage(store.frames[1], b);
+  EXPECT_EQ(a.channel, b.channel);
+  EXPECT_EQ(store.frames[0].histogram, store.frames[1].histogram);
+}
+
+TEST(BuildRgbImage, TopLeftComesFromTheFirstPixelOfTheLastStoredRow) {
+  // 4 × 2: the top row is red, the bottom row blue; stored bottom row first.
+  const Bytes file = testing::Bitmap(4, 2, [](int x, int y) {
+    return y == 0 ? samplegen::Rgb{200, static_cast<uint8_t>(x), 0} : samplegen::Rgb{0, 0, 200};
+  });
+  ASSERT_EQ(file[54], 200);  // the first stored pixel (bottom row) is blue: bytes B, G, R
+  const testing::HeldFrames store_frames({file});
+  const FrameStore& store = store_frames.store;
+  RgbImage image;
+  BuildRgbImage(store.frames[0], image);
+  EXPECT_EQ(image.At(0, 0, 0), 200);
+  EXPECT_EQ(image.At(3, 0, 1), 3);
+  EXPECT_EQ(image.At(0, 1, 2), 200);
+  EXPECT_EQ(image.At(0, 1, 0), 0);
+}
+
+TEST(CountColourHistogram, CountsTheTopThreeBitsOfEachComponent) {
+  const testing::HeldFrames red_frames({testing::SolidBitmap(8, 2, {255, 0, 0})});
+  const FrameStore& red = red_frames.store;
+  ColourHistogram expected{};
+  expected[448] = 16;
+  EXPECT_EQ(red.frames[0].histogram, expected);
+
+  // (31, 32, 255) -> red 0, green 1, blue 7.
+  const testing::HeldFrames mixed_frames({testing::Bitmap(8, 3, [](int x, int) {
+    return x < 2 ? samplegen::Rgb{31, 32, 255} : samplegen::Rgb{224, 223, 64};
+  })});
+  const FrameStore& mixed = mixed_frames.store;
+  expected.fill(0);
+  expected[0 * 64 + 1 * 8 + 7] = 6;
+  expected[7 * 64 + 6 * 8 + 2] = 18;
+  EXPECT_EQ(mixed.frames[0].histogram, expected);
+}
+
+TEST(LoadFrameRange, FindsNamesWithoutRegardToLetterCaseAndStopsAtTheFirstFailure) {
+  shell::TestFolder folder;
+  folder.Write("clip0003.BMP", Grey(4, 1));
+  folder.Write("clip0004.bmp", Grey(8, 2));
+  folder.Write("clip0006.bmp", Grey(4, 1));
+  shell::WorkBlockTable work(16);
+  FrameStore store;
+  EXPECT_EQ(LoadFrameRange(folder / "clip", 3, 4, work, store), "");
+  ASSERT_EQ(store.frames.size(), 2u);
+  EXPECT_EQ(store.frame(4).width, 8);
+  EXPECT_EQ(work.count, 2);
+  EXPECT_EQ(LoadFrameRange(folder / "clip", 4, 6, work, store), "ファイルが見つかりません");
+  EXPECT_EQ(InputFrameName("a/b", 42), "a/b0042.bmp");
+}
+
+}  // namespace
+}  // namespace picbake

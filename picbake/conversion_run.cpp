@@ -1,0 +1,124 @@
+#include "picbake/conversion_run.h"
+
+#include <memory>
+#include <thread>
+
+#include "picbake/bmp_frame.h"
+#include "picbake/frame_conversion.h"
+#include "picbake/frame_pipeline.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+
+namespace picbake {
+namespace {
+
+constexpr size_t kFrameNumberAndExtension = 8;  // "0000.bmp"
+constexpr std::string_view kBmpExtension = ".bmp";
+constexpr std::string_view kS05Extension = ".S05";
+constexpr std::string_view kPreviewPrefix = "TES_";
+
+int DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+std::string SaveOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return shell::SaveWholeFile(path, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+enum class PassEnd { kDone, kFailed, kCancelled };
+
+// Pass 2: every frame converted and written, a checkpoint after each.
+PassEnd ConvertFrames(const ConversionSettings& settings, const FrameStore& store, int threads, shell::Tool& tool,
+                      std::string& message) {
+  const int32_t start = settings.start, end = settings.end;
+  SceneJudge judge(store, settings.scene_limit);
+  std::unique_ptr<FramePipeline> pipeline;
+  if (threads > 1 && end > start) {
+    pipeline = std::make_unique<FramePipeline>(store, settings, judge, threads, start, end);
+  }
+  FrameWorkspace workspace;
+  FrameOutput output;
+  for (int32_t f = start; f <= end; ++f) {
+    const std::string name = shell::FrameNumberText(settings.offset + f - start);
+    if (pipeline) {
+      pipeline->Take(f, output);
+    } else {
+      ConvertFrame(store, f, settings, judge, workspace, output);
+    }
+    message = SaveOutput(OutputPath(settings, name + std::string(kS05Extension)), output.s05);
+    if (message.empty()) {
+      message = SaveOutput(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
+                           output.preview);
+    }
+    if (!message.empty()) return PassEnd::kFailed;
+    // A checkpoint that stops the run releases the frames: the workers end
+    // first. Only the front end's handlers, which run inside the checkpoint
+    // on this thread, set the cancel request, so it is seen here in time.
+    // The frames up to the stopping checkpoint are converted on this thread.
+    if (pipeline && tool.progress.cancel_requested) pipeline.reset();
+    const double percent = static_cast<double>(f - start) / static_cast<double>(end - start + 1) * 100.0;
+    if (!shell::ProgressCheckpoint(tool, percent)) return PassEnd::kCancelled;
+  }
+  return PassEnd::kDone;
+}
+
+}  // namespace
+
+std::string CheckConversionSettings(const ConversionSettings& settings) {
+  const int64_t start = settings.start, end = settings.end, offset = settings.offset;
+  if (start < 0 || start > kLastFrameNumber || end < 0 || end > kLastFrameNumber || start > end) {
+    return std::string(kBadFrameRange);
+  }
+  if (offset < 0 || offset + end - start > kLastOutputNumber) return std::string(kOffsetOutOfRange);
+  if (!shell::EndsWithIgnoringCase(shell::TrimTrailingWhiteSpace(settings.source_name), kBmpExtension)) {
+    return std::string(kNotBmpFile);
+  }
+  if (shell::CountCharacters(settings.source_name) < kFrameNumberAndExtension) return std::string(kBadFileName);
+  return {};
+}
+
+std::string_view InputBase(const ConversionSettings& settings) {
+  return shell::DropLastCharacters(shell::TrimTrailingWhiteSpace(settings.source_name), kFrameNumberAndExtension);
+}
+
+std::string OutputPath(const ConversionSettings& settings, std::string_view name) {
+  if (settings.output_folder.empty()) return std::string(name);
+  std::string path = settings.output_folder;
+  if (path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
+shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool& tool) {
+  return RunConversion(settings, tool, DefaultThreads());
+}
+
+shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool& tool, int threads) {
+  if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
+
+  std::string message = CheckConversionSettings(settings);
+  if (!message.empty()) {
+    tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
+    return shell::RunOutcome::kRefused;
+  }
+
+  FrameStore store;
+  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, tool.work, store);
+  if (!message.empty()) {
+    shell::ReleaseAllWork(tool.work);
+    tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
+    return shell::RunOutcome::kFailed;
+  }
+
+  shell::StartProgress(tool);
+  const PassEnd end = ConvertFrames(settings, store, threads, tool, message);
+  if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
+  shell::FinishProgress(tool);
+  if (message.empty()) message = kFinished;
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  tool.progress.job_busy = 0;
+  return end == PassEnd::kDone ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
+}
+
+}  // namespace picbake

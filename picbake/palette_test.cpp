@@ -1,0 +1,110 @@
+#include "picbake/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "bench/picbake/baseline.h"
+
+namespace picbake {
+namespace {
+
+constexpr int Code(int r, int g, int b) { return r * 64 + g * 8 + b; }
+
+ScreenPalette PaletteOf(std::initializer_list<int> leading) {
+  ScreenPalette palette{};
+  int k = 0;
+  for (int code : leading) palette[k++] = code;
+  return palette;
+}
+
+TEST(ColourDistanceTable, FourthPowersOrAbsoluteDifferences) {
+  const ColourDistanceTable& quartic = DistanceTableFor(ColourMode::kA);
+  EXPECT_EQ(&quartic, &DistanceTableFor(ColourMode::kC));
+  EXPECT_EQ(quartic.At(Code(7, 7, 7), 0), 3u * 2401u);
+  EXPECT_EQ(quartic.At(Code(1, 3, 0), Code(0, 1, 2)), 1u + 16u + 16u);
+  EXPECT_EQ(DistanceTableFor(ColourMode::kD).At(Code(1, 3, 0), Code(0, 1, 2)), 5u);
+  EXPECT_EQ(DistanceTableFor(ColourMode::kD).At(Code(7, 7, 7), 0), 21u);
+}
+
+TEST(ReweightSceneHistogram, ByMode) {
+  struct Case {
+    ColourMode mode;
+    int32_t weight, expected;
+  };
+  const Case cases[] = {
+      {ColourMode::kA, 5, 5},    {ColourMode::kD, 5, 5},       {ColourMode::kB, 1, 69},
+      {ColourMode::kB, 2, 349},  // ln 33 × 100 = 349.6…, cut
+      {ColourMode::kC, 2, 141},  {ColourMode::kC, 10000, 10000}, {ColourMode::kB, 0, 0}, {ColourMode::kC, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SceneHistogram weights{};
+    weights[77] = c.weight;
+    ReweightSceneHistogram(weights, c.mode);
+    EXPECT_EQ(weights[77], c.expected) << "mode " << static_cast<int>(c.mode) << " weight " << c.weight;
+    EXPECT_EQ(weights[78], 0);
+  }
+}
+
+TEST(BuildScreenPalette, Examples) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int32_t>> counts;
+    ColourMode mode;
+    ScreenPalette expected;
+  };
+  const Case cases[] = {
+      {"all black: every slot keeps black", {{0, 500}}, ColourMode::kA, PaletteOf({})},
+      {"one colour: red in slot 1, black after it", {{448, 16}}, ColourMode::kA, PaletteOf({0, 448})},
+      {"one colour in mode B", {{448, 16}}, ColourMode::kB, PaletteOf({0, 448})},
+      // Blue 2 and blue 4 in mode D: for slot 1 blue 2, 3 and 4 all cost 2;
+      // the lowest code wins, and slot 2 then takes blue 4.
+      {"a tie goes to the lower code", {{2, 1}, {4, 1}}, ColourMode::kD, PaletteOf({0, 2, 4})},
+      // In mode A pass 0 gives 0, 3, 2, 4 (blue 3 costs 2 against 16 for blue
+      // 2 or 4); pass 1 then finds every colour covered without slot 1, which
+      // falls back to black.
+      {"a later pass revisits an early slot", {{2, 1}, {4, 1}}, ColourMode::kA, PaletteOf({0, 0, 2, 4})},
+  };
+  for (const Case& c : cases) {
+    SceneHistogram histogram{};
+    for (auto [code, count] : c.counts) histogram[code] = count;
+    EXPECT_EQ(BuildScreenPalette(histogram, c.mode), c.expected) << c.what;
+  }
+}
+
+TEST(BuildScreenPalette, ReweightsTheHistogramInPlace) {
+  SceneHistogram histogram{};
+  histogram[Code(0, 0, 3)] = 1;
+  histogram[Code(5, 0, 0)] = 2;
+  BuildScreenPalette(histogram, ColourMode::kC);
+  EXPECT_EQ(histogram[Code(0, 0, 3)], 100);
+  EXPECT_EQ(histogram[Code(5, 0, 0)], 141);
+}
+
+// The real search agrees with the straightforward one on random scenes of a
+// few to a few hundred colours, every mode.
+TEST(BuildScreenPalette, AgreesWithTheStraightforwardSearch) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    const int colours = seed == 1 ? 5 : seed == 2 ? 40 : 300;
+    SceneHistogram histogram{};
+    for (int i = 0; i < colours; ++i) histogram[random() % kColourCodes] += 1 + static_cast<int32_t>(random() % 3000);
+    for (ColourMode mode : {ColourMode::kA, ColourMode::kB, ColourMode::kC, ColourMode::kD}) {
+      SceneHistogram weights = histogram;
+      ReweightSceneHistogram(weights, mode);
+      EXPECT_EQ(SearchScreenPalette(weights, mode), baseline::SearchScreenPalette(weights, mode, true))
+          << "seed " << seed << " mode " << static_cast<int>(mode);
+    }
+  }
+}
+
+TEST(BuildScreenPalette, AbandonedSumsChooseAsFullSums) {
+  std::mt19937 random(7);
+  SceneHistogram weights{};
+  for (int i = 0; i < 60; ++i) weights[random() % kColourCodes] += 1 + static_cast<int32_t>(random() % 500);
+  EXPECT_EQ(baseline::SearchScreenPalette(weights, ColourMode::kA, false),
+            baseline::SearchScreenPalette(weights, ColourMode::kA, true));
+}
+
+}  // namespace
+}  // namespace picbake

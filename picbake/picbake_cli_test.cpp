@@ -1,0 +1,97 @@
+#include "picbake/picbake_cli.h"
+
+#include <gtest/gtest.h>
+
+#include "picbake/test_frames.h"
+#include "shell/test_folder.h"
+
+namespace picbake {
+namespace {
+
+TEST(ParseCommandLine, ReadsEverySetting) {
+  const shell::TestFolder folder;
+  struct Case {
+    std::vector<std::string> arguments;
+    ConversionSettings expected;
+  };
+  auto settings = [](std::string name, int32_t start, int32_t end, int32_t offset, bool intermediate, ColourMode mode,
+                     int scene, std::string output = "") {
+    ConversionSettings s;
+    s.source_name = std::move(name);
+    s.start = start;
+    s.end = end;
+    s.offset = offset;
+    s.intermediate = intermediate;
+    s.colour_mode = mode;
+    s.scene_limit = scene;
+    s.output_folder = std::move(output);
+    return s;
+  };
+  const std::string dir = folder.path().string();
+  const Case cases[] = {
+      {{"clip0000.bmp"}, settings("clip0000.bmp", 0, 0, 0, true, ColourMode::kA, 1)},
+      {{"--end", "abc", "x0000.bmp"}, settings("x0000.bmp", 0, 0, 0, true, ColourMode::kA, 1)},
+      {{"--start", " 12xyz", "--end=-3", "--offset", "+7", "f.bmp"},
+       settings("f.bmp", 12, -3, 7, true, ColourMode::kA, 1)},
+      {{"--intermediate", "off", "--colour", "D", "--scene", "inf", "--output-dir", dir, "a b.bmp  "},
+       settings("a b.bmp  ", 0, 0, 0, false, ColourMode::kD, kSceneUnlimited, dir)},
+      {{"--colour=b", "--scene=0", "--", "--odd0000.bmp"},
+       settings("--odd0000.bmp", 0, 0, 0, true, ColourMode::kB, 0)},
+      {{"--colour", "C", "--scene", "2", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kC, 2)},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.usage_error, "") << c.arguments.front();
+    const ConversionSettings& s = parsed.settings;
+    const ConversionSettings& e = c.expected;
+    EXPECT_EQ(s.source_name, e.source_name);
+    EXPECT_EQ(s.start, e.start) << e.source_name;
+    EXPECT_EQ(s.end, e.end) << e.source_name;
+    EXPECT_EQ(s.offset, e.offset) << e.source_name;
+    EXPECT_EQ(s.intermediate, e.intermediate) << e.source_name;
+    EXPECT_EQ(s.colour_mode, e.colour_mode) << e.source_name;
+    EXPECT_EQ(s.scene_limit, e.scene_limit) << e.source_name;
+    EXPECT_EQ(s.output_folder, e.output_folder) << e.source_name;
+  }
+}
+
+TEST(ParseCommandLine, UsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no BMP file given"},
+      {{"a.bmp", "b.bmp"}, "give exactly one BMP file"},
+      {{"--frames", "3", "a.bmp"}, "unknown option --frames"},
+      {{"a.bmp", "--end"}, "--end needs a value"},
+      {{"--intermediate", "yes", "a.bmp"}, "--intermediate takes on or off, not 'yes'"},
+      {{"--colour", "E", "a.bmp"}, "--colour takes A, B, C or D, not 'E'"},
+      {{"--scene", "3", "a.bmp"}, "--scene takes 0, 1, 2 or inf, not '3'"},
+      {{"--output-dir", "/no/such/folder", "a.bmp"}, "--output-dir '/no/such/folder' is not an existing folder"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.arguments).usage_error, c.error);
+}
+
+int RunPicbake(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "picbake");
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  return RunCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(RunCommandLine, ExitStatuses) {
+  const shell::TestFolder folder;
+  folder.Write("s0000.bmp", testing::SolidBitmap(8, 2, {10, 20, 30}));
+  folder.Write("s0001.bmp", testing::SolidBitmap(8, 2, {12, 20, 30}));
+  std::filesystem::create_directory(folder.path() / "out");
+  EXPECT_EQ(RunPicbake({"--help"}), 0);
+  EXPECT_EQ(RunPicbake({"--bogus", folder / "s0000.bmp"}), 2);
+  EXPECT_EQ(RunPicbake({"--end", "1", "--output-dir", folder / "out", folder / "s0000.bmp"}), 0);
+  EXPECT_TRUE(folder.Has("out/TES_0001.bmp"));
+  EXPECT_EQ(RunPicbake({"--end", "2", "--output-dir", folder / "out", folder / "s0000.bmp"}), 1);  // no frame 2
+  EXPECT_EQ(RunPicbake({"--start", "3", "--end", "2", folder / "s0000.bmp"}), 1);
+}
+
+}  // namespace
+}  // namespace picbake

@@ -1,0 +1,27 @@
+// The two files written for every frame: the S05 screen image and the
+// double-size preview bitmap.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picbake/bmp_frame.h"
+#include "picbake/colour_code.h"
+#include "picbake/pixel_mapping.h"
+
+namespace picbake {
+
+inline constexpr int32_t kS05FileSize = 30375;
+
+// Fills image with the 30375 bytes of the S05 file of index and palette.
+void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image);
+
+// Size of the preview of a w × h picture: 54 + 2h × 6w.
+int32_t PreviewFileSize(int32_t width, int32_t height);
+
+// Fills preview with the preview bitmap of frame (header taken from the
+// frame's first 54 bytes), index and palette.
+void BuildPreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
+                         std::vector<uint8_t>& preview);
+
+}  // namespace picbake
