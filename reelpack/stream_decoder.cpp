@@ -97,8 +97,6 @@ constexpr size_t kShortCommandBytes = 2;
 constexpr size_t kLongCommandBytes = 3;
 constexpr uint8_t kEndMark[kLongCommandBytes] = {0xC0, 0x00, 0x04};
 
-constexpr std::string_view kNoEntryLeft = "デコードする項目が残っていません";
-
 int64_t MoviePieces(int64_t stream_length) { return (stream_length + kPieceBytes - 1) / kPieceBytes; }
 
 bool InsideWindow(const MovieIndex& index, int page_offset) {

@@ -73,6 +73,9 @@ inline constexpr std::string_view kAddressDecreasing =
 inline constexpr std::string_view kLiteralPastPage =
     "ムービーデータが正しくありません（画素データが書込ページを超えています）";
 
+// DecodeNextFrame called after the last entry.
+inline constexpr std::string_view kNoEntryLeft = "デコードする項目が残っていません";
+
 // Screen memory as the records address it.
 inline constexpr int kScreenLineBytes = 128;
 inline constexpr int kScreenLines = 212;

@@ -203,6 +203,11 @@ TEST(StreamDecoder, EmptyMovieHasNoFrames) {
   std::vector<DecodedFrame> frames(1);
   EXPECT_EQ(Decode(movie, frames), "");
   EXPECT_TRUE(frames.empty());
+  MovieDecoder decoder;
+  ASSERT_EQ(StartMovieDecoding(movie.stream, movie.index, movie.height, decoder), "");
+  EXPECT_TRUE(MovieDecodingDone(decoder));
+  DecodedFrame frame;
+  EXPECT_EQ(DecodeNextFrame(decoder, frame), kNoEntryLeft);
 }
 
 // Literals run on across the bank boundary, but the bank of the next short
