@@ -83,6 +83,11 @@ Bytes IndexBytes(const Geometry& g, size_t stream_length, const std::vector<Inde
   return index;
 }
 
+// Shortening by erase: resize would make the compiler warn of the fill it
+// cannot see is never done.
+void KeepFirst(Bytes& bytes, size_t n) { bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(n), bytes.end()); }
+void DropTail(Bytes& bytes, size_t n) { KeepFirst(bytes, bytes.size() - n); }
+
 struct Movie {
   Bytes stream;
   Bytes index;
@@ -339,7 +344,7 @@ struct MalformedCase {
 };
 
 Bytes ReplaceTail(Bytes r, size_t drop, std::initializer_list<uint8_t> tail) {
-  r.resize(r.size() - drop);
+  DropTail(r, drop);
   r.insert(r.end(), tail);
   return r;
 }
@@ -351,10 +356,10 @@ TEST(StreamDecoder, RejectsMalformedInput) {
     return m.index[static_cast<size_t>(5 + 5 * entry + byte)];
   };
   const MalformedCase cases[] = {
-      {"index of 9 bytes", none_r, [](Movie& m) { m.index.resize(9); }, kIndexTooShort},
-      {"index of 5 n + 12 bytes", none_r, [](Movie& m) { m.index.resize(m.index.size() + 2); },
+      {"index of 9 bytes", none_r, [](Movie& m) { KeepFirst(m.index, 9); }, kIndexTooShort},
+      {"index of 5 n + 12 bytes", none_r, [](Movie& m) { m.index.insert(m.index.end(), 2, 0); },
        kIndexLengthNotEntries},
-      {"index without its end entry", none_r, [](Movie& m) { m.index.resize(m.index.size() - 5); },
+      {"index without its end entry", none_r, [](Movie& m) { DropTail(m.index, 5); },
        kIndexMissingEndEntry},
       {"wait 0 before the end entry", none_r, [&](Movie& m) { entry_byte(m, 1, 0) = 0; }, kIndexZeroWait},
       {"offset of 15 bits", none_r, [&](Movie& m) { entry_byte(m, 1, 4) |= 0x40; }, kIndexBadOffset},
@@ -384,13 +389,13 @@ TEST(StreamDecoder, RejectsMalformedInput) {
       {"height 15", none_r, [](Movie& m) { m.height = 15; }, kIndexHeightMismatch},
       {"height 213", none_r, [](Movie& m) { m.height = 213; }, kIndexHeightMismatch},
       {"movie piece count", none_r, [](Movie& m) { m.index[3] = 2; }, kIndexPieceCountMismatch},
-      {"stream cut inside an address command", none_r, [](Movie& m) { m.stream.resize(m.stream.size() - 6); },
+      {"stream cut inside an address command", none_r, [](Movie& m) { DropTail(m.stream, 6); },
        kRecordPastStream},
-      {"stream cut inside a literal block", none_r, [](Movie& m) { m.stream.resize(m.stream.size() - 8); },
+      {"stream cut inside a literal block", none_r, [](Movie& m) { DropTail(m.stream, 8); },
        kRecordPastStream},
       {"stream cut inside the copy header", none_r,
-       [](Movie& m) { m.stream.resize(m.stream.size() - SampleRecord2().size() + 33); }, kRecordPastStream},
-      {"stream ends without the end mark", none_r, [](Movie& m) { m.stream.resize(m.stream.size() - 3); },
+       [](Movie& m) { DropTail(m.stream, SampleRecord2().size() - 33); }, kRecordPastStream},
+      {"stream ends without the end mark", none_r, [](Movie& m) { DropTail(m.stream, 3); },
        kRecordMissingEndMark},
       {"first record runs into the second", [](auto& r) { r[0] = ReplaceTail(r[0], 3, {0x01, 0x00, 0x00}); },
        none_m, kRecordMissingEndMark},
@@ -553,7 +558,7 @@ void Mutate(Bytes& bytes, std::mt19937& rng) {
       if (!bytes.empty()) bytes[pick(bytes.size())] ^= static_cast<uint8_t>(1u << (rng() % 8));
       break;
     case 2:
-      bytes.resize(pick(bytes.size() + 1));
+      KeepFirst(bytes, pick(bytes.size() + 1));
       break;
     case 3:
       bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pick(bytes.size() + 1)), static_cast<uint8_t>(rng()));
