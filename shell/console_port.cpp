@@ -57,14 +57,21 @@ void ConsolePort::RefreshProgressWindow(std::string_view text, double percent) {
   int filled = static_cast<int>(percent / 100.0 * kWidth);
   if (filled < 0) filled = 0;
   if (filled > kWidth) filled = kWidth;
-  std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] ";
-  bar += std::string(text);
+  std::string bar = "[";
+  bar.append(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kWidth - filled), '.');
+  bar += "] ";
+  bar += text;
   if (total_units_ > 0) {
     auto done = static_cast<int64_t>(percent / 100.0 * static_cast<double>(total_units_));
-    bar += "  " + std::to_string(done) + "/" + std::to_string(total_units_);
+    bar += "  ";
+    bar += std::to_string(done);
+    bar += "/";
+    bar += std::to_string(total_units_);
   }
   int64_t elapsed = NowMilliseconds() - started_ms_;
-  bar += "  " + Clock(elapsed);
+  bar += "  ";
+  bar += Clock(elapsed);
   if (percent > 0) {
     bar += " (残り ";
     bar += Clock(static_cast<int64_t>(elapsed * (100.0 - percent) / percent));
