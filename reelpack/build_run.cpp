@@ -96,7 +96,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
   bool written = false;
   if (message.empty()) {
     int32_t index_length = FinishMovieIndex(build);
-    message = shell::SaveWholeFile(OutputPath(settings, kStreamFileName), build.stream.data(),
+    message = shell::SaveWholeFile(OutputPath(settings, kStreamFileName), build.stream.data,
                                    static_cast<int32_t>(build.position));
     if (message.empty()) {
       message = shell::SaveWholeFile(OutputPath(settings, kIndexFileName), build.index.data(), index_length);

@@ -1,6 +1,7 @@
 #include "reelpack/movie_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -13,26 +14,38 @@ namespace {
 // Makes room for a record of n bytes at the build's position; new bytes are zero.
 bool EnsureStreamRoom(MovieBuild& build, int64_t n) {
   auto needed = static_cast<size_t>(build.position + n);
-  if (needed <= build.stream.size()) return true;
-  try {
-    build.stream.resize(std::max(needed, build.stream.size() * 2));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  if (needed <= build.stream.size) return true;
+  return GrowZeroedBytes(build.stream, std::max(needed, build.stream.size * 2));
 }
 
 }  // namespace
 
+ZeroedBytes::~ZeroedBytes() { std::free(data); }
+
+bool GrowZeroedBytes(ZeroedBytes& bytes, size_t size) {
+  if (size <= bytes.size) return true;
+  auto* grown = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (grown == nullptr) return false;
+  if (bytes.size > 0) std::memcpy(grown, bytes.data, bytes.size);
+  std::free(bytes.data);
+  bytes.data = grown;
+  bytes.size = size;
+  return true;
+}
+
 std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int level) {
   build.geometry = g;
   build.level = (level >= 0 && level <= kMaxLevel) ? level : 0;  // the list holds no other item
+  // Only the bytes before the last run's position were ever written.
+  if (build.stream.size > 0) std::memset(build.stream.data, 0, static_cast<size_t>(build.position));
   build.position = 0;
   build.entry_count = 0;
   build.target_page = 1;
   build.pacing = PacingState{};
+  if (!GrowZeroedBytes(build.stream, static_cast<size_t>(kInitialStreamBytes))) {
+    return std::string(shell::kNoMemory);
+  }
   try {
-    build.stream.assign(static_cast<size_t>(kInitialStreamBytes), 0);
     build.index.assign(kIndexBufferBytes, 0);
     for (auto* window : {&build.current, &build.shown, &build.older, &build.base}) {
       window->assign(static_cast<size_t>(kMaxWindowBytes), 0);
@@ -79,7 +92,7 @@ bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, 
   size_t at = kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * kFrameEntryBytes;
   WriteFrameEntry(entry, std::span<uint8_t, kFrameEntryBytes>(build.index.data() + at, kFrameEntryBytes));
   AdvancePacing(build.pacing, frame, decision);
-  std::memcpy(build.stream.data() + build.position, build.record.data(), static_cast<size_t>(n));
+  std::memcpy(build.stream.data + build.position, build.record.data(), static_cast<size_t>(n));
   build.position = NextRecordStart(build.position + n);
   ++build.entry_count;
   return true;

@@ -17,12 +17,25 @@ namespace reelpack {
 inline constexpr int64_t kInitialStreamBytes = 33554432;  // grown when a record would not fit
 inline constexpr std::string_view kFrameTooSmall = "ファイルの容量が小さすぎます";
 
+// A zero-filled byte buffer whose pages the system provides only when they are
+// written, so a large stream buffer costs nothing until it is used.
+struct ZeroedBytes {
+  ZeroedBytes() = default;
+  ~ZeroedBytes();
+  ZeroedBytes(const ZeroedBytes&) = delete;
+  ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+  uint8_t* data = nullptr;
+  size_t size = 0;
+};
+// Makes the buffer at least `size` bytes, keeping its contents; false when refused.
+bool GrowZeroedBytes(ZeroedBytes& bytes, size_t size);
+
 struct MovieBuild {
   WindowGeometry geometry;
   int level = 3;
   // The stream as built; bytes between records (zones skipped before the
   // 4 MiB and 8 MiB marks) stay zero. Its used length is `position`.
-  std::vector<uint8_t> stream;
+  ZeroedBytes stream;
   std::vector<uint8_t> index;  // kIndexBufferBytes
   int64_t position = 0;        // where the next record starts
   int entry_count = 0;         // kept frames

@@ -11,29 +11,39 @@ namespace {
 
 using Row = unsigned __int128;
 
+// The trial's bit counting and plane loops gain much from the population
+// count instruction and wide vectors; other processors take the plain build.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define REELPACK_WIDE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define REELPACK_INLINE inline __attribute__((always_inline))
+#else
+#define REELPACK_WIDE_CLONES
+#define REELPACK_INLINE inline
+#endif
+
 constexpr int kBlocksBeforeForced = kForcedAddressAfter / kLiteralBlockMax + 1;  // 126th full block on
 
-inline Row LoadRow(const BitPlane& plane, int r) {
+REELPACK_INLINE Row LoadRow(const BitPlane& plane, int r) {
   return static_cast<Row>(plane[2 * r]) | (static_cast<Row>(plane[2 * r + 1]) << 64);
 }
 
-inline int Pop(Row x) {
+REELPACK_INLINE int Pop(Row x) {
   return std::popcount(static_cast<uint64_t>(x)) + std::popcount(static_cast<uint64_t>(x >> 64));
 }
 
-inline int TrailingZeros(Row x) {
+REELPACK_INLINE int TrailingZeros(Row x) {
   auto low = static_cast<uint64_t>(x);
   return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<uint64_t>(x >> 64));
 }
 
-inline int LeadingZeros(Row x) {
+REELPACK_INLINE int LeadingZeros(Row x) {
   auto high = static_cast<uint64_t>(x >> 64);
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
 }
 
 // The row scan's count from a row's agreement bits (none set from row_bytes on):
 // 2 per run of 3 or more agreeing bytes, 1 per other byte.
-inline int RowTokens(Row agree, int row_bytes) {
+REELPACK_INLINE int RowTokens(Row agree, int row_bytes) {
   Row t = agree & (agree >> 1) & (agree >> 2);
   Row cover = t | (t << 1) | (t << 2);
   Row starts = cover & ~(cover << 1);
@@ -41,13 +51,13 @@ inline int RowTokens(Row agree, int row_bytes) {
 }
 
 // Forced address commands in a run of `literals` literal bytes after a skip.
-inline int32_t ForcedCommands(int64_t literals) {
+REELPACK_INLINE int32_t ForcedCommands(int64_t literals) {
   int64_t blocks = literals / kLiteralBlockMax;
   return blocks >= kBlocksBeforeForced ? static_cast<int32_t>(blocks - kBlocksBeforeForced + 1) : 0;
 }
 
 // out = (fixed | OR over i of frame_planes[C+i] & reference[C+perm[i]]), for one nibble.
-void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& frame_planes,
+REELPACK_INLINE void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& frame_planes,
                    const std::array<BitPlane, kPaletteEntries>& reference, int window_start,
                    std::span<const int> perm, int words, BitPlane& out) {
   std::memcpy(out.data(), fixed.data(), static_cast<size_t>(words) * sizeof(uint64_t));
@@ -59,7 +69,7 @@ void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, kPaletteEnt
   }
 }
 
-void Agreement(const BitPlane& fixed_high, const BitPlane& fixed_low, const NibblePlanes& frame_planes,
+REELPACK_INLINE void Agreement(const BitPlane& fixed_high, const BitPlane& fixed_low, const NibblePlanes& frame_planes,
                const NibblePlanes& reference, const TrialRound& round, std::span<const int> perm, int words,
                TrialScratch& scratch, BitPlane& out) {
   CombinePlanes(fixed_high, frame_planes.high, reference.high, round.window_start, perm, words, scratch.high);
@@ -132,6 +142,7 @@ void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, Tri
   }
 }
 
+REELPACK_WIDE_CLONES
 int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,
                   TrialScratch& scratch) {
   const WindowGeometry& g = frame.geometry;
@@ -161,22 +172,35 @@ int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<co
 
   // Skips are the runs of 3 or more agreeing bytes of the whole window, which
   // may cross row ends; every other byte is a literal.
-  const Row mask = rb == kScreenRowBytes ? ~Row{0} : (Row{1} << rb) - 1;
+  // Runs of 3 that start in a row's last two bytes go on into the next row:
+  // which of the two bytes start one (bit 0: byte rb-2, bit 1: byte rb-1)
+  // picks what they cover at the row's end and at the next row's start.
+  const Row last = Row{1} << (rb - 1), second_last = Row{1} << (rb - 2);
+  const std::array<Row, 4> end_cover = {0, second_last | last, last, second_last | last};
+  const std::array<Row, 4> start_cover = {0, 1, 3, 3};
+  const int last_word = (rb - 1) / 64, last_shift = (rb - 1) % 64;
+  const int second_word = (rb - 2) / 64, second_shift = (rb - 2) % 64;
   const bool row_starts = rb != kScreenRowBytes;
-  Row prev_t = 0, prev_cover = 0;
-  int64_t literal_run = 0;  // literals since the last skip (forced commands, full rows only)
+  Row carried = 0;           // bytes 0 and 1 covered by a run from the row before
+  uint64_t prev_last = 0;    // 1 when the last byte of the row before was skipped
+  int64_t literal_run = 0;   // literals since the last skip (forced commands, full rows only)
   Row next = base_row(0);
   for (int r = 0; r < height; ++r) {
     Row agree = next;
     next = r + 1 < height ? base_row(r + 1) : Row{0};
-    Row t = agree & ((agree >> 1) | (next << (rb - 1))) & ((agree >> 2) | (next << (rb - 2)));
-    Row carry = prev_t >> (rb - 2);  // bit 0: a run of 3 from byte rb-2 of the row before; bit 1: from rb-1
-    Row cover = (t | (t << 1) | (t << 2) | carry | (carry >> 1)) & mask;
-    Row prev_last = prev_cover >> (rb - 1);
+    Row pair = agree & (agree >> 1);
+    Row t = pair & (agree >> 2);  // runs of 3 within the row: none from byte rb-2 on
+    auto next_low = static_cast<uint64_t>(next);
+    uint64_t words[2] = {static_cast<uint64_t>(pair), static_cast<uint64_t>(pair >> 64)};
+    uint64_t from_second = (words[second_word] >> second_shift) & next_low & 1;
+    uint64_t agree_words[2] = {static_cast<uint64_t>(agree), static_cast<uint64_t>(agree >> 64)};
+    uint64_t from_last = (agree_words[last_word] >> last_shift) & next_low & (next_low >> 1) & 1;
+    unsigned crossing = static_cast<unsigned>(from_second | (from_last << 1));
+    Row cover = t | (t << 1) | (t << 2) | end_cover[crossing] | carried;
     Row starts = cover & ~((cover << 1) | prev_last);
     cost += rb - Pop(cover) + kAddressCommandCost * Pop(starts);
     if (row_starts) {
-      if (r > 0 && (cover & 1) == 0 && prev_last == 0) cost += kAddressCommandCost;
+      if (r > 0 && (static_cast<uint64_t>(cover) & 1) == 0 && prev_last == 0) cost += kAddressCommandCost;
     } else if (cover == 0) {
       literal_run += rb;
     } else {
@@ -184,8 +208,8 @@ int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<co
       cost += kAddressCommandCost * ForcedCommands(literal_run);
       literal_run = LeadingZeros(cover);
     }
-    prev_t = t;
-    prev_cover = cover;
+    carried = start_cover[crossing];
+    prev_last = (cover & last) != 0 ? 1 : 0;
     if (cost >= limit) return cost;
   }
   cost += kAddressCommandCost * ForcedCommands(literal_run);
