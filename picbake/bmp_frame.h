@@ -79,8 +79,10 @@ std::string InputFrameName(std::string_view base, int32_t number);
 
 // Pass 1: loads frames start..end (names from base) into work blocks of
 // work, checks each and counts its histogram; stops at the first failure
-// and returns its text ("" when all frames are in store).
+// and returns its text ("" when all frames are in store). With several
+// threads the frames are loaded side by side, with the same result: the
+// first failure in frame order, and the blocks in work in frame order.
 std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
-                           FrameStore& store);
+                           FrameStore& store, int threads = 1);
 
 }  // namespace picbake

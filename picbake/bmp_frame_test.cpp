@@ -4,6 +4,7 @@
 
 #include "picbake/test_frames.h"
 #include "shell/test_folder.h"
+#include "shell/text.h"
 
 namespace picbake {
 namespace {
@@ -107,19 +108,65 @@ TEST(CountColourHistogram, CountsTheTopThreeBitsOfEachComponent) {
   EXPECT_EQ(mixed.frames[0].histogram, expected);
 }
 
-TEST(LoadFrameRange, FindsNamesWithoutRegardToLetterCaseAndStopsAtTheFirstFailure) {
+TEST(LoadFrameRange, FindsNamesWithoutRegardToLetterCase) {
   shell::TestFolder folder;
   folder.Write("clip0003.BMP", Grey(4, 1));
   folder.Write("clip0004.bmp", Grey(8, 2));
-  folder.Write("clip0006.bmp", Grey(4, 1));
   shell::WorkBlockTable work(16);
   FrameStore store;
   EXPECT_EQ(LoadFrameRange(folder / "clip", 3, 4, work, store), "");
   ASSERT_EQ(store.frames.size(), 2u);
   EXPECT_EQ(store.frame(4).width, 8);
   EXPECT_EQ(work.count, 2);
-  EXPECT_EQ(LoadFrameRange(folder / "clip", 4, 6, work, store), "ファイルが見つかりません");
   EXPECT_EQ(InputFrameName("a/b", 42), "a/b0042.bmp");
+}
+
+// Side by side or one after another, the result is the first failure in
+// frame order, and every loaded frame is a block of the run's table in order.
+TEST(LoadFrameRange, LoadersSideBySideGiveTheSameResult) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, Bytes>> frames;  // number, file; numbers 0..7 missing from the list are absent
+    int capacity;
+    int64_t largest_grant;
+    std::string_view message;
+    size_t loaded;  // frames in the store, all in the table
+  };
+  auto series = [](std::initializer_list<int> skip, int bad = -1, Bytes bad_bytes = {}) {
+    std::vector<std::pair<int, Bytes>> frames;
+    for (int n = 0; n < 8; ++n) {
+      if (std::find(skip.begin(), skip.end(), n) != skip.end()) continue;
+      frames.emplace_back(n, n == bad ? bad_bytes : Grey(4 + 4 * (n % 3), 2));
+    }
+    return frames;
+  };
+  const Case cases[] = {
+      {"all present", series({}), 64, INT32_MAX, "", 8},
+      {"frame 5 missing", series({5}), 64, INT32_MAX, "ファイルが見つかりません", 5},
+      {"frame 3 missing, frame 2 too wide", series({3}, 2, Grey(258, 1)), 64, INT32_MAX, kWidthNotMultipleOf4, 2},
+      {"frame 6 missing, frame 7 too high", series({6}, 7, Grey(4, 213)), 64, INT32_MAX, "ファイルが見つかりません", 6},
+      {"frame 1 shorter than its headers", series({}, 1, Bytes(40, 0x42)), 64, INT32_MAX, kCannotHandleFile, 1},
+      {"a table of 6 slots", series({}), 6, INT32_MAX, "メモリを確保できませんでした", 6},
+      {"no block granted", series({}), 64, 50, "メモリを確保できませんでした", 0},
+  };
+  for (const Case& c : cases) {
+    shell::TestFolder folder;
+    for (const auto& [n, bytes] : c.frames) folder.Write("f" + shell::FrameNumberText(n) + ".bmp", bytes);
+    for (int threads : {1, 2, 3}) {
+      shell::WorkBlockTable work(c.capacity);
+      work.largest_grant = c.largest_grant;
+      FrameStore store;
+      EXPECT_EQ(LoadFrameRange(folder / "f", 0, 7, work, store, threads), c.message) << c.what << ", " << threads;
+      ASSERT_EQ(store.frames.size(), c.loaded) << c.what << ", " << threads;
+      for (size_t i = 0; i < c.loaded; ++i) {
+        EXPECT_EQ(work.slots[i], store.frames[i].bytes) << c.what << ", " << threads;
+        EXPECT_EQ(store.frames[i].width, 4 + 4 * static_cast<int>(i % 3)) << c.what << ", " << threads;
+      }
+      if (c.message.empty()) {
+        EXPECT_EQ(work.count, 8) << c.what << ", " << threads;
+      }
+    }
+  }
 }
 
 }  // namespace

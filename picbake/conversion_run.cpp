@@ -104,7 +104,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   }
 
   FrameStore store;
-  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, tool.work, store);
+  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, tool.work, store, threads);
   if (!message.empty()) {
     shell::ReleaseAllWork(tool.work);
     tool.port.ShowMessage(message, shell::MessageIcon::kWarning);

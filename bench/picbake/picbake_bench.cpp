@@ -80,13 +80,13 @@ Series MakeSeries(int count) {
 // One frame converted with the straightforward scene judgement and palette
 // search, the other steps as in the run.
 void BaselineConvertFrame(const picbake::FrameStore& store, int32_t f, const picbake::ConversionSettings& settings,
-                          picbake::FrameWorkspace& workspace, picbake::FrameOutput& output) {
+                          bool abandon_sums, picbake::FrameWorkspace& workspace, picbake::FrameOutput& output) {
   const picbake::FrameRecord& frame = store.frame(f);
   picbake::BuildRgbImage(frame, workspace.image);
   picbake::BuildStrengthMap(workspace.image, settings.intermediate, workspace.strength);
   picbake::baseline::BuildSceneHistogram(store, f, settings.scene_limit, workspace.scene);
   picbake::ReweightSceneHistogram(workspace.scene, settings.colour_mode);
-  const picbake::ScreenPalette palette = picbake::baseline::SearchScreenPalette(workspace.scene, settings.colour_mode);
+  const picbake::ScreenPalette palette = picbake::baseline::SearchScreenPalette(workspace.scene, settings.colour_mode, abandon_sums);
   picbake::MapPixels(workspace.image, palette, workspace.strength, workspace.index);
   picbake::BuildS05Image(workspace.index, palette, output.s05);
   picbake::BuildPreviewPicture(frame, workspace.index, palette, output.preview);
@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
   }
   std::printf("picbake benchmark: %d frames of %d x %d (sample generator), load average at start %s\n", count,
               kWidth, kHeight, LoadAverage().c_str());
+  std::printf("files under %s (set TMPDIR to choose the disk)\n", std::filesystem::temp_directory_path().c_str());
   const Series series = MakeSeries(count);
   const std::vector<int32_t> baseline_frames = SampleFrames(count, baseline_count);
   bool agree = CheckAgreement(series, baseline_frames);
@@ -175,12 +176,15 @@ int main(int argc, char** argv) {
     (void)sink;
   }
   const double fast_palette = count / Seconds(t0);
-  t0 = Clock::now();
-  for (int32_t f : baseline_frames) {
-    volatile int sink = picbake::baseline::SearchScreenPalette(scenes[f], picbake::ColourMode::kA)[1];
-    (void)sink;
+  double slow_palette[2];
+  for (bool abandon : {false, true}) {
+    t0 = Clock::now();
+    for (int32_t f : baseline_frames) {
+      volatile int sink = picbake::baseline::SearchScreenPalette(scenes[f], picbake::ColourMode::kA, abandon)[1];
+      (void)sink;
+    }
+    slow_palette[abandon] = baseline_count / Seconds(t0);
   }
-  const double slow_palette = baseline_count / Seconds(t0);
 
   // Whole runs from the BMP files on disk to the written outputs.
   shell::TestFolder folder;
@@ -190,41 +194,64 @@ int main(int argc, char** argv) {
                          static_cast<int32_t>(file.size()));
   }
   settings.source_name = folder / "clip0000.bmp";
-  double run_fps[3] = {0, 0, 0};
-  for (int threads : {1, 2}) {
-    std::filesystem::create_directory(folder.path() / ("out" + std::to_string(threads)));
-    settings.output_folder = (folder.path() / ("out" + std::to_string(threads))).string();
-    SilentPort port;
-    shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+  double pass1_fps = 0;
+  {
+    shell::WorkBlockTable work(shell::kFrameProgramWorkSlots);
+    picbake::FrameStore store;
     t0 = Clock::now();
-    const shell::RunOutcome outcome = picbake::RunConversion(settings, tool, threads);
-    run_fps[threads] = count / Seconds(t0);
-    if (outcome != shell::RunOutcome::kSucceeded) {
-      std::printf("run on %d threads failed: %s\n", threads, port.last.c_str());
-      return 1;
+    if (!picbake::LoadFrameRange(picbake::InputBase(settings), 0, count - 1, work, store).empty()) return 1;
+    pass1_fps = count / Seconds(t0);
+  }
+  // Runs on 1 and 2 threads take turns, each into a fresh folder, three
+  // times; the best of each counts (the machine is shared).
+  double run_fps[3] = {0, 0, 0};
+  std::string run_list[3];
+  for (int round = 0; round < 3; ++round) {
+    for (int threads : {1, 2}) {
+      const std::string out = "out" + std::to_string(threads) + "_" + std::to_string(round);
+      std::filesystem::create_directory(folder.path() / out);
+      settings.output_folder = (folder.path() / out).string();
+      SilentPort port;
+      shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+      t0 = Clock::now();
+      const shell::RunOutcome outcome = picbake::RunConversion(settings, tool, threads);
+      const double fps = count / Seconds(t0);
+      if (outcome != shell::RunOutcome::kSucceeded) {
+        std::printf("run on %d threads failed: %s\n", threads, port.last.c_str());
+        return 1;
+      }
+      run_fps[threads] = std::max(run_fps[threads], fps);
+      char text[32];
+      std::snprintf(text, sizeof text, "%s%.0f", round == 0 ? "" : ", ", fps);
+      run_list[threads] += text;
     }
   }
 
-  // The straightforward whole run, frame by frame, including the writes; its
-  // bytes must equal the real run's.
+  // The straightforward whole run, frame by frame, including the loading
+  // and the writes; its bytes must equal the real run's.
   std::filesystem::create_directory(folder.path() / "slow");
   int equal_files = 0, files = 0;
-  t0 = Clock::now();
-  for (int32_t f : baseline_frames) {
-    picbake::FrameWorkspace workspace;
-    picbake::FrameOutput output;
-    BaselineConvertFrame(series.store, f, settings, workspace, output);
-    const std::string name = shell::FrameNumberText(f);
-    const std::string slow = folder / ("slow/" + name + ".S05");
-    shell::SaveWholeFile(slow, output.s05.data(), static_cast<int32_t>(output.s05.size()));
-    shell::SaveWholeFile(folder / ("slow/TES_" + name + ".bmp"), output.preview.data(),
-                         static_cast<int32_t>(output.preview.size()));
+  double slow_run[2];
+  for (bool abandon : {false, true}) {
+    t0 = Clock::now();
+    for (int32_t f : baseline_frames) {
+      shell::WorkBlockTable work(4);
+      picbake::FrameStore one;
+      picbake::LoadFrameRange(picbake::InputBase(settings), f, f, work, one);
+      picbake::FrameWorkspace workspace;
+      picbake::FrameOutput output;
+      BaselineConvertFrame(series.store, f, settings, abandon, workspace, output);
+      const std::string name = shell::FrameNumberText(f);
+      shell::SaveWholeFile(folder / ("slow/" + name + ".S05"), output.s05.data(), static_cast<int32_t>(output.s05.size()));
+      shell::SaveWholeFile(folder / ("slow/TES_" + name + ".bmp"), output.preview.data(),
+                           static_cast<int32_t>(output.preview.size()));
+    }
+    slow_run[abandon] = baseline_count / Seconds(t0);
   }
-  const double slow_run = baseline_count / Seconds(t0);
   for (int32_t f : baseline_frames) {
     const std::string name = shell::FrameNumberText(f);
     for (const std::string& file : {name + ".S05", "TES_" + name + ".bmp"}) {
-      for (const char* run : {"out1/", "out2/"}) {
+      for (const char* run : {"out1_0/", "out2_0/"}) {
         ++files;
         if (folder.Read("slow/" + file) == folder.Read(run + file)) {
           ++equal_files;
@@ -238,15 +265,20 @@ int main(int argc, char** argv) {
   std::printf("whole-run bytes: %d of %d files of %d frames equal to the straightforward conversion\n", equal_files,
               files, baseline_count);
 
-  std::printf("\n%-34s %14s %14s %10s\n", "frames per second", "real", "baseline", "ratio");
-  std::printf("%-34s %14.1f %14.2f %9.0fx\n", "scene judgement (limit 1)", fast_scene, slow_scene,
-              fast_scene / slow_scene);
-  std::printf("%-34s %14.1f %14.2f %9.0fx\n", "palette search (mode A)", fast_palette, slow_palette,
-              fast_palette / slow_palette);
-  std::printf("%-34s %14.1f %14.2f %9.0fx\n", "whole run, 1 thread (defaults)", run_fps[1], slow_run,
-              run_fps[1] / slow_run);
-  std::printf("%-34s %14.1f %14s %9.2fx of 1 thread\n", "whole run, 2 threads (defaults)", run_fps[2], "",
+  std::printf("\n%-40s %10s %10s %8s\n", "frames per second", "real", "baseline", "ratio");
+  auto row = [](const char* what, double real, double slow) {
+    std::printf("%-40s %10.1f %10.2f %7.0fx\n", what, real, slow, real / slow);
+  };
+  row("scene judgement (limit 1)", fast_scene, slow_scene);
+  row("palette search (mode A)", fast_palette, slow_palette[0]);
+  row("  baseline with abandoned sums", fast_palette, slow_palette[1]);
+  row("whole run, 1 thread (defaults)", run_fps[1], slow_run[0]);
+  row("  baseline with abandoned sums", run_fps[1], slow_run[1]);
+  std::printf("%-40s %10.1f %10s %7.2fx of 1 thread\n", "whole run, 2 threads (defaults)", run_fps[2], "",
               run_fps[2] / run_fps[1]);
+  std::printf("  (whole runs: best of 3; 1 thread %s; 2 threads %s frames/s)\n", run_list[1].c_str(),
+              run_list[2].c_str());
+  std::printf("%-40s %10.1f   (loading and counting, part of the whole run)\n", "pass 1 alone", pass1_fps);
   std::printf("load average at end %s\n", LoadAverage().c_str());
   return agree ? 0 : 1;
 }
