@@ -225,6 +225,26 @@ TEST(OrderPalette, StopsWhenTheCheckSaysSo) {
   EXPECT_EQ(calls, 10);
 }
 
+TEST(OrderPalette, LevelsZeroAndOneMakeIdentityTrialsOnly) {
+  WindowGeometry g = MakeWindowGeometry(32, 16);
+  Scene s = MakeScene(g, Kind::kMoving, 12);
+  for (auto [level, trials] : {std::pair{0, 200}, std::pair{1, 1}}) {
+    std::vector<uint8_t> file = MakeS05(g, s.frame), before = file;
+    std::vector<uint8_t> current(static_cast<size_t>(kMaxWindowBytes));
+    PaletteSearch search(2);
+    std::vector<std::pair<int, int64_t>> checks;
+    ASSERT_TRUE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), level, current.data(),
+                             [&](int r, int64_t g_number) {
+                               checks.emplace_back(r, g_number);
+                               return true;
+                             }));
+    ASSERT_EQ(checks.size(), static_cast<size_t>(trials)) << level;
+    for (int r = 0; r < trials; ++r) EXPECT_EQ(checks[static_cast<size_t>(r)], (std::pair<int, int64_t>{r, 0}));
+    EXPECT_EQ(file, before);
+    EXPECT_EQ(std::vector<uint8_t>(current.begin(), current.begin() + g.Bytes()), s.frame);
+  }
+}
+
 TEST(PaletteOrder, PermutationsRoundsAndWindows) {
   std::vector<int> perm(4);
   std::vector<int> expected(4);

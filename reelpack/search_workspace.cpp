@@ -14,6 +14,10 @@ constexpr int kHelperSpins = 2000;
 // The run's thread waits for a trial the helper is finishing by polling, then
 // by giving its processor away.
 constexpr int kCollectSpins = 200;
+// A batch is shared only when it holds enough work to pay for handing it
+// over: trials × window bytes (six trials of a 184 × 138 window stay on the
+// run's thread, six of 256 × 212 or 24 of 184 × 138 are shared).
+constexpr int64_t kSharedBatchWork = 100000;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -137,7 +141,7 @@ SearchWorkspace::SearchWorkspace(int threads) {
 SearchWorkspace::~SearchWorkspace() = default;
 
 RoundBest EvaluateTrials(SearchWorkspace& work, int64_t first, int64_t end, RoundBest best) {
-  if (!work.helper || end - first < 2) {
+  if (!work.helper || end - first < 2 || (end - first) * work.frame.geometry.Bytes() < kSharedBatchWork) {
     std::array<int, kMaxLevel> storage{};
     auto perm = std::span(storage).first(work.round.level);
     NthPermutation(first, perm);

@@ -4,7 +4,8 @@
 // and encoder (2 threads and 1) and with the plain ones, at 184 × 138 and
 // 256 × 212, levels 3 and 4; checks that all give the same bytes and prints
 // frames per second and the ratio. The plain build runs over the first
-// BASELINE_FRAMES frames, and the fast ones are compared with it there.
+// BASELINE_FRAMES frames (default 30), and the fast ones are timed and
+// compared with it there; then the fast ones run over all FRAMES (default 120).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -145,8 +146,8 @@ Result BuildPlain(const reelpack::WindowGeometry& g, int level, Frames frames, i
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames_count = argc > 1 ? std::atoi(argv[1]) : 60;
-  int plain_count = argc > 2 ? std::atoi(argv[2]) : 20;
+  int frames_count = argc > 1 ? std::atoi(argv[1]) : 120;
+  int plain_count = argc > 2 ? std::atoi(argv[2]) : 30;
   if (frames_count < 1 || plain_count < 1 || frames_count > 8000) {
     std::fputs("usage: reelpack_bench [FRAMES [BASELINE_FRAMES]]\n", stderr);
     return 2;
@@ -160,21 +161,26 @@ int main(int argc, char** argv) {
     reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(w, h);
     for (int level : {3, 4}) {
       Result plain = BuildPlain(g, level, frames, plain_count);
-      Result fast_short = BuildFast(g, level, frames, plain_count, 2);
-      bool same = fast_short.stream == plain.stream && fast_short.index == plain.index;
-      all_same = all_same && same;
+      Result fast_same = BuildFast(g, level, frames, plain_count, 2);
+      Result single_same = BuildFast(g, level, frames, plain_count, 1);
+      bool same = fast_same.stream == plain.stream && fast_same.index == plain.index &&
+                  single_same.stream == plain.stream && single_same.index == plain.index;
       Result fast = BuildFast(g, level, frames, frames_count, 2);
       Result single = BuildFast(g, level, frames, frames_count, 1);
-      bool threads_same = fast.stream == single.stream && fast.index == single.index;
-      all_same = all_same && threads_same;
+      same = same && fast.stream == single.stream && fast.index == single.index;
+      all_same = all_same && same;
       double plain_fps = plain_count / plain.seconds;
-      double fast_fps = frames_count / fast.seconds;
-      double single_fps = frames_count / single.seconds;
+      double fast_same_fps = plain_count / fast_same.seconds;
+      double single_same_fps = plain_count / single_same.seconds;
       std::printf(
-          "%3d x %3d level %d: plain %7.2f frames/s | fast, 2 threads %8.2f frames/s (x%.1f) | fast, 1 thread "
-          "%8.2f frames/s (x%.1f) | kept %d of %d, stream %zu bytes | same bytes: %s\n",
-          w, h, level, plain_fps, fast_fps, fast_fps / plain_fps, single_fps, single_fps / plain_fps, fast.kept,
-          frames_count, fast.stream.size(), same && threads_same ? "yes" : "NO");
+          "%3d x %3d level %d, first %d frames: plain %6.2f frames/s | fast, 2 threads %7.2f frames/s (x%.1f) | "
+          "fast, 1 thread %7.2f frames/s (x%.1f)\n",
+          w, h, level, plain_count, plain_fps, fast_same_fps, fast_same_fps / plain_fps, single_same_fps,
+          single_same_fps / plain_fps);
+      std::printf("%3d x %3d level %d, all %d frames: fast, 2 threads %7.2f frames/s | fast, 1 thread %7.2f frames/s"
+                  " | kept %d, stream %zu bytes | same bytes: %s\n",
+                  w, h, level, frames_count, frames_count / fast.seconds, frames_count / single.seconds, fast.kept,
+                  fast.stream.size(), same ? "yes" : "NO");
       std::fflush(stdout);
     }
   }
