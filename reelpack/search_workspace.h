@@ -1,6 +1,6 @@
 // The palette order search's working state: the frame's bit planes, the
-// round's fixed agreement bits and, with two threads, a helper that evaluates
-// the second half of each batch of trials while the run's thread does the first.
+// round's fixed agreement bits and, with two threads, a helper thread that
+// takes trials of a batch alongside the run's thread.
 #pragma once
 
 #include <atomic>
@@ -31,13 +31,13 @@ struct SearchWorkspace {
   TrialRound round;
   TrialScratch scratch;
 
-  // The helper thread's job: trials [first, end) against `limit`; answers in `answer`.
-  struct Helper;
+  struct Helper;  // present with two threads
   std::unique_ptr<Helper> helper;
 };
 
 // Evaluates trials first .. end-1 of the current round (in the workspace) and
-// returns the best of them and `best`.
+// returns the best of them and `best`: the lowest permutation number among
+// the lowest costs, as if they had been tried one after another.
 RoundBest EvaluateTrials(SearchWorkspace& work, int64_t first, int64_t end, RoundBest best);
 
 }  // namespace reelpack
