@@ -228,16 +228,23 @@ class ReelpackDialogTest : public QObject {
     user.step_ms = 150;
     MainDialog dialog(reelpack::DialogProgram(), user.Hooks());
     ChooseFrames(dialog, user, folder);
-    Combo(dialog)->setCurrentIndex(0);  // level 1: 200 trials a frame
     QStringList texts;
     user.on_pump = [&] {
       if (shell::ProgressWindow* window = dialog.Port().CurrentProgressWindow()) texts << window->Text();
       if (user.pumps == 5) Click(dialog, shell::kActionButtonId);  // ignored while the run is busy
     };
     Click(dialog, shell::kActionButtonId);
-    QVERIFY(texts.size() > kFrames);
+    QVERIFY2(texts.size() > kFrames, qPrintable(texts.join(QLatin1Char(','))));
     QCOMPARE(texts.front(), QStringLiteral("進行度0.0000%"));
-    QVERIFY2(texts.back().startsWith(QStringLiteral("進行度99.")), qPrintable(texts.back()));
+    // The share done grows with every refresh and stays below 100 %.
+    double previous = -1;
+    for (const QString& text : texts) {
+      QVERIFY2(text.startsWith(QStringLiteral("進行度")) && text.endsWith(QLatin1Char('%')), qPrintable(text));
+      const double percent = text.mid(3, text.size() - 4).toDouble();
+      QVERIFY2(percent > previous && percent < 100.0, qPrintable(text));
+      previous = percent;
+    }
+    QVERIFY2(previous > 100.0 * (kFrames - 1) / kFrames, qPrintable(texts.back()));  // the last frame was reached
     QCOMPARE(dialog.RunsStarted(), 1);
     QCOMPARE(int(user.messages.size()), 1);
     QVERIFY(user.LastText().endsWith(QStringLiteral("コマ作成できました")));

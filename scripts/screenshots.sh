@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Pictures of the dialogs for docs/: runs the real programs under a virtual X
+# server (xvfb-run). Each program, with CHAIN_DIALOG_SNAPSHOT set to docs/,
+# saves its fresh main dialog; picbake and reelpack are also given a series to
+# work on (CHAIN_DIALOG_SNAPSHOT_FIELDS), save their progress window at its
+# first refresh and the dialog behind it, press "キャンセル" and save the
+# message box; tonecast is given a wrong name and saves its warning box.
+#
+#   bash scripts/screenshots.sh [BUILD_DIR]     (default: build/, made by scripts/build.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-$root/build}
+docs=$root/docs
+programs=(picbake reelpack tonecast bankcut)
+
+for p in "${programs[@]}" samplegen; do
+  if [[ ! -x $build/$p/$p ]]; then
+    bash scripts/build.sh
+    build=$root/build
+    break
+  fi
+done
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$docs" "$work/pictures" "$work/screens" "$work/movie"
+
+frames=90
+echo "== sample: $frames frames of 184 x 138, and their S05 images"
+"$build/samplegen/samplegen" pictures "$work/pictures" clip "$frames" 184 138 >/dev/null
+"$build/picbake/picbake" --end $((frames - 1)) --output-dir "$work/screens" "$work/pictures/clip0000.bmp" >/dev/null
+
+# snap PROGRAM FOLDER [FIELDS]: runs PROGRAM in FOLDER until it has taken its pictures.
+snap() {
+  local program=$1 folder=$2 fields=${3:-}
+  echo "== $program"
+  (cd "$folder" &&
+    CHAIN_DIALOG_SNAPSHOT=$docs CHAIN_DIALOG_SNAPSHOT_FIELDS=$fields QT_QPA_PLATFORM=xcb \
+      timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$build/$program/$program")
+}
+
+rm -f "$docs"/{picbake,reelpack,tonecast,bankcut}*.png
+snap picbake "$work/screens" "1000=$work/pictures/clip0000.bmp;1005=$((frames - 1))"
+snap reelpack "$work/movie" "1000=$work/screens/0000.S05;1004=$((frames - 1))"
+snap tonecast "$work/movie" "1000=$work/movie/track.mp3"
+snap bankcut "$work/movie"
+
+expected=(picbake picbake_progress picbake_running picbake_message
+          reelpack reelpack_progress reelpack_running reelpack_message
+          tonecast tonecast_message bankcut)
+missing=0
+for name in "${expected[@]}"; do
+  if [[ -s $docs/$name.png ]]; then
+    echo "docs/$name.png"
+  else
+    echo "missing: docs/$name.png" >&2
+    missing=1
+  fi
+done
+exit $missing
