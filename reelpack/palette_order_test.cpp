@@ -171,6 +171,56 @@ TEST(OrderPalette, FastSearchEqualsThePlainSearch) {
   }
 }
 
+TEST(EvaluateTrials, BatchesSharedWithTheHelperGiveTheEarliestCheapest) {
+  // Level 6: 720 trials, evaluated in batches of 256 by one thread and by two.
+  WindowGeometry g = MakeWindowGeometry(184, 40);
+  Scene s = MakeScene(g, Kind::kMoving, 77);
+  const int level = 6;
+  for (int c : {1, 5, 10}) {
+    SearchWorkspace one(1), two(2);
+    for (SearchWorkspace* work : {&one, &two}) {
+      PrepareTrialFrame(g, s.frame.data(), s.shown.data(), s.older.data(), work->frame);
+      PrepareTrialRound(work->frame, c, level, work->round);
+    }
+    // Every trial's exact cost, one after another.
+    RoundBest expected;
+    std::vector<int> perm(level);
+    for (int64_t g_number = 0; g_number < PermutationCount(level); ++g_number) {
+      NthPermutation(g_number, perm);
+      int32_t cost = TrialCost(one.frame, one.round, perm, kNoCostLimit, one.scratch);
+      if (cost < expected.cost) expected = {cost, g_number};
+    }
+    for (SearchWorkspace* work : {&one, &two}) {
+      RoundBest best;
+      for (int64_t first = 0; first < PermutationCount(level); first += kTrialBatch) {
+        best = EvaluateTrials(*work, first, std::min(PermutationCount(level), first + kTrialBatch), best);
+      }
+      EXPECT_EQ(best.cost, expected.cost) << "window start " << c;
+      EXPECT_EQ(best.permutation, expected.permutation) << "window start " << c;
+    }
+  }
+}
+
+TEST(OrderPalette, TwoThreadsGiveTheSameFrameAsOne) {
+  WindowGeometry g = MakeWindowGeometry(184, 138);  // large enough for shared batches at level 4
+  for (Kind kind : {Kind::kMoving, Kind::kBandFromShown}) {
+    Scene s = MakeScene(g, kind, 31);
+    // Renumbered colours for the search to put back: 1 and 2, 4 and 6 swapped.
+    PixelByteMap swap = MakePixelByteMap({0, 2, 1, 3, 6, 5, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    for (auto& byte : s.frame) byte = swap[byte];
+    std::vector<uint8_t> files[2] = {MakeS05(g, s.frame), MakeS05(g, s.frame)};
+    std::vector<uint8_t> current[2] = {std::vector<uint8_t>(kMaxWindowBytes), std::vector<uint8_t>(kMaxWindowBytes)};
+    for (int threads : {1, 2}) {
+      PaletteSearch search(threads);
+      ASSERT_TRUE(OrderPalette(search, g, files[threads - 1], s.shown.data(), s.older.data(), 4,
+                               current[threads - 1].data(), [](int, int64_t) { return true; }));
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(current[0], current[1]);
+    EXPECT_NE(files[0], MakeS05(g, s.frame));  // the search did reorder
+  }
+}
+
 TEST(OrderPalette, LevelTwoSwapsIndicesThatMatchTheOlderWindowSwapped) {
   WindowGeometry g = MakeWindowGeometry(32, 16);
   std::mt19937 rng(7);
