@@ -7,12 +7,17 @@
 // It first checks that the real and the straightforward versions agree
 // (scene histograms for every scene limit, palettes for every colour mode,
 // and the written bytes of whole frames), then prints frames per second.
+// The straightforward palette search sums every candidate's cost in full; a
+// second figure gives it the abandoned sums too. Files go under TMPDIR (or
+// /tmp); TMPDIR=/dev/shm keeps the disk out of the whole-run figures. Exits
+// 1 when anything disagrees.
 #include <algorithm>  // before shell/test_folder.h, which uses std::sort
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/picbake/baseline.h"
@@ -33,6 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 256, kHeight = 212;
+constexpr int kRounds = 4;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -41,6 +47,23 @@ std::string LoadAverage() {
   std::string one, five, fifteen;
   in >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
+}
+
+// How much slower two busy loops run side by side than one alone: about 1
+// when both cores are free, about 2 when something else holds one of them.
+double CoreContention() {
+  auto spin = [] {
+    volatile double x = 0;
+    for (int i = 0; i < 30000000; ++i) x = x + 0.5;
+  };
+  auto t0 = Clock::now();
+  spin();
+  const double one = Seconds(t0);
+  t0 = Clock::now();
+  std::thread a(spin), b(spin);
+  a.join();
+  b.join();
+  return Seconds(t0) / one;
 }
 
 class SilentPort : public shell::Port {
@@ -142,6 +165,8 @@ int main(int argc, char** argv) {
   std::printf("picbake benchmark: %d frames of %d x %d (sample generator), load average at start %s\n", count,
               kWidth, kHeight, LoadAverage().c_str());
   std::printf("files under %s (set TMPDIR to choose the disk)\n", std::filesystem::temp_directory_path().c_str());
+  std::printf("two busy loops side by side take %.2fx the time of one (1: both cores free, 2: one taken)\n",
+              CoreContention());
   const Series series = MakeSeries(count);
   const std::vector<int32_t> baseline_frames = SampleFrames(count, baseline_count);
   bool agree = CheckAgreement(series, baseline_frames);
@@ -202,12 +227,13 @@ int main(int argc, char** argv) {
     if (!picbake::LoadFrameRange(picbake::InputBase(settings), 0, count - 1, work, store).empty()) return 1;
     pass1_fps = count / Seconds(t0);
   }
-  // Runs on 1 and 2 threads take turns, each into a fresh folder, three
-  // times; the best of each counts (the machine is shared).
+  // Runs on 1 and 2 threads take turns, each into a fresh folder, after one
+  // run that is not counted; the best of each counts (the machine is shared).
   double run_fps[3] = {0, 0, 0};
   std::string run_list[3];
-  for (int round = 0; round < 3; ++round) {
+  for (int round = -1; round < kRounds; ++round) {
     for (int threads : {1, 2}) {
+      if (round < 0 && threads == 2) continue;
       const std::string out = "out" + std::to_string(threads) + "_" + std::to_string(round);
       std::filesystem::create_directory(folder.path() / out);
       settings.output_folder = (folder.path() / out).string();
@@ -220,6 +246,7 @@ int main(int argc, char** argv) {
         std::printf("run on %d threads failed: %s\n", threads, port.last.c_str());
         return 1;
       }
+      if (round < 0) continue;
       run_fps[threads] = std::max(run_fps[threads], fps);
       char text[32];
       std::snprintf(text, sizeof text, "%s%.0f", round == 0 ? "" : ", ", fps);
@@ -251,7 +278,7 @@ int main(int argc, char** argv) {
   for (int32_t f : baseline_frames) {
     const std::string name = shell::FrameNumberText(f);
     for (const std::string& file : {name + ".S05", "TES_" + name + ".bmp"}) {
-      for (const char* run : {"out1_0/", "out2_0/"}) {
+      for (const char* run : {"out1_0/", "out2_0/", "out1_-1/"}) {
         ++files;
         if (folder.Read("slow/" + file) == folder.Read(run + file)) {
           ++equal_files;
@@ -276,9 +303,9 @@ int main(int argc, char** argv) {
   row("  baseline with abandoned sums", run_fps[1], slow_run[1]);
   std::printf("%-40s %10.1f %10s %7.2fx of 1 thread\n", "whole run, 2 threads (defaults)", run_fps[2], "",
               run_fps[2] / run_fps[1]);
-  std::printf("  (whole runs: best of 3; 1 thread %s; 2 threads %s frames/s)\n", run_list[1].c_str(),
+  std::printf("  (whole runs: best of %d; 1 thread %s; 2 threads %s frames/s)\n", kRounds, run_list[1].c_str(),
               run_list[2].c_str());
   std::printf("%-40s %10.1f   (loading and counting, part of the whole run)\n", "pass 1 alone", pass1_fps);
-  std::printf("load average at end %s\n", LoadAverage().c_str());
+  std::printf("load average at end %s; two busy loops now take %.2fx\n", LoadAverage().c_str(), CoreContention());
   return agree ? 0 : 1;
 }
