@@ -60,23 +60,37 @@ PaletteLevels LevelsOf(const ScreenPalette& palette) {
 }
 
 // For each of n colours the entry of the smallest sum of squared 8-bit
-// differences, the lowest index on ties.
-PICBAKE_WIDE_LOOPS void NearestEntries(const int32_t* r, const int32_t* g, const int32_t* b, int32_t n, const PaletteLevels& levels,
-                    int32_t* nearest) {
-  int32_t best[kScreenWidth];
+// differences, the lowest index on ties, and that entry's Level8 colour.
+PICBAKE_WIDE_LOOPS void NearestEntries(const int32_t* __restrict r, const int32_t* __restrict g,
+                                       const int32_t* __restrict b, int32_t n, const PaletteLevels& levels,
+                                       int32_t* __restrict nearest, int32_t* __restrict nearest_r,
+                                       int32_t* __restrict nearest_g, int32_t* __restrict nearest_b) {
   for (int32_t p = 0; p < n; ++p) {
-    best[p] = Square(r[p] - levels.red[0]) + Square(g[p] - levels.green[0]) + Square(b[p] - levels.blue[0]);
-    nearest[p] = 0;
-  }
-  for (int32_t k = 1; k < kPaletteEntries; ++k) {
-    const int32_t lr = levels.red[k], lg = levels.green[k], lb = levels.blue[k];
-    for (int32_t p = 0; p < n; ++p) {
-      const int32_t d = Square(r[p] - lr) + Square(g[p] - lg) + Square(b[p] - lb);
-      const bool nearer = d < best[p];
-      best[p] = nearer ? d : best[p];
-      nearest[p] = nearer ? k : nearest[p];
+    int32_t best = Square(r[p] - levels.red[0]) + Square(g[p] - levels.green[0]) + Square(b[p] - levels.blue[0]);
+    int32_t chosen = 0, cr = levels.red[0], cg = levels.green[0], cb = levels.blue[0];
+    // Unrolled, the entries become straight-line code and the pixels run
+    // several at a time, each keeping its best so far in a register.
+#pragma GCC unroll 16
+    for (int32_t k = 1; k < kPaletteEntries; ++k) {
+      const int32_t d = Square(r[p] - levels.red[k]) + Square(g[p] - levels.green[k]) + Square(b[p] - levels.blue[k]);
+      const bool nearer = d < best;
+      chosen = nearer ? k : chosen;
+      cr = nearer ? levels.red[k] : cr;
+      cg = nearer ? levels.green[k] : cg;
+      cb = nearer ? levels.blue[k] : cb;
+      best = nearer ? d : best;
     }
+    nearest[p] = chosen;
+    nearest_r[p] = cr;
+    nearest_g[p] = cg;
+    nearest_b[p] = cb;
   }
+}
+
+// second[p] += (first[p] − level[p]) × strength[p] / 256, cut toward zero.
+PICBAKE_WIDE_LOOPS void CarryError(const int32_t* __restrict first, const int32_t* __restrict level,
+                                   const int32_t* __restrict strength, int32_t n, int32_t* __restrict second) {
+  for (int32_t p = 0; p < n; ++p) second[p] += (first[p] - level[p]) * strength[p] / kCarryDivisor;
 }
 
 }  // namespace
@@ -108,36 +122,35 @@ void MapPixels(const RgbImage& image, const ScreenPalette& palette, const Streng
   const int32_t pairs = w / 2;
   const PaletteLevels levels = LevelsOf(palette);
   const bool carries = strength.size() >= static_cast<size_t>(image.width) * image.height;
-  // Per pair of the row: the first pixel's and the second pixel's values.
-  std::array<int32_t, kScreenWidth / 2> r1, g1, b1, r2, g2, b2, k1, k2;
+  // Per pair of the row: the values of the first pixel and of the second,
+  // the strength at the second, and the entries chosen with their colours.
+  constexpr int32_t kPairs = kScreenWidth / 2;
+  std::array<std::array<int32_t, kPairs>, 3> first, second, level;
+  std::array<int32_t, kPairs> second_strength, k1, k2;
   for (int32_t y = 0; y < h; ++y) {
     const size_t row = static_cast<size_t>(y) * image.width;
-    const int32_t* red = image.channel[0].data() + row;
-    const int32_t* green = image.channel[1].data() + row;
-    const int32_t* blue = image.channel[2].data() + row;
-    const uint8_t* strength_row = carries ? strength.data() + row : nullptr;
     const int32_t flip = y % 2;
-    for (int32_t p = 0; p < pairs; ++p) {
-      const int32_t first = (2 * p) ^ flip;
-      r1[p] = red[first];
-      g1[p] = green[first];
-      b1[p] = blue[first];
+    for (int c = 0; c < 3; ++c) {
+      const int32_t* values = image.channel[c].data() + row;
+      for (int32_t p = 0; p < pairs; ++p) {
+        first[c][p] = values[2 * p + flip];
+        second[c][p] = values[2 * p + 1 - flip];
+      }
     }
-    NearestEntries(r1.data(), g1.data(), b1.data(), pairs, levels, k1.data());
-    for (int32_t p = 0; p < pairs; ++p) {
-      const int32_t first = (2 * p) ^ flip, second = first ^ 1;
-      const int32_t s = carries ? strength_row[second] : 0;
-      const int32_t k = k1[p];
-      r2[p] = red[second] + (r1[p] - levels.red[k]) * s / kCarryDivisor;
-      g2[p] = green[second] + (g1[p] - levels.green[k]) * s / kCarryDivisor;
-      b2[p] = blue[second] + (b1[p] - levels.blue[k]) * s / kCarryDivisor;
+    for (int32_t p = 0; p < pairs; ++p) second_strength[p] = carries ? strength[row + 2 * p + 1 - flip] : 0;
+
+    NearestEntries(first[0].data(), first[1].data(), first[2].data(), pairs, levels, k1.data(), level[0].data(),
+                   level[1].data(), level[2].data());
+    for (int c = 0; c < 3; ++c) {
+      CarryError(first[c].data(), level[c].data(), second_strength.data(), pairs, second[c].data());
     }
-    NearestEntries(r2.data(), g2.data(), b2.data(), pairs, levels, k2.data());
+    NearestEntries(second[0].data(), second[1].data(), second[2].data(), pairs, levels, k2.data(), level[0].data(),
+                   level[1].data(), level[2].data());
+
     uint8_t* out = index.index.data() + static_cast<size_t>(y) * kScreenWidth;
     for (int32_t p = 0; p < pairs; ++p) {
-      const int32_t first = (2 * p) ^ flip;
-      out[first] = static_cast<uint8_t>(k1[p]);
-      out[first ^ 1] = static_cast<uint8_t>(k2[p]);
+      out[2 * p + flip] = static_cast<uint8_t>(k1[p]);
+      out[2 * p + 1 - flip] = static_cast<uint8_t>(k2[p]);
     }
   }
 }
