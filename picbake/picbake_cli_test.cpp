@@ -8,7 +8,7 @@
 namespace picbake {
 namespace {
 
-TEST(ParseCommandLine, ReadsEverySetting) {
+TEST(PicbakeCommandLine, ParseReadsEverySetting) {
   const shell::TestFolder folder;
   struct Case {
     std::vector<std::string> arguments;
@@ -55,7 +55,7 @@ TEST(ParseCommandLine, ReadsEverySetting) {
   }
 }
 
-TEST(ParseCommandLine, UsageErrors) {
+TEST(PicbakeCommandLine, ParseUsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
@@ -80,7 +80,7 @@ int RunPicbake(std::vector<std::string> arguments) {
   return RunCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-TEST(RunCommandLine, ExitStatuses) {
+TEST(PicbakeCommandLine, ExitStatuses) {
   const shell::TestFolder folder;
   folder.Write("s0000.bmp", testing::SolidBitmap(8, 2, {10, 20, 30}));
   folder.Write("s0001.bmp", testing::SolidBitmap(8, 2, {12, 20, 30}));
