@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <mutex>
+#include <unordered_map>
 
 namespace shell {
 namespace {
@@ -39,14 +39,6 @@ std::string FolderToOpen(std::string_view path) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -55,6 +47,81 @@ bool Exists(const std::string& path) {
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string AsciiLowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = AsciiLower(c);
+  return lowered;
+}
+
+// The names of a folder by their ASCII-lowered form, kept while the folder is
+// unchanged (same device, node and modification time), so a series of
+// thousands of files is looked up without reading the folder once per file.
+struct FolderNames {
+  dev_t device = 0;
+  ino_t node = 0;
+  timespec modified{};
+  // File times advance in coarse steps: a folder read within a few
+  // milliseconds of its last change may have missed a change made in the same
+  // step, so such a reading is used once and then read again.
+  bool settled = false;
+  std::unordered_map<std::string, std::string> by_lowered;  // several variants: the first in byte order
+};
+
+bool SameState(const FolderNames& names, const struct stat& st) {
+  return names.device == st.st_dev && names.node == st.st_ino && names.modified.tv_sec == st.st_mtim.tv_sec &&
+         names.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::mutex folder_cache_lock;
+std::unordered_map<std::string, FolderNames> folder_cache;
+constexpr size_t kFoldersKept = 8;
+constexpr int64_t kSettledAfterNs = 50'000'000;
+
+// The entry of folder whose name equals name but for ASCII letter case, or "".
+std::string FindNameIgnoringCase(const std::string& folder, std::string_view name) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  std::lock_guard<std::mutex> hold(folder_cache_lock);
+  auto cached = folder_cache.find(folder);
+  if (cached == folder_cache.end() || !cached->second.settled || !SameState(cached->second, st)) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return {};
+    FolderNames names;
+    names.device = st.st_dev;
+    names.node = st.st_ino;
+    names.modified = st.st_mtim;  // taken before reading: a change meanwhile forces a new read
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t age_ns = (int64_t{now.tv_sec} - st.st_mtim.tv_sec) * 1000000000 + (now.tv_nsec - st.st_mtim.tv_nsec);
+    names.settled = age_ns > kSettledAfterNs;
+    while (dirent* entry = readdir(dir)) {
+      std::string actual = entry->d_name;
+      auto [slot, added] = names.by_lowered.try_emplace(AsciiLowered(actual), actual);
+      if (!added && actual < slot->second) slot->second = actual;
+    }
+    closedir(dir);
+    if (folder_cache.size() >= kFoldersKept && cached == folder_cache.end()) folder_cache.clear();
+    cached = folder_cache.insert_or_assign(folder, std::move(names)).first;
+  }
+  auto match = cached->second.by_lowered.find(AsciiLowered(name));
+  return match == cached->second.by_lowered.end() ? std::string() : match->second;
+}
+
+// Records a name this program has just added to folder, whose state before
+// the change was `before`, so the next look-up need not read the folder again.
+void NoteNewEntry(const std::string& folder, const struct stat& before, const std::string& name) {
+  std::lock_guard<std::mutex> hold(folder_cache_lock);
+  auto cached = folder_cache.find(folder);
+  if (cached == folder_cache.end()) return;
+  struct stat now;
+  if (!cached->second.settled || !SameState(cached->second, before) || stat(folder.c_str(), &now) != 0) {
+    folder_cache.erase(cached);
+    return;
+  }
+  cached->second.by_lowered.try_emplace(AsciiLowered(name), name);
+  cached->second.modified = now.st_mtim;
 }
 
 mode_t NewFileMode() {
@@ -74,16 +141,9 @@ std::string ResolveLetterCase(std::string_view path) {
   size_t start = NameStart(path);
   std::string_view name = path.substr(start);
   if (name.empty()) return exact;
-  DIR* dir = opendir(FolderToOpen(path).c_str());
-  if (dir == nullptr) return exact;
-  std::vector<std::string> matches;
-  while (dirent* entry = readdir(dir)) {
-    if (EqualIgnoringAsciiCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  if (matches.empty()) return exact;
-  std::sort(matches.begin(), matches.end());  // several variants: take a fixed one
-  return std::string(path.substr(0, start)) + matches.front();
+  std::string found = FindNameIgnoringCase(FolderToOpen(path), name);
+  if (found.empty()) return exact;
+  return std::string(path.substr(0, start)) + found;
 }
 
 std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
@@ -132,10 +192,15 @@ std::string SaveWholeFile(std::string_view path, const void* data, int32_t lengt
   if (path.empty() || length < 0 || (length > 0 && data == nullptr)) {
     return std::string(kCannotCreateFile);
   }
+  const std::string folder = FolderToOpen(path);
+  struct stat folder_before;
+  const bool folder_known = stat(folder.c_str(), &folder_before) == 0;
   std::string target = ResolveLetterCase(path);
   mode_t mode = NewFileMode();
+  bool creates_entry = true;
   struct stat st;
   if (lstat(target.c_str(), &st) == 0) {
+    creates_entry = false;
     if (S_ISLNK(st.st_mode)) {  // write through a link, as an in-place write would
       std::error_code error;
       std::filesystem::path real = std::filesystem::canonical(target, error);
@@ -174,6 +239,9 @@ std::string SaveWholeFile(std::string_view path, const void* data, int32_t lengt
   if (rename(temp.c_str(), target.c_str()) != 0) {
     unlink(temp.c_str());
     return std::string(kCannotCreateFile);
+  }
+  if (creates_entry && folder_known && FolderToOpen(target) == folder) {
+    NoteNewEntry(folder, folder_before, target.substr(NameStart(target)));
   }
   return std::string();
 }

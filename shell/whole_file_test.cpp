@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "shell/test_folder.h"
 
@@ -88,6 +90,37 @@ TEST(LoadWholeFile, FindsANameThatDiffersInLetterCaseOnly) {
   ASSERT_EQ(got.message, "");
   EXPECT_EQ(got.length, 1);
   EXPECT_EQ(got.block[0], 42);
+}
+
+// Names are looked up in a kept copy of the folder's entries; it must follow
+// the files this program writes and the files others add.
+TEST(LoadWholeFile, LetterCaseLookUpFollowsTheFolder) {
+  TestFolder folder;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // an old, settled folder
+  auto name = [](const char* prefix, int i, const char* extension) {
+    std::string text = prefix;
+    text += std::to_string(i);
+    text += extension;
+    return text;
+  };
+  for (int i = 0; i < 20; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(i);
+    ASSERT_EQ(SaveWholeFile(folder / name("F", i, ".S05"), &byte, 1), "");
+  }
+  WorkBlockTable table(64);
+  for (int i = 0; i < 20; ++i) {
+    Loaded got = Load(table, folder / name("f", i, ".s05"), 0);
+    ASSERT_EQ(got.message, "") << i;
+    EXPECT_EQ(got.block[0], i);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  folder.Write("LATER.BIN", {7});
+  Loaded later = Load(table, folder / "later.bin", 0);
+  ASSERT_EQ(later.message, "");
+  EXPECT_EQ(later.block[0], 7);
+  std::filesystem::remove(folder.path() / "LATER.BIN");
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(Load(table, folder / "later.bin", 0).message, kFileNotFound);
 }
 
 TEST(LoadWholeFile, RefusedBlockGivesMemoryMessage) {
