@@ -151,7 +151,7 @@ TEST(LoadFrameRange, LoadersSideBySideGiveTheSameResult) {
   };
   for (const Case& c : cases) {
     shell::TestFolder folder;
-    for (const auto& [n, bytes] : c.frames) folder.Write("f" + shell::FrameNumberText(n) + ".bmp", bytes);
+    for (const auto& [n, bytes] : c.frames) folder.Write(std::string("f").append(shell::FrameNumberText(n)).append(".bmp"), bytes);
     for (int threads : {1, 2, 3}) {
       shell::WorkBlockTable work(c.capacity);
       work.largest_grant = c.largest_grant;

@@ -36,9 +36,9 @@ inline Bytes SolidBitmap(int w, int h, samplegen::Rgb colour) {
 // The same picture with an information header of header_size bytes (the
 // extra bytes zero) and the pixel data behind it.
 inline Bytes WithInfoHeader(const Bytes& plain, uint32_t header_size) {
-  Bytes bytes(plain.begin(), plain.begin() + 54);
-  bytes.insert(bytes.end(), header_size - 40, 0);
-  bytes.insert(bytes.end(), plain.begin() + 54, plain.end());
+  Bytes bytes(plain.size() + header_size - 40, 0);
+  std::copy(plain.begin(), plain.begin() + 54, bytes.begin());
+  std::copy(plain.begin() + 54, plain.end(), bytes.begin() + 14 + header_size);
   PutU32(bytes, 2, static_cast<uint32_t>(bytes.size()));
   PutU32(bytes, 10, 14 + header_size);
   PutU32(bytes, 14, header_size);
