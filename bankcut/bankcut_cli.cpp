@@ -1,8 +1,6 @@
 #include "bankcut/bankcut_cli.h"
 
-#include <cstdio>
 #include <string_view>
-#include <vector>
 
 #include "bankcut/split_run.h"
 #include "shell/console_port.h"
@@ -37,38 +35,10 @@ constexpr const char* kHelp =
     "Exit status: 0 success, 1 the run ended with any other message,\n"
     "             2 usage error (no file, more than one, unknown option).\n";
 
-int UsageError(const char* problem) {
-  std::fprintf(stderr, "bankcut: %s\nTry 'bankcut --help' for more information.\n", problem);
-  return shell::kExitUsage;
-}
-
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  if (shell::WantsHelp(argc, argv)) {
-    std::fputs(kHelp, stdout);
-    return shell::kExitSuccess;
-  }
-  std::vector<std::string_view> files;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-    } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option");
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) return UsageError("no mov.bin given");
-  if (files.size() > 1) return UsageError("give exactly one mov.bin");
-
-  shell::ConsolePort port;
-  shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
-  port.Attach(tool);
-  shell::RunOutcome outcome = RunSplit(files.front(), tool);
-  return port.Finish(outcome);
+  return shell::RunFileCommand(argc, argv, "bankcut", shell::kSmallProgramWorkSlots, kHelp, "mov.bin", RunSplit);
 }
 
 }  // namespace bankcut

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "shell/progress.h"
 
@@ -115,6 +116,41 @@ bool WantsHelp(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
   }
   return false;
+}
+
+int UsageError(std::string_view program, std::string_view problem) {
+  std::fprintf(stderr, "%.*s: %.*s\nTry '%.*s --help' for more information.\n", static_cast<int>(program.size()),
+               program.data(), static_cast<int>(problem.size()), problem.data(), static_cast<int>(program.size()),
+               program.data());
+  return kExitUsage;
+}
+
+int RunFileCommand(int argc, char** argv, std::string_view program, int work_capacity, std::string_view help,
+                   std::string_view file_kind, FileRun run) {
+  if (WantsHelp(argc, argv)) {
+    std::fwrite(help.data(), 1, help.size(), stdout);
+    return kExitSuccess;
+  }
+  std::vector<std::string_view> files;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
+      return UsageError(program, "unknown option");
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) return UsageError(program, std::string("no ").append(file_kind).append(" given"));
+  if (files.size() > 1) return UsageError(program, std::string("give exactly one ").append(file_kind));
+
+  ConsolePort port;
+  Tool tool(program, work_capacity, port);
+  port.Attach(tool);
+  RunOutcome outcome = run(files.front(), tool);
+  return port.Finish(outcome);
 }
 
 }  // namespace shell

@@ -20,6 +20,15 @@ std::string_view TrimTrailingWhiteSpace(std::string_view text);
 // read as 0. Values beyond the 32-bit range saturate instead of wrapping.
 int32_t ReadNumber(std::string_view text);
 
+// The path separator: '/', and also '\\' on Windows builds.
+constexpr bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
 // Number of characters (code points) in text.
 size_t CountCharacters(std::string_view text);
 

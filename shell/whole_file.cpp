@@ -12,21 +12,16 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "shell/text.h"
+
 namespace shell {
 namespace {
 
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
 
 // Splits "dir/name" into "dir/" and "name"; a bare name has an empty folder.
 size_t NameStart(std::string_view path) {
   for (size_t i = path.size(); i > 0; --i) {
-    if (IsSeparator(path[i - 1])) return i;
+    if (IsPathSeparator(path[i - 1])) return i;
   }
   return 0;
 }

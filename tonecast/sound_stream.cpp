@@ -1,5 +1,6 @@
 #include "tonecast/sound_stream.h"
 
+#include "shell/text.h"
 #include "shell/whole_file.h"
 
 namespace tonecast {
@@ -42,13 +43,6 @@ uint8_t NarrowSample(WideSample v) {
   return static_cast<uint8_t>(o > kOutputMax ? kOutputMax : o);
 }
 
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
 
 }  // namespace
 
@@ -73,7 +67,7 @@ std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t 
   // UTF-8 never puts a separator byte inside a multi-byte character, so a
   // byte-wise search from the end finds the real last separator.
   size_t folder_end = path.size();
-  while (folder_end > 0 && !IsSeparator(path[folder_end - 1])) --folder_end;
+  while (folder_end > 0 && !shell::IsPathSeparator(path[folder_end - 1])) --folder_end;
   if (folder_end == 0) return std::string(kBadFileName);
   std::string output_path(path.substr(0, folder_end));
   output_path += kSoundStreamName;
