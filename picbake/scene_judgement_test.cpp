@@ -89,6 +89,25 @@ TEST(BuildSceneHistogram, WeightsAreCutPerEntry) {
   EXPECT_EQ(scene[ColourCodeOf(100, 100, 100)], 4 + 4 + 3);
 }
 
+TEST(BuildSceneHistogram, ALimitedWalkEndsAfter120FramesEachWay) {
+  // 123 identical frames: the first and the last frame each add the 120
+  // nearest (the 120th at 121/240) and never the two beyond them.
+  const std::vector<Bytes> files(123, Frame4x1(0));
+  const testing::HeldFrames store_frames(files);
+  const FrameStore& store = store_frames.store;
+  SceneJudge judge(store, 0);
+  for (int32_t f : {0, 122}) {
+    SceneHistogram expected = store.frame(f).histogram;
+    for (int32_t u = 0; u < 120; ++u) {
+      const int32_t g = f == 0 ? u + 1 : f - u - 1;
+      for (int i = 0; i < kColourCodes; ++i) expected[i] += (240 - u) * store.frame(g).histogram[i] / 240;
+    }
+    SceneHistogram scene;
+    BuildSceneHistogram(store, f, 0, judge, scene);
+    EXPECT_EQ(scene, expected) << "frame " << f;
+  }
+}
+
 TEST(BuildSceneHistogram, UnlimitedReachesAThousandFramesEachWay) {
   // Frames 500..2500 are grey, the others red: frame 1500 sees only grey.
   const Bytes grey = testing::SolidBitmap(4, 1, {100, 100, 100});
