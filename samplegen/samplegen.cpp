@@ -92,7 +92,8 @@ std::vector<Rgb> SamplePicture(int frame, int w, int h) {
         g = 60 + (x - box_x) * 4;
         b = 200;
       }
-      double grain = static_cast<int>(Hash(static_cast<uint32_t>((frame * 977 + y) * 4099 + x)) % 9) - 4;
+      // Grain fixed to the picture (like a texture), new with each scene.
+      double grain = static_cast<int>(Hash(static_cast<uint32_t>((scene * 977 + y) * 4099 + x)) % 9) - 4;
       pixels[static_cast<size_t>(y) * w + x] = {Clamp(r + grain), Clamp(g + grain), Clamp(b + grain)};
     }
   }
