@@ -12,12 +12,13 @@
 #include "shell/test_folder.h"
 
 using shell::FakeUser;
+using shell::Click;
 using shell::MainDialog;
+using shell::SetText;
+using shell::Text;
 using shell::MessageIcon;
 
 namespace {
-
-QString Text(const MainDialog& dialog, int id) { return QString::fromStdString(dialog.FieldText(id)); }
 
 QString ButtonText(const MainDialog& dialog, int id) {
   return qobject_cast<QPushButton*>(dialog.Control(id))->text();
@@ -83,21 +84,7 @@ class BankcutDialogTest : public QObject {
   }
 
   void BrowseConfirmAndCancel() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    const QString chosen = shell::ToQ(folder.path() / "mov.bin");
-    user.next_choice = chosen;
-    QTest::mouseClick(dialog.Control(shell::kBrowseButtonId), Qt::LeftButton);
-    QCOMPARE(user.filters_seen, std::vector<QString>{QStringLiteral("BIN File  （ *.bin ）")});
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(shell::ToQ(folder.path())).canonicalFilePath());
-    user.next_choice.reset();
-    QDir::setCurrent(QDir::rootPath());
-    QTest::mouseClick(dialog.Control(shell::kBrowseButtonId), Qt::LeftButton);
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QDir::currentPath(), QDir::rootPath());
+    shell::CheckBrowseConfirmAndCancel(bankcut::DialogProgram(), "mov.bin", QStringLiteral("BIN File  （ *.bin ）"));
   }
 
   void SplitWithAWrongNameWarns() {

@@ -17,7 +17,10 @@
 #include "shell/test_folder.h"
 
 using shell::FakeUser;
+using shell::Click;
 using shell::MainDialog;
+using shell::SetText;
+using shell::Text;
 using shell::MessageIcon;
 
 namespace {
@@ -25,14 +28,6 @@ namespace {
 constexpr int kFrameWidth = 48;
 constexpr int kFrameHeight = 32;
 constexpr int kFrames = 6;
-
-QString Text(const MainDialog& dialog, int id) { return QString::fromStdString(dialog.FieldText(id)); }
-
-void SetText(MainDialog& dialog, int id, const QString& text) {
-  qobject_cast<QLineEdit*>(dialog.Control(id))->setText(text);
-}
-
-void Click(MainDialog& dialog, int id) { QTest::mouseClick(dialog.Control(id), Qt::LeftButton); }
 
 // clip0000.bmp … clip0005.bmp, small frames of the sample movie.
 void WriteFrames(const shell::TestFolder& folder) {
@@ -158,21 +153,7 @@ class PicbakeDialogTest : public QObject {
   }
 
   void BrowseConfirmAndCancel() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    const QString chosen = shell::ToQ(folder.path() / "clip0000.bmp");
-    user.next_choice = chosen;
-    Click(dialog, shell::kBrowseButtonId);
-    QCOMPARE(user.filters_seen, std::vector<QString>{QStringLiteral("BMP File  （ *.bmp ）")});
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(shell::ToQ(folder.path())).canonicalFilePath());
-    user.next_choice.reset();
-    QDir::setCurrent(QDir::rootPath());
-    Click(dialog, shell::kBrowseButtonId);
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QDir::currentPath(), QDir::rootPath());
+    shell::CheckBrowseConfirmAndCancel(picbake::DialogProgram(), "clip0000.bmp", QStringLiteral("BMP File  （ *.bmp ）"));
   }
 
   void BadSettingsWarn_data() {

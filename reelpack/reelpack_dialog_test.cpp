@@ -18,7 +18,10 @@
 #include "shell/test_folder.h"
 
 using shell::FakeUser;
+using shell::Click;
 using shell::MainDialog;
+using shell::SetText;
+using shell::Text;
 using shell::MessageIcon;
 
 namespace {
@@ -26,14 +29,6 @@ namespace {
 constexpr int kWindowWidth = 32;
 constexpr int kWindowHeight = 16;
 constexpr int kFrames = 3;
-
-QString Text(const MainDialog& dialog, int id) { return QString::fromStdString(dialog.FieldText(id)); }
-
-void SetText(MainDialog& dialog, int id, const QString& text) {
-  qobject_cast<QLineEdit*>(dialog.Control(id))->setText(text);
-}
-
-void Click(MainDialog& dialog, int id) { QTest::mouseClick(dialog.Control(id), Qt::LeftButton); }
 
 QComboBox* Combo(const MainDialog& dialog) { return qobject_cast<QComboBox*>(dialog.Control(reelpack::kOptimisationBox)); }
 
@@ -150,21 +145,7 @@ class ReelpackDialogTest : public QObject {
   }
 
   void BrowseConfirmAndCancel() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    FakeUser user;
-    MainDialog dialog(reelpack::DialogProgram(), user.Hooks());
-    const QString chosen = shell::ToQ(folder.path() / "run0000.S05");
-    user.next_choice = chosen;
-    Click(dialog, shell::kBrowseButtonId);
-    QCOMPARE(user.filters_seen, std::vector<QString>{QStringLiteral("S05 File  （ *.S05 ）")});
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(shell::ToQ(folder.path())).canonicalFilePath());
-    user.next_choice.reset();
-    QDir::setCurrent(QDir::rootPath());
-    Click(dialog, shell::kBrowseButtonId);
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QDir::currentPath(), QDir::rootPath());
+    shell::CheckBrowseConfirmAndCancel(reelpack::DialogProgram(), "run0000.S05", QStringLiteral("S05 File  （ *.S05 ）"));
   }
 
   void BadSettingsWarn_data() {

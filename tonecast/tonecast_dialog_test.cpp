@@ -12,14 +12,15 @@
 #include "tonecast/tonecast_dialog.h"
 
 using shell::FakeUser;
+using shell::Click;
 using shell::MainDialog;
+using shell::SetText;
+using shell::Text;
 using shell::MessageIcon;
 
 namespace {
 
 constexpr int kSampleRate = 15700;
-
-QString Text(const MainDialog& dialog, int id) { return QString::fromStdString(dialog.FieldText(id)); }
 
 QString ButtonText(const MainDialog& dialog, int id) {
   return qobject_cast<QPushButton*>(dialog.Control(id))->text();
@@ -96,31 +97,8 @@ class TonecastDialogTest : public QObject {
     QCOMPARE(int(user.filters_seen.size()), browses);
   }
 
-  void BrowseConfirmFillsTheFieldAndMovesTheFolder() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    FakeUser user;
-    MainDialog dialog(tonecast::DialogProgram(), user.Hooks());
-    qobject_cast<QLineEdit*>(dialog.Control(shell::kFileFieldId))->setText(QStringLiteral("typed before"));
-    const QString chosen = shell::ToQ(folder.path() / "track.wav");
-    user.next_choice = chosen;
-    QTest::mouseClick(dialog.Control(shell::kBrowseButtonId), Qt::LeftButton);
-    QCOMPARE(user.filters_seen, std::vector<QString>{QStringLiteral("WAV File  （ *.wav ）")});
-    QCOMPARE(Text(dialog, shell::kFileFieldId), chosen);
-    QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(shell::ToQ(folder.path())).canonicalFilePath());
-  }
-
-  void BrowseCancelChangesNothing() {
-    shell::CurrentFolderGuard keep_folder;
-    const QString folder_before = QDir::currentPath();
-    FakeUser user;
-    MainDialog dialog(tonecast::DialogProgram(), user.Hooks());
-    qobject_cast<QLineEdit*>(dialog.Control(shell::kFileFieldId))->setText(QStringLiteral("kept.wav"));
-    user.next_choice.reset();
-    QTest::mouseClick(dialog.Control(shell::kBrowseButtonId), Qt::LeftButton);
-    QCOMPARE(int(user.filters_seen.size()), 1);
-    QCOMPARE(Text(dialog, shell::kFileFieldId), QStringLiteral("kept.wav"));
-    QCOMPARE(QDir::currentPath(), folder_before);
+  void BrowseConfirmAndCancel() {
+    shell::CheckBrowseConfirmAndCancel(tonecast::DialogProgram(), "track.wav", QStringLiteral("WAV File  （ *.wav ）"));
   }
 
   void ConvertWithAWrongNameWarns() {

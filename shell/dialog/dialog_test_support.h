@@ -11,14 +11,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "shell/dialog/main_dialog.h"
+#include "shell/test_folder.h"
 
 namespace shell {
 
@@ -148,5 +151,37 @@ class CurrentFolderGuard {
 };
 
 inline QString ToQ(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+inline QString Text(const MainDialog& dialog, int id) { return QString::fromStdString(dialog.FieldText(id)); }
+
+inline void SetText(MainDialog& dialog, int id, const QString& text) {
+  qobject_cast<QLineEdit*>(dialog.Control(id))->setText(text);
+}
+
+inline void Click(MainDialog& dialog, int id) { QTest::mouseClick(dialog.Control(id), Qt::LeftButton); }
+
+// The browse button of `program`: it offers `filter`; confirming file_name in
+// a fresh folder replaces the whole field with the full path and moves the
+// current folder there; cancelling afterwards changes neither.
+inline void CheckBrowseConfirmAndCancel(const DialogProgram& program, const std::string& file_name,
+                                        const QString& filter) {
+  CurrentFolderGuard keep_folder;
+  TestFolder folder;
+  FakeUser user;
+  MainDialog dialog(program, user.Hooks());
+  SetText(dialog, kFileFieldId, QStringLiteral("typed before"));
+  const QString chosen = ToQ(folder.path() / file_name);
+  user.next_choice = chosen;
+  Click(dialog, kBrowseButtonId);
+  QCOMPARE(user.filters_seen, std::vector<QString>{filter});
+  QCOMPARE(Text(dialog, kFileFieldId), chosen);
+  QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(ToQ(folder.path())).canonicalFilePath());
+  user.next_choice.reset();
+  QDir::setCurrent(QDir::rootPath());
+  Click(dialog, kBrowseButtonId);
+  QCOMPARE(int(user.filters_seen.size()), 2);
+  QCOMPARE(Text(dialog, kFileFieldId), chosen);
+  QCOMPARE(QDir::currentPath(), QDir::rootPath());
+}
 
 }  // namespace shell
