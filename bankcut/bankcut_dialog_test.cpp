@@ -45,20 +45,9 @@ class BankcutDialogTest : public QObject {
     QCOMPARE(dialog.Control(shell::kBrowseButtonId)->height(), shell::VerticalPixels(20, base));
   }
 
-  void TabWalksTheTable() {
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    const std::vector<int> expected = {1000, 1001, 1002, 1003, 1000};
-    QCOMPARE(shell::TabWalk(dialog, 4), expected);
-  }
+  void TabWalksTheTable() { shell::CheckTabWalk(bankcut::DialogProgram(), {1000, 1001, 1002, 1003, 1000}); }
 
-  void TextsFitAndNothingOverlaps() {
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    const QStringList problems = shell::LayoutProblems(dialog);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-  }
+  void TextsFitAndNothingOverlaps() { shell::CheckLayoutIsClean(bankcut::DialogProgram()); }
 
   void EnterAndEscape_data() {
     QTest::addColumn<int>("focus");

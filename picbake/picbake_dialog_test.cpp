@@ -85,20 +85,9 @@ class PicbakeDialogTest : public QObject {
   }
 
   // Radio buttons are no tab stops.
-  void TabWalksTheTable() {
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    const std::vector<int> expected = {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000};
-    QCOMPARE(shell::TabWalk(dialog, 7), expected);
-  }
+  void TabWalksTheTable() { shell::CheckTabWalk(picbake::DialogProgram(), {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000}); }
 
-  void TextsFitAndNothingOverlaps() {
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    const QStringList problems = shell::LayoutProblems(dialog);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-  }
+  void TextsFitAndNothingOverlaps() { shell::CheckLayoutIsClean(picbake::DialogProgram()); }
 
   // The arrow keys move the check and the focus within a group, round its end.
   void ArrowsMoveWithinAGroup_data() {

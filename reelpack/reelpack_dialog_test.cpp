@@ -81,20 +81,9 @@ class ReelpackDialogTest : public QObject {
     QCOMPARE(labels, QStringList({"S05ファイル", "終了番号", "最適化", "横幅 X", "縦幅 Y"}));
   }
 
-  void TabWalksTheTable() {
-    FakeUser user;
-    MainDialog dialog(reelpack::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    const std::vector<int> expected = {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1000};
-    QCOMPARE(shell::TabWalk(dialog, 8), expected);
-  }
+  void TabWalksTheTable() { shell::CheckTabWalk(reelpack::DialogProgram(), {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1000}); }
 
-  void TextsFitAndNothingOverlaps() {
-    FakeUser user;
-    MainDialog dialog(reelpack::DialogProgram(), user.Hooks());
-    const QStringList problems = shell::LayoutProblems(dialog);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-  }
+  void TextsFitAndNothingOverlaps() { shell::CheckLayoutIsClean(reelpack::DialogProgram()); }
 
   // Only a selected list item counts; typed text selects the item it equals.
   void OptimisationComesFromTheSelectedItem_data() {

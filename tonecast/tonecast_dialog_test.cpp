@@ -45,20 +45,9 @@ class TonecastDialogTest : public QObject {
     QVERIFY(qobject_cast<QLineEdit*>(dialog.Control(shell::kFileFieldId)) != nullptr);
   }
 
-  void TabWalksTheTable() {
-    FakeUser user;
-    MainDialog dialog(tonecast::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    const std::vector<int> expected = {1000, 1001, 1002, 1003, 1000};
-    QCOMPARE(shell::TabWalk(dialog, 4), expected);
-  }
+  void TabWalksTheTable() { shell::CheckTabWalk(tonecast::DialogProgram(), {1000, 1001, 1002, 1003, 1000}); }
 
-  void TextsFitAndNothingOverlaps() {
-    FakeUser user;
-    MainDialog dialog(tonecast::DialogProgram(), user.Hooks());
-    const QStringList problems = shell::LayoutProblems(dialog);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-  }
+  void TextsFitAndNothingOverlaps() { shell::CheckLayoutIsClean(tonecast::DialogProgram()); }
 
   // Enter presses the focused push button and elsewhere ends the dialog
   // (OK); Escape ends it (Cancel).

@@ -160,6 +160,23 @@ inline void SetText(MainDialog& dialog, int id, const QString& text) {
 
 inline void Click(MainDialog& dialog, int id) { QTest::mouseClick(dialog.Control(id), Qt::LeftButton); }
 
+// Tab from the file field of a shown `program` visits expected (which ends
+// back at the file field), in order.
+inline void CheckTabWalk(const DialogProgram& program, const std::vector<int>& expected) {
+  FakeUser user;
+  MainDialog dialog(program, user.Hooks());
+  QVERIFY(ShowAndActivate(dialog));
+  QCOMPARE(TabWalk(dialog, static_cast<int>(expected.size()) - 1), expected);
+}
+
+// Every text of `program`'s dialog fits its control and no two controls overlap.
+inline void CheckLayoutIsClean(const DialogProgram& program) {
+  FakeUser user;
+  MainDialog dialog(program, user.Hooks());
+  const QStringList problems = LayoutProblems(dialog);
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
 // The browse button of `program`: it offers `filter`; confirming file_name in
 // a fresh folder replaces the whole field with the full path and moves the
 // current folder there; cancelling afterwards changes neither.
