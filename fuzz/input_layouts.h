@@ -1,0 +1,230 @@
+// How each fuzz target reads its input, and the writer that makes seed inputs
+// of the same layout (Read... and Compose... are each other's inverse for
+// values in range).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+
+namespace fuzz {
+
+// Option bits.
+inline constexpr uint8_t Bit(int n) { return static_cast<uint8_t>(1u << n); }
+inline bool HasBit(uint8_t options, int n) { return (options & Bit(n)) != 0; }
+
+// ---------------------------------------------------------------------------
+// fuzz_frame_range: a series of BMP frames in a folder, loaded as one range.
+//
+// | Byte | Meaning                                                         |
+// |------|-----------------------------------------------------------------|
+// | 0    | frame count: value mod 3 + 1                                    |
+// | 1    | number of the first frame: value mod 10                         |
+// | 2    | bit i: frame i is stored as "CLIPnnnn.BMP" instead of clipnnnn.bmp |
+// | 3    | bit i (0-2): frame i is not written; bit 4 + i: a folder stands in its place |
+// | then | one piece per frame: the file's bytes                           |
+inline constexpr int kMaxRangeFrames = 3;
+inline constexpr int kFirstNumberChoices = 10;
+inline constexpr int kFolderBitsFrom = 4;
+
+struct FrameRangeInput {
+  int frame_count = 1;
+  int first_number = 0;
+  uint8_t upper_case_names = 0;
+  uint8_t absent_frames = 0;
+  uint8_t folder_frames = 0;
+  std::vector<Bytes> frames;
+};
+
+inline FrameRangeInput ReadFrameRangeInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  FrameRangeInput input;
+  input.frame_count = in.Byte() % kMaxRangeFrames + 1;
+  input.first_number = in.Byte() % kFirstNumberChoices;
+  input.upper_case_names = in.Byte();
+  const uint8_t missing = in.Byte();
+  input.absent_frames = missing & 0x0F;
+  input.folder_frames = static_cast<uint8_t>(missing >> kFolderBitsFrom);
+  for (int i = 0; i < input.frame_count; ++i) input.frames.push_back(in.Piece());
+  return input;
+}
+
+inline Bytes ComposeFrameRangeInput(const FrameRangeInput& input) {
+  const Bytes options = {static_cast<uint8_t>(input.frame_count - 1), static_cast<uint8_t>(input.first_number),
+                         input.upper_case_names,
+                         static_cast<uint8_t>(input.absent_frames | input.folder_frames << kFolderBitsFrom)};
+  return ComposeInput(options, input.frames);
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_wave: a WAVE file converted by tonecast, and a chunk walk over it.
+//
+// | Byte  | Meaning                                                          |
+// |-------|------------------------------------------------------------------|
+// | 0     | bit 0: the file is stored as "IN.WAV" while the run is given "in.wav" |
+// |       | bit 1: the file name given to the run ends in blanks             |
+// |       | bit 2: the walk looks for "data" (else "fmt ")                   |
+// | 1     | where the walk starts                                            |
+// | 2, 3  | where headers may start no more (u16)                            |
+// | rest  | the WAVE file                                                    |
+struct WaveInput {
+  bool upper_case_name = false;
+  bool trailing_blanks = false;
+  bool walk_for_data = false;
+  uint8_t walk_start = 0;
+  uint16_t walk_window_end = 0;
+  Bytes file;
+};
+
+inline WaveInput ReadWaveInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  WaveInput input;
+  const uint8_t flags = in.Byte();
+  input.upper_case_name = HasBit(flags, 0);
+  input.trailing_blanks = HasBit(flags, 1);
+  input.walk_for_data = HasBit(flags, 2);
+  input.walk_start = in.Byte();
+  input.walk_window_end = in.U16();
+  input.file = in.Rest();
+  return input;
+}
+
+inline Bytes ComposeWaveInput(const WaveInput& input) {
+  const auto flags = static_cast<uint8_t>((input.upper_case_name ? Bit(0) : 0) |
+                                          (input.trailing_blanks ? Bit(1) : 0) | (input.walk_for_data ? Bit(2) : 0));
+  const Bytes options = {flags, input.walk_start, static_cast<uint8_t>(input.walk_window_end & 0xFF),
+                         static_cast<uint8_t>(input.walk_window_end >> 8)};
+  return ComposeInputWithRest(options, {}, input.file);
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_s05_movie: an S05 series built into a movie at level 1.
+//
+// | Byte | Meaning                                                          |
+// |------|------------------------------------------------------------------|
+// | 0    | frame count: value mod 3 + 1                                     |
+// | 1    | window width: 16 + 2 × (value mod 121)                           |
+// | 2    | window height: 16 + value mod 197                                |
+// | 3    | bit 0: compact frames (below)                                    |
+// | then | one piece per frame                                              |
+//
+// A compact frame is its 32 palette bytes followed by the start of the pixel
+// area; it becomes a full S05 image with those bytes in place and zeros
+// elsewhere, so small inputs still reach the encoder. Other frames are
+// written as they are, short ones included.
+inline constexpr int kMaxMovieFrames = 3;
+inline constexpr int kMinWindowWidth = 16;
+inline constexpr int kWidthChoices = 121;
+inline constexpr int kMinWindowHeight = 16;
+inline constexpr int kHeightChoices = 197;
+
+struct MovieInput {
+  int frame_count = 1;
+  int window_width = kMinWindowWidth;
+  int window_height = kMinWindowHeight;
+  bool compact_frames = false;
+  std::vector<Bytes> frames;
+};
+
+inline MovieInput ReadMovieInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  MovieInput input;
+  input.frame_count = in.Byte() % kMaxMovieFrames + 1;
+  input.window_width = kMinWindowWidth + 2 * (in.Byte() % kWidthChoices);
+  input.window_height = kMinWindowHeight + in.Byte() % kHeightChoices;
+  input.compact_frames = HasBit(in.Byte(), 0);
+  for (int i = 0; i < input.frame_count; ++i) input.frames.push_back(in.Piece());
+  return input;
+}
+
+inline Bytes ComposeMovieInput(const MovieInput& input) {
+  const Bytes options = {static_cast<uint8_t>(input.frame_count - 1),
+                         static_cast<uint8_t>((input.window_width - kMinWindowWidth) / 2),
+                         static_cast<uint8_t>(input.window_height - kMinWindowHeight),
+                         static_cast<uint8_t>(input.compact_frames ? Bit(0) : 0)};
+  return ComposeInput(options, input.frames);
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_stream_decoder: a movie stream and its index played back.
+//
+// | Byte  | Meaning                                            |
+// |-------|----------------------------------------------------|
+// | 0     | the window height given to the decoder (0..255)    |
+// | piece | the index "IDX00.DAT"                              |
+// | rest  | the stream "mov.bin"                               |
+struct DecoderInput {
+  int window_height = 0;
+  Bytes index;
+  Bytes stream;
+};
+
+inline DecoderInput ReadDecoderInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  DecoderInput input;
+  input.window_height = in.Byte();
+  input.index = in.Piece();
+  input.stream = in.Rest();
+  return input;
+}
+
+inline Bytes ComposeDecoderInput(const DecoderInput& input) {
+  return ComposeInputWithRest({static_cast<uint8_t>(input.window_height)}, {input.index}, input.stream);
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_bankcut: "mov.bin", "wav.bin" and "IDX00.DAT" in a folder, split.
+//
+// | Byte | Meaning                                                            |
+// |------|--------------------------------------------------------------------|
+// | 0    | bit 0: every name starts with "demo"                               |
+// |      | bit 1: the streams are stored as "MOV.BIN", "WAV.BIN", the index as "idx00.dat" |
+// |      | bit 2: no sound stream; bit 3: no index; bit 5: no movie stream     |
+// |      | bit 4: the name given to the run ends in a blank                   |
+// | 1    | zero bytes added behind the movie stream: value mod 40 × 32 KiB     |
+// | 2    | the same for the sound stream                                      |
+// | then | three pieces: movie stream, sound stream, index                    |
+inline constexpr int kPaddingChoices = 40;
+inline constexpr size_t kPaddingUnit = 32768;
+
+struct SplitInput {
+  bool prefixed = false;
+  bool upper_case_names = false;
+  bool sound_absent = false;
+  bool index_absent = false;
+  bool trailing_blank = false;
+  bool movie_absent = false;
+  int movie_padding_units = 0;
+  int sound_padding_units = 0;
+  Bytes movie, sound, index;
+};
+
+inline SplitInput ReadSplitInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  SplitInput input;
+  const uint8_t flags = in.Byte();
+  input.prefixed = HasBit(flags, 0);
+  input.upper_case_names = HasBit(flags, 1);
+  input.sound_absent = HasBit(flags, 2);
+  input.index_absent = HasBit(flags, 3);
+  input.trailing_blank = HasBit(flags, 4);
+  input.movie_absent = HasBit(flags, 5);
+  input.movie_padding_units = in.Byte() % kPaddingChoices;
+  input.sound_padding_units = in.Byte() % kPaddingChoices;
+  input.movie = in.Piece();
+  input.sound = in.Piece();
+  input.index = in.Piece();
+  return input;
+}
+
+inline Bytes ComposeSplitInput(const SplitInput& input) {
+  const auto flags = static_cast<uint8_t>(
+      (input.prefixed ? Bit(0) : 0) | (input.upper_case_names ? Bit(1) : 0) | (input.sound_absent ? Bit(2) : 0) |
+      (input.index_absent ? Bit(3) : 0) | (input.trailing_blank ? Bit(4) : 0) | (input.movie_absent ? Bit(5) : 0));
+  const Bytes options = {flags, static_cast<uint8_t>(input.movie_padding_units),
+                         static_cast<uint8_t>(input.sound_padding_units)};
+  return ComposeInput(options, {input.movie, input.sound, input.index});
+}
+
+}  // namespace fuzz

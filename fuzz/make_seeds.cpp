@@ -1,0 +1,244 @@
+// Writes the seed corpora of the fuzz targets: small valid inputs made with
+// the project's own generators and cores, in each target's input layout.
+//
+//   make_fuzz_seeds FOLDER     writes FOLDER/<target>/<seed name>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fuzz/input_layouts.h"
+#include "fuzz/scratch_folder.h"
+#include "picbake/conversion_run.h"
+#include "picbake/test_frames.h"
+#include "reelpack/movie_builder.h"
+#include "reelpack/movie_format.h"
+#include "reelpack/test_frames.h"
+#include "samplegen/samplegen.h"
+#include "shell/fake_port.h"
+#include "shell/text.h"
+
+namespace {
+
+using fuzz::Bytes;
+
+constexpr int kSoundRate = 15700;
+constexpr int kOtherSoundRate = 22050;
+constexpr int kSoundFrames = 300;
+constexpr uint16_t kWalkWindowEnd = 1024;
+constexpr uint8_t kWalkStart = 12;  // behind "RIFF", its size and "WAVE"
+constexpr size_t kDataChunkAt = 36; // in a 44-byte-header WAVE file
+constexpr size_t kRiffSizeAt = 4;
+constexpr uint32_t kLargerInfoHeader = 108;
+constexpr int kMovieLevel = 1;
+constexpr int kPiecePaddingUnits = 17;  // 17 × 32 KiB: a second piece
+
+class SeedWriter {
+ public:
+  explicit SeedWriter(std::filesystem::path root) : root_(std::move(root)) {}
+
+  void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+    std::filesystem::create_directories(root_ / target);
+    std::ofstream out(root_ / target / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    fuzz::Require(out.good(), "a seed file can be written");
+    ++written_;
+  }
+  int written() const { return written_; }
+
+ private:
+  std::filesystem::path root_;
+  int written_ = 0;
+};
+
+Bytes SampleBmp(int frame, int w, int h) { return samplegen::EncodeBmp(w, h, samplegen::SamplePicture(frame, w, h)); }
+
+void WriteBmpFrameSeeds(SeedWriter& seeds) {
+  seeds.Write("bmp_frame", "sample_8x4", SampleBmp(0, 8, 4));
+  seeds.Write("bmp_frame", "sample_16x12", SampleBmp(3, 16, 12));
+  seeds.Write("bmp_frame", "sample_64x48", SampleBmp(7, 64, 48));
+  seeds.Write("bmp_frame", "header108_16x12", picbake::testing::WithInfoHeader(SampleBmp(1, 16, 12), kLargerInfoHeader));
+  seeds.Write("bmp_frame", "solid_4x1", picbake::testing::SolidBitmap(4, 1, {200, 40, 90}));
+}
+
+void WriteFrameRangeSeeds(SeedWriter& seeds) {
+  fuzz::FrameRangeInput three;
+  three.frame_count = 3;
+  for (int n = 0; n < 3; ++n) three.frames.push_back(SampleBmp(n, 16, 8));
+  seeds.Write("frame_range", "three_16x8", fuzz::ComposeFrameRangeInput(three));
+
+  fuzz::FrameRangeInput two;
+  two.frame_count = 2;
+  two.first_number = 5;
+  two.upper_case_names = fuzz::Bit(1);
+  for (int n = 5; n < 7; ++n) two.frames.push_back(SampleBmp(n, 32, 16));
+  seeds.Write("frame_range", "two_32x16_upper", fuzz::ComposeFrameRangeInput(two));
+}
+
+// The WAVE file with a "LIST" chunk between "fmt " and "data".
+Bytes WithListChunk(Bytes wave) {
+  const Bytes list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+  wave.insert(wave.begin() + kDataChunkAt, list.begin(), list.end());
+  const auto riff_size = static_cast<uint32_t>(wave.size() - 8);
+  for (int i = 0; i < 4; ++i) wave[kRiffSizeAt + i] = static_cast<uint8_t>(riff_size >> (8 * i));
+  return wave;
+}
+
+void WriteWaveSeeds(SeedWriter& seeds) {
+  struct Form {
+    const char* name;
+    int channels, bits, rate;
+  };
+  const Form forms[] = {{"mono8", 1, 8, kSoundRate},
+                        {"stereo8", 2, 8, kSoundRate},
+                        {"mono16", 1, 16, kSoundRate},
+                        {"stereo16", 2, 16, kSoundRate},
+                        {"stereo16_22050", 2, 16, kOtherSoundRate}};
+  bool walk_for_data = false;
+  for (const Form& form : forms) {
+    fuzz::WaveInput input;
+    input.walk_for_data = walk_for_data;
+    input.walk_start = kWalkStart;
+    input.walk_window_end = kWalkWindowEnd;
+    input.file = samplegen::SampleWave(kSoundFrames, form.channels, form.bits, form.rate);
+    seeds.Write("wave", form.name, fuzz::ComposeWaveInput(input));
+    walk_for_data = !walk_for_data;
+  }
+  fuzz::WaveInput listed;
+  listed.upper_case_name = true;
+  listed.walk_for_data = true;
+  listed.walk_start = kWalkStart;
+  listed.walk_window_end = kWalkWindowEnd;
+  listed.file = WithListChunk(samplegen::SampleWave(kSoundFrames, 1, 16, kSoundRate));
+  seeds.Write("wave", "mono16_list_chunk", fuzz::ComposeWaveInput(listed));
+}
+
+// ---------------------------------------------------------------------------
+// S05 series and the movies built from them.
+
+struct Series {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<Bytes> files;  // whole S05 images
+};
+
+// Frames of runs of few colours, each changed a little from the one before.
+Series RandomSeries(const std::string& name, int width, int height, int frames, uint32_t seed) {
+  Series series{name, width, height, {}};
+  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(width, height);
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> window = reelpack::testing::RandomWindow(g, rng, 4);
+  for (int n = 0; n < frames; ++n) {
+    series.files.push_back(reelpack::testing::MakeS05(g, window));
+    window = reelpack::testing::Changed(window, rng, 10, 4);
+  }
+  return series;
+}
+
+// The sample pictures as picbake converts them.
+Series PicbakeSeries(const std::string& name, int width, int height, int frames) {
+  const fuzz::ScratchFolder folder;
+  for (int n = 0; n < frames; ++n) {
+    folder.Write("clip" + shell::FrameNumberText(n) + ".bmp", SampleBmp(n, width, height));
+  }
+  picbake::ConversionSettings settings;
+  settings.source_name = folder.PathOf("clip0000.bmp");
+  settings.end = frames - 1;
+  settings.output_folder = folder.Prefix();
+  shell::FakePort port;
+  shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+  fuzz::Require(picbake::RunConversion(settings, tool, 1) == shell::RunOutcome::kSucceeded,
+                "picbake converts the sample pictures");
+  Series series{name, width, height, {}};
+  for (int n = 0; n < frames; ++n) series.files.push_back(folder.Read(shell::FrameNumberText(n) + ".S05"));
+  return series;
+}
+
+// The palette and the pixel rows of the window's height: what a compact frame holds.
+Bytes CompactFrame(const Bytes& s05, int height) {
+  Bytes compact(s05.begin() + reelpack::kS05PaletteOffset,
+                s05.begin() + reelpack::kS05PaletteOffset + reelpack::kPaletteBytes);
+  const auto rows = s05.begin() + reelpack::kS05PixelOffset;
+  compact.insert(compact.end(), rows, rows + static_cast<std::ptrdiff_t>(height) * reelpack::kScreenRowBytes);
+  return compact;
+}
+
+Bytes MovieSeed(const Series& series, bool compact) {
+  fuzz::MovieInput input;
+  input.frame_count = static_cast<int>(series.files.size());
+  input.window_width = series.width;
+  input.window_height = series.height;
+  input.compact_frames = compact;
+  for (const Bytes& file : series.files) input.frames.push_back(compact ? CompactFrame(file, series.height) : file);
+  return fuzz::ComposeMovieInput(input);
+}
+
+struct Movie {
+  Bytes stream, index;
+};
+
+Movie BuildMovie(const Series& series) {
+  reelpack::MovieBuild build(1);
+  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(series.width, series.height);
+  fuzz::Require(reelpack::StartMovieBuild(build, g, kMovieLevel).empty(), "a movie build starts");
+  const reelpack::SearchCheck go_on = [](int, int64_t) { return true; };
+  for (size_t n = 0; n < series.files.size(); ++n) {
+    Bytes frame = series.files[n];
+    std::string message;
+    reelpack::AddMovieFrame(build, static_cast<int>(n), std::span<uint8_t>(frame), go_on, message);
+    fuzz::Require(message.empty(), "a frame is added");
+  }
+  const int32_t index_length = reelpack::FinishMovieIndex(build);
+  return {Bytes(build.stream.data, build.stream.data + build.position),
+          Bytes(build.index.begin(), build.index.begin() + index_length)};
+}
+
+void WriteMovieSeeds(SeedWriter& seeds) {
+  const std::vector<Series> all = {RandomSeries("random_16x16", 16, 16, 3, 1),
+                                   RandomSeries("random_40x17", 40, 17, 3, 2),
+                                   PicbakeSeries("sample_64x32", 64, 32, 3)};
+  for (const Series& series : all) {
+    seeds.Write("s05_movie", series.name + "_compact", MovieSeed(series, true));
+    const Movie movie = BuildMovie(series);
+    seeds.Write("stream_decoder", series.name, fuzz::ComposeDecoderInput({series.height, movie.index, movie.stream}));
+  }
+  // One series of whole S05 images, as picbake writes them.
+  Series whole = PicbakeSeries("sample_32x16", 32, 16, 1);
+  seeds.Write("s05_movie", "sample_32x16_whole", MovieSeed(whole, false));
+
+  const Movie movie = BuildMovie(all.front());
+  const Bytes sound = samplegen::SampleWave(kSoundFrames, 1, 8, kSoundRate);
+  fuzz::SplitInput plain;
+  plain.movie = movie.stream;
+  plain.sound = sound;
+  plain.index = movie.index;
+  seeds.Write("bankcut", "plain", fuzz::ComposeSplitInput(plain));
+  fuzz::SplitInput prefixed = plain;
+  prefixed.prefixed = true;
+  prefixed.upper_case_names = true;
+  seeds.Write("bankcut", "prefixed_upper_case", fuzz::ComposeSplitInput(prefixed));
+  fuzz::SplitInput two_pieces = plain;
+  two_pieces.movie_padding_units = kPiecePaddingUnits;
+  two_pieces.sound_padding_units = kPiecePaddingUnits;
+  seeds.Write("bankcut", "two_pieces_each", fuzz::ComposeSplitInput(two_pieces));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    return 2;
+  }
+  SeedWriter seeds(argv[1]);
+  WriteBmpFrameSeeds(seeds);
+  WriteFrameRangeSeeds(seeds);
+  WriteWaveSeeds(seeds);
+  WriteMovieSeeds(seeds);
+  std::printf("%d seeds in %s\n", seeds.written(), argv[1]);
+  return 0;
+}

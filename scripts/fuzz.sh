@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer, the whole tree instrumented) into build-fuzz/,
+# writes their seed corpora and runs each target for SECONDS on its corpus.
+#
+#   bash scripts/fuzz.sh [--parallel] [SECONDS]     (default 60 seconds)
+#
+# One after another by default; --parallel starts all targets at once. Every
+# run is niced. Corpora grow in build-fuzz/corpus/<target>/, logs go to
+# build-fuzz/logs/<target>-<SECONDS>s.log, crashing inputs to
+# fuzz/findings/<target>/. Prints executions, seconds and the result of each
+# target, and exits non-zero when any target found something.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+parallel=0
+if [[ ${1:-} == --parallel ]]; then
+  parallel=1
+  shift
+fi
+seconds=${1:-60}
+if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
+  echo "usage: bash scripts/fuzz.sh [--parallel] [SECONDS]" >&2
+  exit 2
+fi
+
+targets=(bmp_frame frame_range wave s05_movie stream_decoder bankcut)
+unit_timeout=${FUZZ_UNIT_TIMEOUT:-60}      # seconds one input may take before it counts as a hang
+slow_unit_report=${FUZZ_SLOW_UNIT:-30}     # seconds after which an input is noted as slow
+build=build-fuzz
+findings=fuzz/findings
+
+install_missing() {
+  local packages=(cmake make clang libclang-rt-14-dev libfuzzer-14-dev libgtest-dev libgmock-dev time)
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+install_missing
+echo "== building the fuzz targets into $build/"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZERS=ON \
+  -DBUILD_DIALOGS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+nice -n 19 cmake --build "$build" --target fuzzers -j"$(nproc)"
+
+rm -rf "$build/seeds"
+"$build/fuzz/make_fuzz_seeds" "$build/seeds"
+mkdir -p "$build/logs"
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$t" "$findings/$t"
+done
+
+# Kept inputs of a target, as a sorted list (to tell new ones).
+artifacts() { find "$findings/$1" -maxdepth 1 -type f ! -name 'README*' -printf '%f\n' | sort; }
+
+# run_target TARGET: one fuzzing run; its log, timing (wall, user, system
+# seconds) and exit status land beside each other in the log folder.
+run_target() {
+  local t=$1 log="$build/logs/$1-${seconds}s"
+  artifacts "$t" >"$log.before"
+  set +e
+  /usr/bin/time -f '%e %U %S' -o "$log.time" nice -n 19 "$build/fuzz/fuzz_$t" \
+    -max_total_time="$seconds" -timeout="$unit_timeout" -report_slow_units="$slow_unit_report" \
+    -print_final_stats=1 -artifact_prefix="$findings/$t/" \
+    "$build/corpus/$t" "$build/seeds/$t" >"$log.log" 2>&1
+  echo $? >"$log.rc"
+  set -e
+}
+
+if ((parallel)); then
+  echo "== fuzzing ${#targets[@]} targets at once for ${seconds} s each"
+  for t in "${targets[@]}"; do run_target "$t" & done
+  wait
+else
+  echo "== fuzzing ${#targets[@]} targets one after another for ${seconds} s each"
+  for t in "${targets[@]}"; do run_target "$t"; done
+fi
+
+failed=0
+summary="$build/logs/summary-${seconds}s.txt"
+{
+  printf '%-15s %12s %8s %8s %6s %7s %-16s %s\n' target executions wall_s cpu_s cov features corpus result
+  for t in "${targets[@]}"; do
+    log="$build/logs/$t-${seconds}s"
+    rc=$(cat "$log.rc")
+    read -r wall user system <"$log.time" || true
+    cpu=$(awk -v u="${user:-0}" -v s="${system:-0}" 'BEGIN { printf "%.1f", u + s }')
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log.log" | tail -1)
+    last=$(grep -E '^#[0-9]+.*cov: ' "$log.log" | tail -1 || true)
+    cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+    features=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+    corpus=$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<<"$last")
+    new=$(comm -13 "$log.before" <(artifacts "$t") | grep -v '^slow-unit-' || true)
+    slow=$(comm -13 "$log.before" <(artifacts "$t") | grep -c '^slow-unit-' || true)
+    if [[ $rc == 0 && -z $new ]]; then
+      result=clean
+    else
+      result="FINDING (exit $rc): $(tr '\n' ' ' <<<"${new:-no input kept}")see $log.log"
+      failed=1
+    fi
+    ((slow > 0)) && result+=" ($slow slow inputs kept)"
+    printf '%-15s %12s %8s %8s %6s %7s %-16s %s\n' "$t" "${execs:-?}" "${wall:-?}" "$cpu" "${cov:-?}" \
+      "${features:-?}" "${corpus:-?}" "$result"
+  done
+} >"$summary"
+cat "$summary"
+exit $failed
