@@ -46,7 +46,7 @@ struct MovieBuild {
   std::vector<uint8_t> record;  // the final encoding of the frame at hand
   PaletteSearch search;
 
-  explicit MovieBuild(int search_threads = 2) : search(search_threads) {}
+  explicit MovieBuild(int search_threads = SearchThreads()) : search(search_threads) {}
 };
 
 // Resets the build for a run over this window at this level (0..10). Returns

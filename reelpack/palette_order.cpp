@@ -16,7 +16,9 @@ int64_t PermutationCount(int level) {
 
 int RoundCount(int level) { return level == 1 ? 1 : kSearchRounds; }
 
-int RoundWindowStart(int round, int level) { return round % (kPaletteEntries - level) + 1; }
+int WindowPositionCount(int level) { return kPaletteEntries - level; }
+
+int RoundWindowStart(int round, int level) { return round % WindowPositionCount(level) + 1; }
 
 void NthPermutation(int64_t g, std::span<int> perm) {
   const int n = static_cast<int>(perm.size());
@@ -73,28 +75,70 @@ void CopyFrameWindow(const WindowGeometry& g, std::span<const uint8_t> frame_fil
 PaletteSearch::PaletteSearch(int threads) : work(std::make_unique<SearchWorkspace>(threads)) {}
 PaletteSearch::~PaletteSearch() = default;
 
+// When the search may end before its last round.
+//
+// A round's choice depends on nothing but the frame as it stands and the
+// round's window start C:
+//  - each trial is the frame with the indices C .. C+N-1 renumbered, and its
+//    cost is the encoder's cost of that window against the shown and older
+//    windows, which stay the same for the whole search (the palette only
+//    follows the pixels and costs nothing);
+//  - every round starts without a best (INT32_MAX): no cost or limit is carried
+//    from one round to the next. Inside a round the limits only cut trials
+//    that cannot win, and the choice is the lowest permutation number among
+//    the lowest costs however the trials fall into batches and threads;
+//  - the planes a thread keeps for the prefix its trials share are made
+//    afresh at the start of every batch, so they carry nothing either;
+//  - the round number enters only through C = r mod P + 1, P = 16 - N.
+// The identity is permutation 0 and is tried first; another permutation is
+// taken only when strictly cheaper. So a round that keeps the identity leaves
+// frame and palette exactly as they were.
+//
+// Call a window position settled when a round there, on the frame as it now
+// stands, would keep the identity.
+//  (a) A round that keeps the identity at C settles C and changes nothing, so
+//      what was settled stays settled.
+//  (b) A round that takes pi at C changes the frame F into F' = pi(F). A round
+//      at C on F' tries sigma(F') = (sigma o pi)(F) for every sigma: the same
+//      frames as the round on F, so the same costs, and the lowest of them is
+//      that of pi(F) = F' itself. The identity, tried first, is among the
+//      cheapest and is kept: C is settled on F'. The other positions may not be.
+// Rounds visit the positions one after another, cyclically. Count 0 at the
+// start, 1 after a change, one more after each round that keeps the identity:
+// the count is the number of positions visited since the last change
+// (including its own) or since the start, all different while fewer than P,
+// and all settled by (a) and (b). When it reaches P every position is
+// settled; by (a), every later round keeps the identity and leaves them
+// settled, so the rounds up to RoundCount(level) change nothing and ending
+// here leaves the same bytes.
 bool OrderPalette(PaletteSearch& search, const WindowGeometry& g, std::span<uint8_t> frame_file,
                   const uint8_t* shown, const uint8_t* older, int level, uint8_t* current,
                   const SearchCheck& check) {
   if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) return true;
   if (level < 0 || level > kMaxLevel) level = 0;
   SearchWorkspace& work = *search.work;
+  work.share_prefixes = search.options.share_prefixes;
   CopyFrameWindow(g, frame_file, current);
   PrepareTrialFrame(g, current, shown, older, work.frame);
   const int64_t count = PermutationCount(level);
+  const int positions = WindowPositionCount(level);
+  int settled = 0;  // window positions known to keep the frame as it stands
   std::array<int, kMaxLevel> perm{};
   for (int r = 0; r < RoundCount(level); ++r) {
+    if (search.options.stop_at_fixed_point && settled >= positions) break;
     const int c = RoundWindowStart(r, level);
     PrepareTrialRound(work.frame, c, level, work.round);
     RoundBest best;
     for (int64_t first = 0; first < count; first += kTrialBatch) {
       int64_t end = std::min(count, first + kTrialBatch);
       best = EvaluateTrials(work, first, end, best);
-      for (int64_t g_number = first; g_number < end; ++g_number) {
-        if (!check(r, g_number)) return false;
-      }
+      if (!check(r, end - 1)) return false;
     }
-    if (best.permutation == 0) continue;  // the identity: nothing moves
+    if (best.permutation == 0) {  // the identity: nothing moves
+      ++settled;
+      continue;
+    }
+    settled = 1;
     auto chosen = std::span(perm).first(level);
     NthPermutation(best.permutation, chosen);
     ApplyRoundChoice(work.frame, work.round, chosen);

@@ -4,7 +4,9 @@
 //
 // Round r tries every order of the N indices C .. C+N-1 (C = r mod (16 - N) + 1;
 // index 0 never moves) in lexicographic order, keeps the cheapest (the earlier
-// one on equal cost) and applies it to the frame before the next round.
+// one on equal cost) and applies it to the frame before the next round. Once
+// every window position is known to keep the frame as it is, the rounds left
+// would keep it too, and the search ends there (proof in palette_order.cpp).
 #pragma once
 
 #include <array>
@@ -29,6 +31,8 @@ int64_t PermutationCount(int level);
 int RoundCount(int level);
 // First index C of the window of indices that round r reorders.
 int RoundWindowStart(int round, int level);
+// Number of different window starts the rounds go through: 16 - N.
+int WindowPositionCount(int level);
 // The g-th permutation of 0 .. perm.size()-1 in lexicographic order.
 void NthPermutation(int64_t g, std::span<int> perm);
 // Identity except C+i -> C+perm[i].
@@ -41,16 +45,34 @@ void ApplyPaletteMap(const WindowGeometry& g, const PaletteMap& map, std::span<u
 // Copies the window of the S05 image row after row into window.
 void CopyFrameWindow(const WindowGeometry& g, std::span<const uint8_t> frame_file, uint8_t* window);
 
-// Called after every trial with its round and permutation number; false stops the search.
+// Called after every batch of trials (kTrialBatch, or the rest of the round)
+// with its round and the number of its last permutation; false stops the search.
 using SearchCheck = std::function<bool(int round, int64_t permutation)>;
 
-struct SearchWorkspace;  // bit planes and a helper thread, reused frame after frame
+// Threads a search uses when none is named: the count set by SetSearchThreads
+// (the command line's --threads), else the processors this process may run
+// on, at most kAutoSearchThreads.
+inline constexpr int kAutoSearchThreads = 2;
+inline constexpr int kMaxSearchThreads = 64;
+int SearchThreads();
+// 0 returns to the automatic count; other values are kept within 1 .. kMaxSearchThreads.
+void SetSearchThreads(int threads);
+
+// How the search goes; the defaults are the run's. The other settings give
+// the same bytes more slowly and are there for the tests and the benchmark.
+struct SearchOptions {
+  bool stop_at_fixed_point = true;  // false: all RoundCount(level) rounds
+  bool share_prefixes = true;       // false: every trial combines all its planes afresh
+};
+
+struct SearchWorkspace;  // bit planes and helper threads, reused frame after frame
 struct PaletteSearch {
-  explicit PaletteSearch(int threads = 2);
+  explicit PaletteSearch(int threads = SearchThreads());
   ~PaletteSearch();
   PaletteSearch(const PaletteSearch&) = delete;
   PaletteSearch& operator=(const PaletteSearch&) = delete;
   std::unique_ptr<SearchWorkspace> work;
+  SearchOptions options;
 };
 
 // Reorders the frame (palette and window pixels, in frame_file) for the level

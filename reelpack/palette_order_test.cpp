@@ -132,26 +132,55 @@ TEST(TrialCost, EqualsTheEncodersCostOnRandomWindows) {
   EXPECT_GT(copies, 0) << "no scene made the encoder copy a band";
 }
 
-// Runs both searches on the same frame and compares everything they leave.
+// The plain search's checks (one after every trial) that the fast search
+// makes too: the last trial of each batch.
+std::vector<std::pair<int, int64_t>> BatchEnds(const std::vector<std::pair<int, int64_t>>& every_trial, int level) {
+  std::vector<std::pair<int, int64_t>> ends;
+  const int64_t count = PermutationCount(level);
+  for (auto [r, g] : every_trial) {
+    if (g == count - 1 || g % kTrialBatch == kTrialBatch - 1) ends.emplace_back(r, g);
+  }
+  return ends;
+}
+
+// Runs the plain search and the fast one in each of its ways on the same
+// frame and compares everything they leave: the frame, its window and the
+// checks (all of them for the full search, the first ones when it stops at
+// the fixed point).
 void ExpectSameSearch(const Scene& s, int level, int threads) {
-  std::vector<uint8_t> fast_file = MakeS05(s.g, s.frame), plain_file = fast_file;
-  std::vector<uint8_t> fast_current(static_cast<size_t>(kMaxWindowBytes)), plain_current = fast_current;
+  std::vector<uint8_t> plain_file = MakeS05(s.g, s.frame);
+  std::vector<uint8_t> plain_current(static_cast<size_t>(kMaxWindowBytes));
   std::vector<uint8_t> base(static_cast<size_t>(kMaxWindowBytes)), scratch(static_cast<size_t>(kMaxRecordBytes));
-  std::vector<std::pair<int, int64_t>> fast_checks, plain_checks;
-  PaletteSearch search(threads);
-  ASSERT_TRUE(OrderPalette(search, s.g, fast_file, s.shown.data(), s.older.data(), level, fast_current.data(),
-                           [&](int r, int64_t g) {
-                             fast_checks.emplace_back(r, g);
-                             return true;
-                           }));
+  std::vector<std::pair<int, int64_t>> plain_checks;
   ASSERT_TRUE(straight::OrderPalette(s.g, plain_file, s.shown.data(), s.older.data(), base.data(), level,
                                      plain_current.data(), scratch, [&](int r, int64_t g) {
                                        plain_checks.emplace_back(r, g);
                                        return true;
                                      }));
-  EXPECT_EQ(fast_file, plain_file);
-  EXPECT_EQ(fast_current, plain_current);
-  EXPECT_EQ(fast_checks, plain_checks);
+  const std::vector<std::pair<int, int64_t>> expected_checks = BatchEnds(plain_checks, level);
+  PaletteSearch search(threads);
+  for (bool stop : {false, true}) {
+    for (bool share : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "stop " << stop << " share " << share);
+      search.options = {.stop_at_fixed_point = stop, .share_prefixes = share};
+      std::vector<uint8_t> fast_file = MakeS05(s.g, s.frame);
+      std::vector<uint8_t> fast_current(static_cast<size_t>(kMaxWindowBytes));
+      std::vector<std::pair<int, int64_t>> fast_checks;
+      ASSERT_TRUE(OrderPalette(search, s.g, fast_file, s.shown.data(), s.older.data(), level, fast_current.data(),
+                               [&](int r, int64_t g) {
+                                 fast_checks.emplace_back(r, g);
+                                 return true;
+                               }));
+      EXPECT_EQ(fast_file, plain_file);
+      EXPECT_EQ(fast_current, plain_current);
+      if (stop) {
+        ASSERT_LE(fast_checks.size(), expected_checks.size());
+        EXPECT_TRUE(std::equal(fast_checks.begin(), fast_checks.end(), expected_checks.begin()));
+      } else {
+        EXPECT_EQ(fast_checks, expected_checks);
+      }
+    }
+  }
 }
 
 TEST(OrderPalette, FastSearchEqualsThePlainSearch) {
@@ -232,10 +261,10 @@ TEST(OrderPalette, LevelTwoSwapsIndicesThatMatchTheOlderWindowSwapped) {
   for (auto& byte : s.frame) byte = static_cast<uint8_t>(((byte >> 4) ^ 3) * 16 + ((byte & 0x0F) ^ 3));
   std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(kMaxWindowBytes));
   PaletteSearch search(1);
-  std::vector<int64_t> round0;
+  std::vector<int64_t> round0;  // one check after the round's two trials
   ASSERT_TRUE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), 2, current.data(),
-                           [&](int r, int64_t) { return r > 0 || (round0.push_back(0), true); }));
-  EXPECT_EQ(round0.size(), 2u);
+                           [&](int r, int64_t g_number) { return r > 0 || (round0.push_back(g_number), true); }));
+  EXPECT_EQ(round0, std::vector<int64_t>{1});
   // Entries 1 and 2 changed places, and so did the pixel indices.
   EXPECT_EQ(file[kS05PaletteOffset + 2], 2);
   EXPECT_EQ(file[kS05PaletteOffset + 4], 1);
@@ -278,18 +307,26 @@ TEST(OrderPalette, StopsWhenTheCheckSaysSo) {
 TEST(OrderPalette, LevelsZeroAndOneMakeIdentityTrialsOnly) {
   WindowGeometry g = MakeWindowGeometry(32, 16);
   Scene s = MakeScene(g, Kind::kMoving, 12);
-  for (auto [level, trials] : {std::pair{0, 200}, std::pair{1, 1}}) {
+  struct Case {
+    int level;
+    bool stop_at_fixed_point;
+    int trials;  // one per round
+  };
+  // Level 0 keeps every round's identity: the search stops once all 16 window
+  // positions had theirs, or makes all 200 rounds when asked to.
+  for (Case c : {Case{0, false, 200}, Case{0, true, 16}, Case{1, false, 1}, Case{1, true, 1}}) {
     std::vector<uint8_t> file = MakeS05(g, s.frame), before = file;
     std::vector<uint8_t> current(static_cast<size_t>(kMaxWindowBytes));
     PaletteSearch search(2);
+    search.options.stop_at_fixed_point = c.stop_at_fixed_point;
     std::vector<std::pair<int, int64_t>> checks;
-    ASSERT_TRUE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), level, current.data(),
+    ASSERT_TRUE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), c.level, current.data(),
                              [&](int r, int64_t g_number) {
                                checks.emplace_back(r, g_number);
                                return true;
                              }));
-    ASSERT_EQ(checks.size(), static_cast<size_t>(trials)) << level;
-    for (int r = 0; r < trials; ++r) EXPECT_EQ(checks[static_cast<size_t>(r)], (std::pair<int, int64_t>{r, 0}));
+    ASSERT_EQ(checks.size(), static_cast<size_t>(c.trials)) << c.level;
+    for (int r = 0; r < c.trials; ++r) EXPECT_EQ(checks[static_cast<size_t>(r)], (std::pair<int, int64_t>{r, 0}));
     EXPECT_EQ(file, before);
     EXPECT_EQ(std::vector<uint8_t>(current.begin(), current.begin() + g.Bytes()), s.frame);
   }

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "reelpack/palette_order.h"
 
 namespace reelpack {
 namespace {
 
-// Rounds follow each other within microseconds, so the helper polls a while
+// Rounds follow each other within microseconds, so a helper polls a while
 // for the next batch before it sleeps.
 constexpr int kHelperSpins = 2000;
-// The run's thread waits for a trial the helper is finishing by polling, then
+// The run's thread waits for a trial a helper is finishing by polling, then
 // by giving its processor away.
 constexpr int kCollectSpins = 200;
 // A batch is shared only when it holds enough work to pay for handing it
@@ -19,42 +24,62 @@ constexpr int kCollectSpins = 200;
 // run's thread, six of 256 × 212 or 24 of 184 × 138 are shared).
 constexpr int64_t kSharedBatchWork = 100000;
 
+// A ticket is one 64-bit word: batch number, the batch's trial count and the
+// next trial to hand out, so that a thread still looking at a finished batch
+// can never take a trial of the next one.
+constexpr int kTicketBatchShift = 32;
+constexpr int kTicketCountShift = 16;
+constexpr uint64_t kTicketFieldMask = 0xFFFF;
+static_assert(kTrialBatch <= static_cast<int64_t>(kTicketFieldMask));
+
+uint64_t MakeTicket(uint32_t batch, uint32_t count) {
+  return (uint64_t{batch} << kTicketBatchShift) | (uint64_t{count} << kTicketCountShift);
+}
+uint32_t TicketBatch(uint64_t ticket) { return static_cast<uint32_t>(ticket >> kTicketBatchShift); }
+uint32_t TicketCount(uint64_t ticket) { return static_cast<uint32_t>((ticket >> kTicketCountShift) & kTicketFieldMask); }
+uint32_t TicketNext(uint64_t ticket) { return static_cast<uint32_t>(ticket & kTicketFieldMask); }
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #endif
 }
 
+int32_t Trial(const SearchWorkspace& work, std::span<const int> perm, int32_t limit, TrialScratch& scratch) {
+  return work.share_prefixes ? TrialCostSharingPrefix(work.frame, work.round, perm, limit, scratch)
+                             : TrialCost(work.frame, work.round, perm, limit, scratch);
+}
+
+// The count set by SetSearchThreads; 0 for the automatic one.
+std::atomic<int> configured_search_threads{0};
+
 }  // namespace
 
-// Trials are handed out one by one from a shared ticket: (batch number << 32)
-// + next trial of the batch. Both threads take tickets in increasing order,
-// so each evaluates its trials in order against the best of its own earlier
-// ones, which is never below the best of all earlier ones: a trial that beats
-// every earlier one still gets its exact cost. The run's thread then merges
-// the costs in order. The helper touches the frame's planes only while it
-// holds a ticket, and the run's thread changes them only when every ticket of
-// the batch is done.
-struct SearchWorkspace::Helper {
-  explicit Helper(SearchWorkspace& owner) : work(owner), thread([this] { Loop(); }) {}
-  ~Helper() {
+// Trials are handed out one by one from a shared ticket. Every thread takes
+// tickets in increasing order, so each evaluates its trials in order against
+// the best of its own earlier ones, which is never below the best of all
+// earlier ones: a trial that beats every earlier one still gets its exact
+// cost. The run's thread then merges the costs in order. A helper touches
+// the frame's planes only while it holds a ticket, and the run's thread
+// changes them only when every ticket of the batch is done.
+struct SearchWorkspace::Helpers {
+  Helpers(SearchWorkspace& owner, int count) : work(owner) {
+    for (int i = 0; i < count; ++i) scratches.push_back(std::make_unique<TrialScratch>());
+    for (int i = 0; i < count; ++i) threads.emplace_back([this, i] { Loop(*scratches[static_cast<size_t>(i)]); });
+  }
+  ~Helpers() {
     stop.store(true, std::memory_order_release);
     posted.fetch_add(1, std::memory_order_release);
-    posted.notify_one();
-    thread.join();
+    posted.notify_all();
+    for (auto& thread : threads) thread.join();
   }
 
   // The next trial of the batch, or -1 when all are taken.
   int64_t Take(uint32_t batch) {
     uint64_t current = ticket.load(std::memory_order_acquire);
     for (;;) {
-      if (static_cast<uint32_t>(current >> 32) != batch ||
-          static_cast<uint32_t>(current) >= count.load(std::memory_order_relaxed)) {
-        return -1;
-      }
-      if (ticket.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel)) {
-        return static_cast<uint32_t>(current);
-      }
+      if (TicketBatch(current) != batch || TicketNext(current) >= TicketCount(current)) return -1;
+      if (ticket.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel)) return TicketNext(current);
     }
   }
 
@@ -69,6 +94,7 @@ struct SearchWorkspace::Helper {
       if (previous == -2) {
         perm = std::span(storage).first(work.round.level);
         limit = limit_at_start;
+        ForgetPrefix(scratch);  // made for another round or frame
         NthPermutation(first + i, perm);
       } else if (i == previous + 1) {
         std::next_permutation(perm.begin(), perm.end());
@@ -76,21 +102,21 @@ struct SearchWorkspace::Helper {
         NthPermutation(first + i, perm);
       }
       previous = i;
-      int32_t cost = TrialCost(work.frame, work.round, perm, limit, scratch);
+      int32_t cost = Trial(work, perm, limit, scratch);
       limit = std::min(limit, cost);
       costs[static_cast<size_t>(i)] = cost;
       done[static_cast<size_t>(i)].store(batch, std::memory_order_release);
     }
   }
 
-  void Loop() {
+  void Loop(TrialScratch& scratch) {
     uint32_t seen = 0;
     for (;;) {
       for (int i = 0; i < kHelperSpins && posted.load(std::memory_order_acquire) == seen; ++i) Pause();
       while (posted.load(std::memory_order_acquire) == seen) posted.wait(seen, std::memory_order_acquire);
       seen = posted.load(std::memory_order_acquire);
       if (stop.load(std::memory_order_acquire)) return;
-      Work(static_cast<uint32_t>(ticket.load(std::memory_order_acquire) >> 32), scratch);
+      Work(TicketBatch(ticket.load(std::memory_order_acquire)), scratch);
     }
   }
 
@@ -100,14 +126,14 @@ struct SearchWorkspace::Helper {
       for (auto& mark : done) mark.store(0, std::memory_order_relaxed);
       batch_number = 1;
     }
+    const auto count = static_cast<uint32_t>(to - from);
     first = from;
-    count.store(static_cast<uint32_t>(to - from), std::memory_order_relaxed);
     limit_at_start = best.cost;
-    ticket.store(uint64_t{batch_number} << 32, std::memory_order_release);
+    ticket.store(MakeTicket(batch_number, count), std::memory_order_release);
     posted.fetch_add(1, std::memory_order_release);
-    posted.notify_one();
+    posted.notify_all();
     Work(batch_number, work.scratch);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(to - from); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
       for (int spin = 0; done[i].load(std::memory_order_acquire) != batch_number; ++spin) {
         if (spin < kCollectSpins) {
           Pause();
@@ -121,9 +147,8 @@ struct SearchWorkspace::Helper {
   }
 
   SearchWorkspace& work;
-  TrialScratch scratch;
+  std::vector<std::unique_ptr<TrialScratch>> scratches;  // one per helper
   int64_t first = 0;
-  std::atomic<uint32_t> count{0};
   uint32_t batch_number = 0;
   int32_t limit_at_start = 0;
   std::array<int32_t, kTrialBatch> costs{};
@@ -131,28 +156,63 @@ struct SearchWorkspace::Helper {
   std::atomic<uint64_t> ticket{0};
   std::atomic<uint32_t> posted{0};
   std::atomic<bool> stop{false};
-  std::thread thread;  // last: starts once everything above is set up
+  std::vector<std::thread> threads;  // last: started once everything above is set up
 };
 
 SearchWorkspace::SearchWorkspace(int threads) {
-  if (threads >= 2) helper = std::make_unique<Helper>(*this);
+  threads = std::clamp(threads, 1, kMaxSearchThreads);
+  if (threads > 1) helpers = std::make_unique<Helpers>(*this, threads - 1);
 }
 
 SearchWorkspace::~SearchWorkspace() = default;
 
+int SearchWorkspaceThreads(const SearchWorkspace& work) {
+  return work.helpers ? 1 + static_cast<int>(work.helpers->threads.size()) : 1;
+}
+
 RoundBest EvaluateTrials(SearchWorkspace& work, int64_t first, int64_t end, RoundBest best) {
-  if (!work.helper || end - first < 2 || (end - first) * work.frame.geometry.Bytes() < kSharedBatchWork) {
+  if (end - first > kTrialBatch) {  // more than the helpers' arrays hold
+    for (int64_t from = first; from < end; from += kTrialBatch) {
+      best = EvaluateTrials(work, from, std::min(end, from + kTrialBatch), best);
+    }
+    return best;
+  }
+  if (!work.helpers || end - first < 2 || (end - first) * work.frame.geometry.Bytes() < kSharedBatchWork) {
     std::array<int, kMaxLevel> storage{};
     auto perm = std::span(storage).first(work.round.level);
     NthPermutation(first, perm);
+    ForgetPrefix(work.scratch);  // made for another round or frame
     for (int64_t g = first; g < end; ++g) {
-      int32_t cost = TrialCost(work.frame, work.round, perm, best.cost, work.scratch);
+      int32_t cost = Trial(work, perm, best.cost, work.scratch);
       if (cost < best.cost) best = {cost, g};
       std::next_permutation(perm.begin(), perm.end());
     }
     return best;
   }
-  return work.helper->Evaluate(first, end, best);
+  return work.helpers->Evaluate(first, end, best);
+}
+
+#if defined(__linux__)
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  // More processors than a cpu_set_t holds: every one of them is counted.
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+#else
+int UsableProcessors() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+#endif
+
+int SearchThreads() {
+  int configured = configured_search_threads.load(std::memory_order_relaxed);
+  if (configured > 0) return configured;
+  return std::min(UsableProcessors(), kAutoSearchThreads);
+}
+
+void SetSearchThreads(int threads) {
+  configured_search_threads.store(threads <= 0 ? 0 : std::min(threads, kMaxSearchThreads),
+                                  std::memory_order_relaxed);
 }
 
 }  // namespace reelpack

@@ -1,6 +1,6 @@
 // The palette order search's working state: the frame's bit planes, the
-// round's fixed agreement bits and, with two threads, a helper thread that
-// takes trials of a batch alongside the run's thread.
+// round's fixed agreement bits and, with more than one thread, helper threads
+// that take trials of a batch alongside the run's thread.
 #pragma once
 
 #include <atomic>
@@ -12,7 +12,8 @@
 
 namespace reelpack {
 
-// Trials evaluated between two runs of progress checks (each trial still gets its own check).
+// Trials evaluated between two progress checks: at most a few milliseconds
+// even for the largest window, so a cancel is seen well within 100 ms.
 inline constexpr int64_t kTrialBatch = 256;
 
 // The cheapest trial so far: the lowest permutation number among the lowest costs.
@@ -22,22 +23,31 @@ struct RoundBest {
 };
 
 struct SearchWorkspace {
-  explicit SearchWorkspace(int threads);
+  explicit SearchWorkspace(int threads);  // 1 .. kMaxSearchThreads; others are brought into that range
   ~SearchWorkspace();
   SearchWorkspace(const SearchWorkspace&) = delete;
   SearchWorkspace& operator=(const SearchWorkspace&) = delete;
 
   TrialFrame frame;
   TrialRound round;
-  TrialScratch scratch;
+  TrialScratch scratch;                // the run's thread's
+  bool share_prefixes = true;          // TrialCostSharingPrefix, else TrialCost
 
-  struct Helper;  // present with two threads
-  std::unique_ptr<Helper> helper;
+  struct Helpers;  // present with more than one thread
+  std::unique_ptr<Helpers> helpers;
 };
+
+// Threads working on the search's trials, the run's own included.
+int SearchWorkspaceThreads(const SearchWorkspace& work);
 
 // Evaluates trials first .. end-1 of the current round (in the workspace) and
 // returns the best of them and `best`: the lowest permutation number among
 // the lowest costs, as if they had been tried one after another.
 RoundBest EvaluateTrials(SearchWorkspace& work, int64_t first, int64_t end, RoundBest best);
+
+// The processors this process may run on (its affinity mask where the system
+// has one), at least 1. The one place that asks the system; a port to another
+// system replaces this function.
+int UsableProcessors();
 
 }  // namespace reelpack

@@ -142,20 +142,103 @@ void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, Tri
   }
 }
 
-REELPACK_WIDE_CLONES
-int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,
-                  TrialScratch& scratch) {
+namespace {
+
+// Adds entry i of the permutation to the planes of the entries before it:
+// the frame's pixels of index C+i agree where the reference has C+perm[i].
+// The shown planes are made only when a copy is possible.
+REELPACK_INLINE void AddPrefixEntry(const TrialFrame& frame, int frame_index, int reference_index, int words,
+                                    const std::array<const uint64_t*, kPrefixPlanes>& from,
+                                    const std::array<uint64_t*, kPrefixPlanes>& to) {
+  const uint64_t* __restrict fh = frame.frame.high[frame_index].data();
+  const uint64_t* __restrict fl = frame.frame.low[frame_index].data();
+  {
+    const uint64_t* __restrict rh = frame.older.high[reference_index].data();
+    const uint64_t* __restrict rl = frame.older.low[reference_index].data();
+    const uint64_t* __restrict in_h = from[kHighOlder];
+    const uint64_t* __restrict in_l = from[kLowOlder];
+    uint64_t* __restrict out_h = to[kHighOlder];
+    uint64_t* __restrict out_l = to[kLowOlder];
+    for (int w = 0; w < words; ++w) {
+      out_h[w] = in_h[w] | (fh[w] & rh[w]);
+      out_l[w] = in_l[w] | (fl[w] & rl[w]);
+    }
+  }
+  if (!frame.copy_possible) return;
+  const uint64_t* __restrict rh = frame.shown.high[reference_index].data();
+  const uint64_t* __restrict rl = frame.shown.low[reference_index].data();
+  const uint64_t* __restrict in_h = from[kHighShown];
+  const uint64_t* __restrict in_l = from[kLowShown];
+  uint64_t* __restrict out_h = to[kHighShown];
+  uint64_t* __restrict out_l = to[kLowShown];
+  for (int w = 0; w < words; ++w) {
+    out_h[w] = in_h[w] | (fh[w] & rh[w]);
+    out_l[w] = in_l[w] | (fl[w] & rl[w]);
+  }
+}
+
+// The last entry added to the planes of the others, high and low nibble
+// agreeing: out = (in_h | fh & rh) & (in_l | fl & rl).
+REELPACK_INLINE void AddLastEntry(const uint64_t* __restrict in_h, const uint64_t* __restrict in_l,
+                                  const uint64_t* __restrict fh, const uint64_t* __restrict fl,
+                                  const uint64_t* __restrict rh, const uint64_t* __restrict rl, int words,
+                                  uint64_t* __restrict out) {
+  for (int w = 0; w < words; ++w) out[w] = (in_h[w] | (fh[w] & rh[w])) & (in_l[w] | (fl[w] & rl[w]));
+}
+
+// agree_older (and agree_shown when a copy is possible) of the permutation,
+// from the planes of the longest prefix it shares with the one made before.
+REELPACK_INLINE void CombineSharingPrefix(const TrialFrame& frame, const TrialRound& round,
+                                          std::span<const int> perm, TrialScratch& scratch) {
+  const int words = 2 * frame.geometry.height;
+  const int n = static_cast<int>(perm.size());
+  const int c = round.window_start;
+  PrefixPlanes& prefix = scratch.prefix;
+  const std::array<const uint64_t*, kPrefixPlanes> fixed = {
+      round.fixed_high_older.data(), round.fixed_low_older.data(), round.fixed_high_shown.data(),
+      round.fixed_low_shown.data()};
+  auto planes_of_depth = [&](int d) -> std::array<const uint64_t*, kPrefixPlanes> {
+    if (d == 0) return fixed;
+    const auto& p = prefix.partial[static_cast<size_t>(d - 1)];
+    return {p[kHighOlder].data(), p[kLowOlder].data(), p[kHighShown].data(), p[kLowShown].data()};
+  };
+  if (n == 0) {
+    for (int w = 0; w < words; ++w) {
+      scratch.agree_older[w] = fixed[kHighOlder][w] & fixed[kLowOlder][w];
+      scratch.agree_shown[w] = fixed[kHighShown][w] & fixed[kLowShown][w];
+    }
+    return;
+  }
+  int shared = 0;
+  const int kept = std::min(prefix.depth, n - 1);
+  while (shared < kept && perm[shared] == prefix.perm[shared]) ++shared;
+  for (int d = shared; d < n - 1; ++d) {
+    auto& p = prefix.partial[static_cast<size_t>(d)];
+    AddPrefixEntry(frame, c + d, c + perm[d], words, planes_of_depth(d),
+                   {p[kHighOlder].data(), p[kLowOlder].data(), p[kHighShown].data(), p[kLowShown].data()});
+    prefix.perm[d] = perm[d];
+  }
+  prefix.depth = n - 1;
+  const auto in = planes_of_depth(n - 1);
+  const int last_frame = c + n - 1, last_reference = c + perm[n - 1];
+  AddLastEntry(in[kHighOlder], in[kLowOlder], frame.frame.high[last_frame].data(), frame.frame.low[last_frame].data(),
+               frame.older.high[last_reference].data(), frame.older.low[last_reference].data(), words,
+               scratch.agree_older.data());
+  if (frame.copy_possible) {
+    AddLastEntry(in[kHighShown], in[kLowShown], frame.frame.high[last_frame].data(),
+                 frame.frame.low[last_frame].data(), frame.shown.high[last_reference].data(),
+                 frame.shown.low[last_reference].data(), words, scratch.agree_shown.data());
+  }
+}
+
+// The record's cost from the trial's agreement planes (agree_shown only when a
+// copy is possible): the copy split, skips, literals and address commands.
+REELPACK_INLINE int32_t CostFromAgreement(const TrialFrame& frame, int32_t limit, TrialScratch& scratch) {
   const WindowGeometry& g = frame.geometry;
   const int height = g.height;
   const int rb = g.row_bytes;
-  const int words = 2 * height;
-  Agreement(round.fixed_high_older, round.fixed_low_older, frame.frame, frame.older, round, perm, words, scratch,
-            scratch.agree_older);
-
   int split = height;  // first row taken from the shown window
   if (frame.copy_possible) {
-    Agreement(round.fixed_high_shown, round.fixed_low_shown, frame.frame, frame.shown, round, perm, words,
-              scratch, scratch.agree_shown);
     for (int r = 0; r < height; ++r) {
       scratch.older_costs[r] =
           kRowCostFactor * (RowTokens(LoadRow(scratch.agree_older, r), rb) - kOlderRowCostBias);
@@ -214,6 +297,29 @@ int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<co
   }
   cost += kAddressCommandCost * ForcedCommands(literal_run);
   return cost;
+}
+
+}  // namespace
+
+REELPACK_WIDE_CLONES
+int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,
+                  TrialScratch& scratch) {
+  const int words = 2 * frame.geometry.height;
+  Agreement(round.fixed_high_older, round.fixed_low_older, frame.frame, frame.older, round, perm, words, scratch,
+            scratch.agree_older);
+  if (frame.copy_possible) {
+    Agreement(round.fixed_high_shown, round.fixed_low_shown, frame.frame, frame.shown, round, perm, words,
+              scratch, scratch.agree_shown);
+  }
+  return CostFromAgreement(frame, limit, scratch);
+}
+
+REELPACK_WIDE_CLONES
+int32_t TrialCostSharingPrefix(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm,
+                               int32_t limit, TrialScratch& scratch) {
+  if (perm.size() > static_cast<size_t>(kMaxTrialLevel)) return TrialCost(frame, round, perm, limit, scratch);
+  CombineSharingPrefix(frame, round, perm, scratch);
+  return CostFromAgreement(frame, limit, scratch);
 }
 
 void ApplyRoundChoice(TrialFrame& frame, const TrialRound& round, std::span<const int> perm) {

@@ -50,17 +50,38 @@ struct TrialRound {
 };
 void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, TrialRound& round);
 
+inline constexpr int kMaxTrialLevel = 10;  // indices a round may reorder
+
+// The agreement planes of a permutation's first entries combined, kept for the
+// thread's next trial: permutations taken in lexicographic order share a
+// prefix with the one before them, and only the entries after it need work.
+enum PrefixPlane { kHighOlder, kLowOlder, kHighShown, kLowShown, kPrefixPlanes };
+struct PrefixPlanes {
+  std::array<int, kMaxTrialLevel> perm{};  // the permutation they were made for
+  int depth = 0;  // partial[d - 1] holds perm's first d entries combined, d = 1 .. depth
+  std::array<std::array<BitPlane, kPrefixPlanes>, kMaxTrialLevel - 1> partial;
+};
+
 // Scratch of one thread.
 struct TrialScratch {
   BitPlane high{}, low{};
   BitPlane agree_older{}, agree_shown{};
   std::array<int32_t, kScreenLines> older_costs{}, shown_costs{};
+  PrefixPlanes prefix;
 };
 
 // Cost of the trial with this permutation of the round's window: the cost the
 // encoder reaches from 0 when it is below limit, else some value >= limit.
+// perm has at most kMaxTrialLevel entries.
 int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,
                   TrialScratch& scratch);
+
+// The same cost, reusing the planes of the prefix this permutation shares with
+// the one the scratch last combined. Those planes belong to one round of one
+// frame: ForgetPrefix must be called whenever the round or the frame changes.
+int32_t TrialCostSharingPrefix(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm,
+                               int32_t limit, TrialScratch& scratch);
+inline void ForgetPrefix(TrialScratch& scratch) { scratch.prefix.depth = 0; }
 
 // Makes the round's choice part of the frame: permutes the frame's planes of
 // the window and updates its agreement planes.

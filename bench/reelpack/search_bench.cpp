@@ -1,0 +1,184 @@
+// reelpack_search_bench [LEVEL5_FRAMES [LEVEL8_FRAMES [LEVEL8_FULL_FRAMES [REPEATS]]]]
+//
+// The palette order search at 184 × 138 on the sample series, each way of it
+// in the same run:
+//   full   all 200 rounds, every trial combining all its planes (the search
+//          as it was before the fixed-point stop and the shared prefixes)
+//   +stop  ending once every window position keeps the frame as it stands
+//   +share trials reusing the planes of the prefix they share with the one before
+//   both   the run's way
+// Level 5: every way over the first LEVEL5_FRAMES frames (default 30) on one
+// thread, REPEATS times (default 3) taking turns, best and median frames per
+// second; then the run's way on two threads. Level 8: the run's way and +stop
+// over LEVEL8_FRAMES frames (default 8), seconds per frame; the full search is
+// far slower and runs over the first LEVEL8_FULL_FRAMES frames only (default
+// 1; 0 leaves it out). Every build of the same frames must give the same
+// bytes. Printed with the load average and, for each timed build, the share
+// of its wall time the process had on the processors (CPU time / wall time).
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/reelpack/bench_frames.h"
+#include "reelpack/movie_builder.h"
+#include "reelpack/search_workspace.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Frames = bench_frames::Frames;
+
+constexpr int kWidth = 184, kHeight = 138;
+
+struct Way {
+  const char* name;
+  reelpack::SearchOptions options;
+};
+constexpr Way kFull = {"full", {.stop_at_fixed_point = false, .share_prefixes = false}};
+constexpr Way kStop = {"+stop", {.stop_at_fixed_point = true, .share_prefixes = false}};
+constexpr Way kShare = {"+share", {.stop_at_fixed_point = false, .share_prefixes = true}};
+constexpr Way kBoth = {"both", {.stop_at_fixed_point = true, .share_prefixes = true}};
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Build {
+  std::vector<uint8_t> stream, index;
+  double seconds = 0;
+  double cpu_share = 0;        // CPU seconds per wall second: 1 = one thread ran all the time
+  double rounds_per_frame = 0;  // search rounds made, on average
+  double slowest_frame = 0;    // seconds
+};
+
+Build BuildMovie(const Frames& source, int count, int level, int threads, const Way& way) {
+  Frames frames(source.begin(), source.begin() + count);
+  reelpack::MovieBuild build(threads);
+  build.search.options = way.options;
+  reelpack::StartMovieBuild(build, reelpack::MakeWindowGeometry(kWidth, kHeight), level);
+  std::string message;
+  int64_t rounds = 0;
+  int last_round = -1;
+  auto count_rounds = [&](int round, int64_t) {
+    if (round != last_round) ++rounds;
+    last_round = round;
+    return true;
+  };
+  Build result;
+  const double cpu_start = ProcessCpuSeconds();
+  const Clock::time_point start = Clock::now();
+  for (int t = 0; t < count; ++t) {
+    const Clock::time_point frame_start = Clock::now();
+    last_round = -1;
+    reelpack::AddMovieFrame(build, t, frames[static_cast<size_t>(t)], count_rounds, message);
+    result.slowest_frame =
+        std::max(result.slowest_frame, std::chrono::duration<double>(Clock::now() - frame_start).count());
+  }
+  const int32_t index_length = reelpack::FinishMovieIndex(build);
+  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  result.cpu_share = (ProcessCpuSeconds() - cpu_start) / result.seconds;
+  result.rounds_per_frame = static_cast<double>(rounds) / count;
+  result.stream.assign(build.stream.data, build.stream.data + build.position);
+  result.index.assign(build.index.begin(), build.index.begin() + index_length);
+  return result;
+}
+
+bool SameBytes(const Build& a, const Build& b) { return a.stream == b.stream && a.index == b.index; }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Builds the frames each way `repeats` times, the ways taking turns; prints
+// frames per second (best and median) and how each compares with the first way.
+bool CompareWays(const Frames& frames, int count, int level, int threads, const std::vector<Way>& ways,
+                 int repeats) {
+  std::vector<std::vector<Build>> builds(ways.size());
+  for (int rep = 0; rep < repeats; ++rep) {
+    for (size_t w = 0; w < ways.size(); ++w) builds[w].push_back(BuildMovie(frames, count, level, threads, ways[w]));
+  }
+  bool same = true;
+  double first_best = 0;
+  for (size_t w = 0; w < ways.size(); ++w) {
+    std::vector<double> fps, shares;
+    for (const Build& b : builds[w]) {
+      fps.push_back(count / b.seconds);
+      shares.push_back(b.cpu_share);
+      same = same && SameBytes(b, builds[0][0]);
+    }
+    const double best = *std::max_element(fps.begin(), fps.end());
+    if (w == 0) first_best = best;
+    std::printf("  level %d, %d thread%s, %-6s %8.2f frames/s best, %8.2f median (x%.2f of %s) | %6.1f rounds/frame"
+                " | CPU/wall %.2f-%.2f\n",
+                level, threads, threads == 1 ? " " : "s", ways[w].name, best, Median(fps), best / first_best,
+                ways[0].name, builds[w][0].rounds_per_frame, *std::min_element(shares.begin(), shares.end()),
+                *std::max_element(shares.begin(), shares.end()));
+  }
+  std::printf("  same bytes: %s\n", same ? "yes" : "NO");
+  std::fflush(stdout);
+  return same;
+}
+
+void PrintSecondsPerFrame(const char* name, int level, int threads, int count, const Build& b) {
+  std::printf("  level %d, %d thread%s, %-6s %8.3f s/frame over %d frames (slowest %.3f s) | %6.1f rounds/frame"
+              " | CPU/wall %.2f\n",
+              level, threads, threads == 1 ? " " : "s", name, b.seconds / count, count, b.slowest_frame,
+              b.rounds_per_frame, b.cpu_share);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int level5_frames = argc > 1 ? std::atoi(argv[1]) : 30;
+  const int level8_frames = argc > 2 ? std::atoi(argv[2]) : 8;
+  const int level8_full_frames = argc > 3 ? std::atoi(argv[3]) : 1;
+  const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
+  if (level5_frames < 1 || level8_frames < 1 || level8_full_frames < 0 || level8_full_frames > level8_frames ||
+      repeats < 1 || std::max(level5_frames, level8_frames) > 120) {
+    std::fputs("usage: reelpack_search_bench [LEVEL5_FRAMES [LEVEL8_FRAMES [LEVEL8_FULL_FRAMES [REPEATS]]]]"
+               " (frames 1..120, full frames 0..LEVEL8_FRAMES)\n",
+               stderr);
+    return 2;
+  }
+  const Frames frames = bench_frames::SampleSeries(kWidth, kHeight, std::max(level5_frames, level8_frames));
+  std::printf("reelpack_search_bench: %d x %d, %s; processors usable: %d\n", kWidth, kHeight,
+              bench_frames::SampleSeriesSource().c_str(), reelpack::UsableProcessors());
+  std::printf("load average at start: %s\n", bench_frames::LoadAverage().c_str());
+  bool same = true;
+
+  std::printf("level 5, first %d frames, %d turns:\n", level5_frames, repeats);
+  same = CompareWays(frames, level5_frames, 5, 1, {kFull, kStop, kShare, kBoth}, repeats) && same;
+  same = CompareWays(frames, level5_frames, 5, 2, {kBoth}, repeats) && same;
+
+  std::printf("level 8, first %d frames:\n", level8_frames);
+  const Build both2 = BuildMovie(frames, level8_frames, 8, 2, kBoth);
+  PrintSecondsPerFrame(kBoth.name, 8, 2, level8_frames, both2);
+  const Build both1 = BuildMovie(frames, level8_frames, 8, 1, kBoth);
+  PrintSecondsPerFrame(kBoth.name, 8, 1, level8_frames, both1);
+  const Build stop1 = BuildMovie(frames, level8_frames, 8, 1, kStop);
+  PrintSecondsPerFrame(kStop.name, 8, 1, level8_frames, stop1);
+  same = same && SameBytes(both2, both1) && SameBytes(both2, stop1);
+  if (level8_full_frames > 0) {
+    std::printf("level 8, first %d frames:\n", level8_full_frames);
+    const Build full = BuildMovie(frames, level8_full_frames, 8, 1, kFull);
+    PrintSecondsPerFrame(kFull.name, 8, 1, level8_full_frames, full);
+    const Build share = BuildMovie(frames, level8_full_frames, 8, 1, kShare);
+    PrintSecondsPerFrame(kShare.name, 8, 1, level8_full_frames, share);
+    const Build both = BuildMovie(frames, level8_full_frames, 8, 1, kBoth);
+    PrintSecondsPerFrame(kBoth.name, 8, 1, level8_full_frames, both);
+    same = same && SameBytes(full, share) && SameBytes(full, both);
+  }
+  std::printf("all builds of the same frames gave the same bytes: %s\n", same ? "yes" : "NO");
+  std::printf("load average at end: %s\n", bench_frames::LoadAverage().c_str());
+  return same ? 0 : 1;
+}
