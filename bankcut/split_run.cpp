@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
@@ -38,14 +39,18 @@ std::string LoadStream(shell::Tool& tool, const std::string& path, Loaded& strea
   return message;
 }
 
-// Steps 3 to 8 of the run; stops at the first message.
+// Loads the streams, writes their pieces and completes the index; stops at
+// the first message, or with "中止しました" between two files once a stop
+// is asked for.
 std::string SplitFiles(shell::Tool& tool, std::string_view path) {
   const std::string_view folder_and_prefix = shell::DropLastCharacters(path, kStreamSuffixCharacters);
+  const std::function<bool()> stop_requested = [&tool] { return tool.port.StopRequested(); };
 
   Loaded movie;
   std::string message = LoadStream(tool, std::string(path), movie);
   if (!message.empty()) return message;
-  message = WriteStreamPieces(shell::DropLastCharacters(path, kExtensionCharacters), movie.block, movie.length);
+  message = WriteStreamPieces(shell::DropLastCharacters(path, kExtensionCharacters), movie.block, movie.length,
+                              stop_requested);
   if (!message.empty()) return message;
 
   const std::string sound_path = std::string(folder_and_prefix) + std::string(kSoundStreamName);
@@ -54,7 +59,7 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path) {
   if (!message.empty()) return message;
   const int32_t sound_pieces = PieceCount(sound.length);
   message = WriteStreamPieces(shell::DropLastCharacters(sound_path, kExtensionCharacters), sound.block,
-                              sound.length);
+                              sound.length, stop_requested);
   if (!message.empty()) return message;
 
   const std::string index_path = std::string(folder_and_prefix) + std::string(kIndexName);
@@ -63,6 +68,7 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path) {
   if (!message.empty()) return message;
   if (index.length < kIndexMinimumLength) return std::string(kBadIndex);
   index.block[kSoundPieceCountOffset] = static_cast<uint8_t>(sound_pieces & 0xFF);
+  if (stop_requested()) return std::string(shell::kCancelledMessage);
   return shell::SaveWholeFile(index_path, index.block, index.length);
 }
 
@@ -73,11 +79,13 @@ int32_t PieceCount(int32_t length) {
   return static_cast<int32_t>((static_cast<int64_t>(length) + kPieceSize - 1) >> kPieceSizeShift);
 }
 
-std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length) {
+std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length,
+                              const std::function<bool()>& stop_requested) {
   if (length < 0 || (length > 0 && data == nullptr)) return std::string(shell::kCannotCreateFile);
   const int32_t pieces = PieceCount(length);
   if (pieces > kMaxPieces) return std::string(shell::kFileTooLarge);
   for (int32_t k = 0; k < pieces; ++k) {
+    if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);
     const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
     const int32_t size = length - offset >= kPieceSize ? kPieceSize : static_cast<int32_t>(length - offset);
     std::string message = shell::SaveWholeFile(PieceName(prefix, k), data + offset, size);
@@ -97,8 +105,10 @@ shell::RunOutcome RunSplit(std::string_view file_field, shell::Tool& tool) {
 
   shell::ReleaseAllWork(tool.work);
   const bool succeeded = message.empty();
+  const bool stopped = message == shell::kCancelledMessage;
   if (succeeded) message = kFinished;
   tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  if (stopped) return shell::RunOutcome::kCancelled;
   return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }
 

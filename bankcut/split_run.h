@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,11 @@ int32_t PieceCount(int32_t length);
 // Writes the pieces of one stream as prefix + two-digit number + ".BIN".
 // Empty text when all were written, else the first writer's message (later
 // pieces are not written). A stream of more than 100 pieces is refused with
-// "ファイルが大きすぎます" before anything is written.
-std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length);
+// "ファイルが大きすぎます" before anything is written. stop_requested, when
+// given, is asked before each piece; once it answers true the pieces end
+// with "中止しました" (the pieces already written stay).
+std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length,
+                              const std::function<bool()>& stop_requested = {});
 
 // Splits the "mov.bin" named by the file field and its "wav.bin", completes
 // "IDX00.DAT", and shows the run's one message through tool.port.

@@ -23,6 +23,7 @@
 #include <memory>
 #include <thread>
 
+#include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -128,7 +129,7 @@ std::string LoadFrame(std::string_view base, int32_t n, shell::WorkBlockTable& t
 }  // namespace
 
 std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
-                           FrameStore& store, int threads) {
+                           FrameStore& store, int threads, const std::function<bool()>& stop_requested) {
   store.first = start;
   store.frames.clear();
   if (end < start) return {};
@@ -137,6 +138,7 @@ std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, sh
   if (loaders == 1) {
     store.frames.reserve(count);
     for (int32_t n = start; n <= end; ++n) {
+      if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);
       FrameRecord record;
       std::string message = LoadFrame(base, n, work, record);
       if (!message.empty()) return message;
@@ -150,15 +152,21 @@ std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, sh
   // earliest failure found so far. Its j-th frame then sits in its slot j.
   store.frames.resize(count);
   std::vector<std::string> messages(count);
+  // Every loader's table exists before the first loader starts: the loaders
+  // read this vector while others are still being started.
   std::vector<std::unique_ptr<shell::WorkBlockTable>> tables;
-  std::atomic<size_t> first_failure{count};
-  std::vector<std::thread> threads_running;
   for (size_t t = 0; t < loaders; ++t) {
     tables.push_back(std::make_unique<shell::WorkBlockTable>(static_cast<int>(work.slots.size())));
     tables.back()->largest_grant = work.largest_grant;
+  }
+  std::atomic<size_t> first_failure{count};
+  std::vector<std::thread> threads_running;
+  for (size_t t = 0; t < loaders; ++t) {
     threads_running.emplace_back([&, t] {
       for (size_t i = t; i < count && i < first_failure.load(); i += loaders) {
-        messages[i] = LoadFrame(base, start + static_cast<int32_t>(i), *tables[t], store.frames[i]);
+        messages[i] = stop_requested && stop_requested()
+                          ? std::string(shell::kCancelledMessage)
+                          : LoadFrame(base, start + static_cast<int32_t>(i), *tables[t], store.frames[i]);
         if (messages[i].empty()) continue;
         size_t known = first_failure.load();
         while (i < known && !first_failure.compare_exchange_weak(known, i)) {

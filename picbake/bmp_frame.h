@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,9 @@ std::string InputFrameName(std::string_view base, int32_t number);
 // and returns its text ("" when all frames are in store). With several
 // threads the frames are loaded side by side, with the same result: the
 // first failure in frame order, and the blocks in work in frame order.
+// stop_requested, when given, is asked before each frame (from the loading
+// threads); once it answers true loading ends with shell::kCancelledMessage.
 std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
-                           FrameStore& store, int threads = 1);
+                           FrameStore& store, int threads = 1, const std::function<bool()>& stop_requested = {});
 
 }  // namespace picbake

@@ -6,6 +6,7 @@
 #include "picbake/bmp_frame.h"
 #include "picbake/frame_conversion.h"
 #include "picbake/frame_pipeline.h"
+#include "shell/output_guard.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -25,6 +26,20 @@ int DefaultThreads() {
 
 std::string SaveOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   return shell::SaveWholeFile(path, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+// Refuses outputs that would replace frames of the range (an output folder
+// that is the pictures' folder, with a series named like the previews).
+std::string CheckOutputsAreNotInputs(const ConversionSettings& settings) {
+  std::vector<std::string> inputs, outputs;
+  for (int32_t f = settings.start; f <= settings.end; ++f) {
+    inputs.push_back(InputFrameName(InputBase(settings), f));
+    const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
+    outputs.push_back(OutputPath(settings, name + std::string(kS05Extension)));
+    outputs.push_back(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)));
+  }
+  const std::string clash = shell::FindOutputThatIsAnInput(inputs, outputs);
+  return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
 }
 
 enum class PassEnd { kDone, kFailed, kCancelled };
@@ -52,11 +67,18 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameStore& stor
       message = SaveOutput(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
                            output.preview);
     }
+    if (message == shell::kCancelledMessage) {  // the program is stopping: the file under way was dropped
+      pipeline.reset();
+      shell::EndCancelledRun(tool);
+      return PassEnd::kCancelled;
+    }
     if (!message.empty()) return PassEnd::kFailed;
     // A checkpoint that stops the run releases the frames: the workers end
-    // first. Only the front end's handlers, which run inside the checkpoint
-    // on this thread, set the cancel request, so it is seen here in time.
-    // The frames up to the stopping checkpoint are converted on this thread.
+    // first. The cancel request is set only here and by the front end's
+    // handlers, which run inside the checkpoint on this thread, so it is seen
+    // here in time. The frames up to the stopping checkpoint are converted
+    // on this thread. A stop request from outside counts as a cancel.
+    if (tool.port.StopRequested()) tool.progress.cancel_requested = 1;
     if (pipeline && tool.progress.cancel_requested) pipeline.reset();
     const double percent = static_cast<double>(f - start) / static_cast<double>(end - start + 1) * 100.0;
     if (!shell::ProgressCheckpoint(tool, percent)) return PassEnd::kCancelled;
@@ -104,7 +126,15 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   }
 
   FrameStore store;
-  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, tool.work, store, threads);
+  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, tool.work, store, threads,
+                           [&tool] { return tool.port.StopRequested(); });
+  if (message.empty() || message == shell::kCancelledMessage) {
+    if (tool.port.StopRequested()) {  // asked to stop while loading: nothing is written
+      shell::EndCancelledRun(tool);
+      return shell::RunOutcome::kCancelled;
+    }
+  }
+  if (message.empty()) message = CheckOutputsAreNotInputs(settings);
   if (!message.empty()) {
     shell::ReleaseAllWork(tool.work);
     tool.port.ShowMessage(message, shell::MessageIcon::kWarning);

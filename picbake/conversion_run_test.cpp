@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "picbake/test_frames.h"
 #include "shell/fake_port.h"
+#include "shell/output_guard.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"
 
@@ -224,6 +226,50 @@ TEST(RunConversion, ACancelStopsAfterWholeFrames) {
     EXPECT_EQ(tool.work.count, 0);
     EXPECT_EQ(tool.progress.job_busy, 0);
   }
+}
+
+// A stop asked for while the frames load ends the run before anything is
+// written, on one thread as on several.
+TEST(RunConversion, AStopWhileLoadingWritesNothing) {
+  for (int threads : {1, 2, 4}) {
+    const Series series(40);
+    shell::FakePort port;
+    shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+    std::atomic<int> asked{0};
+    port.stop_requested = [&asked] { return ++asked > 5; };
+    EXPECT_EQ(RunConversion(series.Settings(0, 39), tool, threads), RunOutcome::kCancelled) << threads;
+    EXPECT_TRUE(series.Outputs().empty()) << threads;
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, "中止しました");
+    EXPECT_LT(asked.load(), 40) << "loading went on after the stop";
+    EXPECT_EQ(tool.work.count, 0);
+    EXPECT_EQ(tool.progress.job_busy, 0);
+  }
+}
+
+// Pictures named like the previews, converted into their own folder, would
+// be replaced by the previews: the run refuses before writing anything.
+TEST(RunConversion, RefusesOutputsThatWouldReplaceItsInputs) {
+  const shell::TestFolder folder;
+  for (int n = 0; n < 4; ++n) folder.Write("TES_" + shell::FrameNumberText(n) + ".bmp", SeriesFrame(n));
+  ConversionSettings settings;
+  settings.source_name = folder / "TES_0000.bmp";
+  settings.end = 3;
+  settings.output_folder = folder.path().string();
+  shell::FakePort port;
+  shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+  EXPECT_EQ(RunConversion(settings, tool, 2), RunOutcome::kFailed);
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].text, shell::OutputIsAnInputMessage(folder / "TES_0000.bmp"));
+  EXPECT_EQ(port.messages[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"TES_0000.bmp", "TES_0001.bmp", "TES_0002.bmp",
+                                                        "TES_0003.bmp"}));
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(folder.Read("TES_" + shell::FrameNumberText(n) + ".bmp"), SeriesFrame(n));
+  EXPECT_EQ(tool.work.count, 0);
+
+  settings.offset = 4;  // previews TES_0004 … replace nothing
+  EXPECT_EQ(RunConversion(settings, tool, 2), RunOutcome::kSucceeded);
+  EXPECT_EQ(folder.Read("TES_0003.bmp"), SeriesFrame(3));
 }
 
 TEST(RunConversion, ABusyToolIgnoresTheRun) {

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
 #include "picbake/test_frames.h"
 #include "shell/test_folder.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
 
 namespace picbake {
 namespace {
@@ -91,6 +97,36 @@ TEST(PicbakeCommandLine, ExitStatuses) {
   EXPECT_TRUE(folder.Has("out/TES_0001.bmp"));
   EXPECT_EQ(RunPicbake({"--end", "2", "--output-dir", folder / "out", folder / "s0000.bmp"}), 1);  // no frame 2
   EXPECT_EQ(RunPicbake({"--start", "3", "--end", "2", folder / "s0000.bmp"}), 1);
+}
+
+int saves_before_stop = 0;
+std::string StopAtTheThirdSave(std::string_view) {
+  if (++saves_before_stop == 3) raise(SIGTERM);
+  return {};
+}
+
+// A termination request during the third file's write: the two files of
+// frame 0 stay, the third is dropped with its temporary, the run ends with
+// "中止しました" and the status of the signal.
+TEST(PicbakeCommandLine, ATerminationRequestKeepsOnlyWholeFiles) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  const shell::TestFolder folder;
+  for (int n = 0; n < 6; ++n) {
+    folder.Write("s" + shell::FrameNumberText(n) + ".bmp", testing::SolidBitmap(8, 2, {uint8_t(10 * n), 20, 30}));
+  }
+  std::filesystem::create_directory(folder.path() / "out");
+  EXPECT_EXIT(
+      {
+        shell::SetSaveHook(StopAtTheThirdSave);
+        std::exit(RunPicbake({"--end", "5", "--output-dir", folder / "out", folder / "s0000.bmp"}));
+      },
+      ::testing::ExitedWithCode(143), "中止しました");
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
+    written.push_back(entry.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"0000.S05", "TES_0000.bmp"}));
 }
 
 }  // namespace

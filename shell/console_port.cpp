@@ -2,22 +2,15 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "shell/progress.h"
+#include "shell/stop_signals.h"
 
 namespace shell {
 namespace {
-
-volatile std::sig_atomic_t interrupt_seen = 0;
-
-extern "C" void OnInterrupt(int) {
-  interrupt_seen = 1;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl-C ends the program at once
-}
 
 std::string Clock(int64_t ms) {
   int64_t seconds = ms / 1000;
@@ -33,13 +26,12 @@ ConsolePort::ConsolePort(int64_t total_units)
     : total_units_(total_units), terminal_(isatty(STDERR_FILENO) != 0) {}
 
 ConsolePort::~ConsolePort() {
-  if (tool_ != nullptr) std::signal(SIGINT, SIG_DFL);
+  if (tool_ != nullptr) RemoveStopSignals();
 }
 
 void ConsolePort::Attach(Tool& tool) {
   tool_ = &tool;
-  interrupt_seen = 0;
-  std::signal(SIGINT, OnInterrupt);
+  InstallStopSignals();
 }
 
 void ConsolePort::ShowMessage(std::string_view text, MessageIcon) {
@@ -89,8 +81,10 @@ void ConsolePort::CloseProgressWindow() {
 }
 
 void ConsolePort::PumpPendingMessages() {
-  if (interrupt_seen && tool_ != nullptr) tool_->progress.cancel_requested = 1;
+  if (StopSignalSeen() != 0 && tool_ != nullptr) tool_->progress.cancel_requested = 1;
 }
+
+bool ConsolePort::StopRequested() { return tool_ != nullptr && StopSignalSeen() != 0; }
 
 void ConsolePort::ClearBar() {
   if (bar_drawn_) {
@@ -108,7 +102,7 @@ int ConsolePort::Finish(RunOutcome outcome) {
     return kExitSuccess;
   }
   if (!message_.empty()) std::fprintf(stderr, "%s\n", message_.c_str());
-  return outcome == RunOutcome::kCancelled ? kExitCancelled : kExitFailure;
+  return outcome == RunOutcome::kCancelled ? StopExitStatus() : kExitFailure;
 }
 
 bool WantsHelp(int argc, char** argv) {

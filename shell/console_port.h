@@ -1,6 +1,7 @@
 // The command-line front end of a run: the run's one message becomes one line
 // (success on stdout, anything else on stderr), a long run shows a progress
-// bar on a terminal, and Ctrl-C asks the run to stop at its next checkpoint.
+// bar on a terminal, and Ctrl-C, a termination request or a hang-up asks the
+// run to stop at its next checkpoint (a second one ends the program at once).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace shell {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitCancelled = 130;
+inline constexpr int kExitCancelled = 130;  // Ctrl-C; 143 termination, 129 hang-up
 
 class ConsolePort : public Port {
  public:
@@ -24,7 +25,8 @@ class ConsolePort : public Port {
   explicit ConsolePort(int64_t total_units = 0);
   ~ConsolePort() override;
 
-  // Binds the program whose cancel flag Ctrl-C sets; installs the handler.
+  // Binds the program whose cancel flag a stop request sets; starts
+  // recording stop requests.
   void Attach(Tool& tool);
 
   void ShowMessage(std::string_view text, MessageIcon icon) override;
@@ -32,6 +34,7 @@ class ConsolePort : public Port {
   void RefreshProgressWindow(std::string_view text, double percent) override;
   void CloseProgressWindow() override;
   void PumpPendingMessages() override;
+  bool StopRequested() override;
 
   // Prints the run's message and gives the exit status for its outcome.
   int Finish(RunOutcome outcome);

@@ -32,6 +32,7 @@ class FakePort : public Port {
     ++pumps;
     if (on_pump) on_pump();
   }
+  bool StopRequested() override { return stop_requested && stop_requested(); }
   // Each reading advances the clock by step_ms, so a test decides how much
   // time a unit of work seems to take.
   int64_t NowMilliseconds() override {
@@ -50,6 +51,8 @@ class FakePort : public Port {
   int64_t now_ms = 0;
   int64_t step_ms = 0;
   std::function<void()> on_pump;
+  // Answers StopRequested (from any thread: keep it thread-safe); none: never.
+  std::function<bool()> stop_requested;
 };
 
 }  // namespace shell

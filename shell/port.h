@@ -37,6 +37,10 @@ class Port {
   virtual void CloseProgressWindow() {}
   // Lets the front end handle what is waiting (clicks, key presses, signals).
   virtual void PumpPendingMessages() {}
+  // Whether a stop was asked for from outside the run's checkpoints (a
+  // signal on the command line). Safe to call from any thread, so work that
+  // runs before the first checkpoint can stop early.
+  virtual bool StopRequested() { return false; }
   // Milliseconds of wall-clock time, from any fixed start.
   virtual int64_t NowMilliseconds();
 };

@@ -27,10 +27,7 @@ bool ProgressCheckpoint(Tool& tool, double percent) {
   ProgressState& progress = tool.progress;
   if (tool.port.NowMilliseconds() - progress.last_checkpoint_ms <= kCheckpointIntervalMs) return true;
   if (progress.cancel_requested) {
-    ReleaseAllWork(tool.work);
-    tool.port.CloseProgressWindow();
-    tool.port.ShowMessage(kCancelledMessage, MessageIcon::kNone);
-    progress.job_busy = 0;
+    EndCancelledRun(tool);
     return false;
   }
   progress.progress_percent = percent;
@@ -38,6 +35,13 @@ bool ProgressCheckpoint(Tool& tool, double percent) {
   tool.port.PumpPendingMessages();
   progress.last_checkpoint_ms = tool.port.NowMilliseconds();
   return true;
+}
+
+void EndCancelledRun(Tool& tool) {
+  ReleaseAllWork(tool.work);
+  tool.port.CloseProgressWindow();
+  tool.port.ShowMessage(kCancelledMessage, MessageIcon::kNone);
+  tool.progress.job_busy = 0;
 }
 
 void FinishProgress(Tool& tool) {

@@ -24,6 +24,11 @@ void StartProgress(Tool& tool);
 // "中止しました" has been shown and job_busy cleared; the run returns at once.
 bool ProgressCheckpoint(Tool& tool, double percent);
 
+// What a checkpoint does when it stops a run: releases all work memory,
+// closes the progress window, shows "中止しました" and clears job_busy. Also
+// for a run that sees a stop request between checkpoints.
+void EndCancelledRun(Tool& tool);
+
 // Closes the progress window and releases all work memory. The run then shows
 // its final message and clears job_busy.
 void FinishProgress(Tool& tool);

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
+#include "shell/progress.h"
+#include "shell/stop_signals.h"
 #include "shell/text.h"
 
 namespace shell {
@@ -183,35 +186,60 @@ std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t 
   return failed ? std::string(kReadError) : std::string();
 }
 
-std::string SaveWholeFile(std::string_view path, const void* data, int32_t length) {
-  if (path.empty() || length < 0 || (length > 0 && data == nullptr)) {
-    return std::string(kCannotCreateFile);
-  }
-  const std::string folder = FolderToOpen(path);
-  struct stat folder_before;
-  const bool folder_known = stat(folder.c_str(), &folder_before) == 0;
-  std::string target = ResolveLetterCase(path);
-  mode_t mode = NewFileMode();
+namespace {
+
+// One file on its way: where it goes, its temporary, and what it replaces.
+struct PendingSave {
+  std::string folder;  // the folder as the caller named it
+  struct stat folder_before {};
+  bool folder_known = false;
+  std::string target;  // the entry to replace or create (links followed)
+  mode_t mode = 0;
   bool creates_entry = true;
+  std::string temporary;
+  int ticket = -1;
+  std::string backup;  // a second name of the replaced file while a group is put in place
+};
+
+SaveHook save_hook = nullptr;
+
+// Decides the target of a save and checks it can be replaced.
+std::string PrepareSave(std::string_view path, PendingSave& save) {
+  save.folder = FolderToOpen(path);
+  save.folder_known = stat(save.folder.c_str(), &save.folder_before) == 0;
+  save.target = ResolveLetterCase(path);
+  save.mode = NewFileMode();
   struct stat st;
-  if (lstat(target.c_str(), &st) == 0) {
-    creates_entry = false;
-    if (S_ISLNK(st.st_mode)) {  // write through a link, as an in-place write would
-      std::error_code error;
-      std::filesystem::path real = std::filesystem::canonical(target, error);
-      if (error) return std::string(kCannotCreateFile);
-      target = real.string();
-      if (stat(target.c_str(), &st) != 0) return std::string(kCannotCreateFile);
-    }
-    if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) {
-      return std::string(kCannotCreateFile);
-    }
-    mode = st.st_mode & 07777;
+  if (lstat(save.target.c_str(), &st) != 0) return {};
+  save.creates_entry = false;
+  if (S_ISLNK(st.st_mode)) {  // write through a link, as an in-place write would
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(save.target, error);
+    if (error) return std::string(kCannotCreateFile);
+    save.target = real.string();
+    if (stat(save.target.c_str(), &st) != 0) return std::string(kCannotCreateFile);
   }
-  size_t start = NameStart(target);
-  std::string temp = target.substr(0, start) + "." + target.substr(start) + ".partXXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (!S_ISREG(st.st_mode) || access(save.target.c_str(), W_OK) != 0) return std::string(kCannotCreateFile);
+  save.mode = st.st_mode & 07777;
+  return {};
+}
+
+void DiscardTemporary(PendingSave& save) {
+  if (save.temporary.empty()) return;
+  unlink(save.temporary.c_str());
+  ForgetTemporaryFile(save.ticket);
+  save.temporary.clear();
+  save.ticket = -1;
+}
+
+// Writes all bytes to a new temporary beside the target.
+std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) {
+  size_t start = NameStart(save.target);
+  std::string temporary = save.target.substr(0, start) + "." + save.target.substr(start) + ".partXXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::string(kCannotCreateFile);
+  save.temporary = temporary;
+  save.ticket = NoteTemporaryFile(temporary.c_str());
 
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   int64_t written = 0;
@@ -225,20 +253,92 @@ std::string SaveWholeFile(std::string_view path, const void* data, int32_t lengt
     }
     written += put;
   }
-  if (fchmod(fd, mode) != 0) failed = true;
+  if (fchmod(fd, save.mode) != 0) failed = true;
   if (close(fd) != 0) failed = true;
-  if (failed) {
-    unlink(temp.c_str());
-    return std::string(kWriteError);
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    unlink(temp.c_str());
+  std::string message = failed ? std::string(kWriteError) : std::string();
+  if (message.empty() && save_hook != nullptr) message = save_hook(save.temporary);
+  if (message.empty() && StopSignalSeen() != 0) message = kCancelledMessage;  // the program is stopping
+  if (!message.empty()) DiscardTemporary(save);
+  return message;
+}
+
+// Renames the temporary over the target.
+std::string PutInPlace(PendingSave& save) {
+  if (rename(save.temporary.c_str(), save.target.c_str()) != 0) {
+    DiscardTemporary(save);
     return std::string(kCannotCreateFile);
   }
-  if (creates_entry && folder_known && FolderToOpen(target) == folder) {
-    NoteNewEntry(folder, folder_before, target.substr(NameStart(target)));
+  ForgetTemporaryFile(save.ticket);
+  save.temporary.clear();
+  save.ticket = -1;
+  if (save.creates_entry && save.folder_known && FolderToOpen(save.target) == save.folder) {
+    NoteNewEntry(save.folder, save.folder_before, save.target.substr(NameStart(save.target)));
   }
-  return std::string();
+  return {};
+}
+
+bool ValidBytes(const void* data, int32_t length) { return length >= 0 && (length == 0 || data != nullptr); }
+
+}  // namespace
+
+void SetSaveHook(SaveHook hook) { save_hook = hook; }
+
+std::string SaveWholeFile(std::string_view path, const void* data, int32_t length) {
+  if (path.empty() || !ValidBytes(data, length)) return std::string(kCannotCreateFile);
+  PendingSave save;
+  std::string message = PrepareSave(path, save);
+  if (message.empty()) message = WriteTemporary(save, data, length);
+  if (message.empty()) message = PutInPlace(save);
+  return message;
+}
+
+std::string SaveWholeFiles(std::span<const FileToSave> files) {
+  for (const FileToSave& file : files) {
+    if (file.path.empty() || !ValidBytes(file.data, file.length)) return std::string(kCannotCreateFile);
+  }
+  std::vector<PendingSave> saves(files.size());
+  std::string message;
+  for (size_t i = 0; i < files.size() && message.empty(); ++i) message = PrepareSave(files[i].path, saves[i]);
+  for (size_t i = 0; i < files.size() && message.empty(); ++i) {
+    message = WriteTemporary(saves[i], files[i].data, files[i].length);
+  }
+  if (!message.empty()) {
+    for (PendingSave& save : saves) DiscardTemporary(save);
+    return message;
+  }
+
+  // Every file is whole in its temporary. The replaced files keep a second
+  // name until all are in place, so a failed rename can put them back; stop
+  // requests wait meanwhile. (Where the file system has no second names the
+  // group is put in place without that safety.)
+  StopSignalsHeld held;
+  if (StopSignalSeen() != 0) {
+    for (PendingSave& save : saves) DiscardTemporary(save);
+    return std::string(kCancelledMessage);
+  }
+  for (PendingSave& save : saves) {
+    if (save.creates_entry) continue;
+    std::string backup = save.temporary + ".old";
+    if (link(save.target.c_str(), backup.c_str()) == 0) save.backup = backup;
+  }
+  size_t placed = 0;
+  for (; placed < saves.size() && message.empty(); ++placed) message = PutInPlace(saves[placed]);
+  if (!message.empty()) {
+    for (size_t i = 0; i + 1 < placed; ++i) {
+      PendingSave& save = saves[i];
+      if (!save.backup.empty()) {
+        rename(save.backup.c_str(), save.target.c_str());
+        save.backup.clear();
+      } else if (save.creates_entry) {
+        unlink(save.target.c_str());
+      }
+    }
+    for (PendingSave& save : saves) DiscardTemporary(save);
+  }
+  for (PendingSave& save : saves) {
+    if (!save.backup.empty()) unlink(save.backup.c_str());
+  }
+  return message;
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,30 @@ std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t 
 // Creates or replaces the file at path with exactly length bytes. The bytes go
 // to a temporary file in the same folder that replaces the target only when
 // all were written, so a failure never leaves a half-written file behind.
+// Once a stop request has arrived (shell/stop_signals.h) the temporary is
+// removed instead and the text is "中止しました": the program is stopping,
+// and what it was writing is not left behind.
 std::string SaveWholeFile(std::string_view path, const void* data, int32_t length);
+
+// One file of a group that belongs together.
+struct FileToSave {
+  std::string path;
+  const void* data = nullptr;
+  int32_t length = 0;
+};
+
+// Creates or replaces files that belong together (a stream and its index):
+// all of them or none. Every target is checked and every file written whole
+// to its temporary before the first one replaces its target; should a
+// replacement still fail, the files already replaced get their old contents
+// back. The message of the first failure, "" when all are in place.
+std::string SaveWholeFiles(std::span<const FileToSave> files);
+
+// A check run on every temporary once its bytes are written, before it
+// replaces its target; a non-empty text fails that write with that text.
+// Tests use it to fail a write or to send a stop request mid-save.
+using SaveHook = std::string (*)(std::string_view temporary_path);
+void SetSaveHook(SaveHook hook);
 
 // The path to use for an existing file: path itself when it exists, else an
 // entry of its folder whose name differs only in ASCII letter case, else path.

@@ -199,3 +199,80 @@ TEST(SaveWholeFile, FailedWriteKeepsTheOldContents) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+std::vector<FileToSave> PairOf(const TestFolder& folder, const std::vector<uint8_t>& stream,
+                               const std::vector<uint8_t>& index) {
+  return {{folder / "mov.bin", stream.data(), static_cast<int32_t>(stream.size())},
+          {folder / "IDX00.DAT", index.data(), static_cast<int32_t>(index.size())}};
+}
+
+TEST(SaveWholeFiles, ReplacesEveryFileOfTheGroup) {
+  TestFolder folder;
+  folder.Write("mov.bin", {1, 1, 1});
+  const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
+  EXPECT_EQ(SaveWholeFiles(PairOf(folder, stream, index)), "");
+  EXPECT_EQ(folder.Read("mov.bin"), stream);
+  EXPECT_EQ(folder.Read("IDX00.DAT"), index);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+}
+
+// The second file cannot be written: the first is not replaced either.
+TEST(SaveWholeFiles, ASecondTargetThatIsAFolderLeavesTheFirstAlone) {
+  TestFolder folder;
+  folder.Write("mov.bin", {1, 1, 1});
+  std::filesystem::create_directory(folder.path() / "IDX00.DAT");
+  const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
+  EXPECT_EQ(SaveWholeFiles(PairOf(folder, stream, index)), kCannotCreateFile);
+  EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+}
+
+TEST(SaveWholeFiles, AFailedSecondWriteLeavesTheFirstAlone) {
+  TestFolder folder;
+  folder.Write("mov.bin", {1, 1, 1});
+  folder.Write("IDX00.DAT", {2, 2});
+  const std::vector<uint8_t> stream{5, 6}, index(200000, 9);
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message = SaveWholeFiles(PairOf(folder, stream, index));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(message, kWriteError);
+  EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
+  EXPECT_EQ(folder.Read("IDX00.DAT"), (std::vector<uint8_t>{2, 2}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+}
+
+// A replacement that fails after the first file is in place (the second
+// target turned into a folder meanwhile) puts the first file's old bytes back.
+std::string index_target_to_block;
+std::string TurnIndexTargetIntoAFolder(std::string_view temporary) {
+  if (temporary.find("IDX00.DAT") == std::string_view::npos) return {};
+  std::filesystem::remove(index_target_to_block);
+  std::filesystem::create_directory(index_target_to_block);
+  return {};
+}
+
+TEST(SaveWholeFiles, AFailedReplacementPutsTheReplacedFilesBack) {
+  TestFolder folder;
+  folder.Write("mov.bin", {1, 1, 1});
+  folder.Write("IDX00.DAT", {2, 2});
+  index_target_to_block = folder / "IDX00.DAT";
+  SetSaveHook(TurnIndexTargetIntoAFolder);
+  const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
+  std::string message = SaveWholeFiles(PairOf(folder, stream, index));
+  SetSaveHook(nullptr);
+  EXPECT_EQ(message, kCannotCreateFile);
+  EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+}
+
+}  // namespace
+}  // namespace shell

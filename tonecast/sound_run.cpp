@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
@@ -103,6 +104,7 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
   auto* samples = static_cast<uint8_t*>(out);
   ConvertSamples(block.data() + samples_at, count, layout.channels, layout.bits_per_sample,
                  static_cast<WideSample*>(wide), samples);
+  if (tool.port.StopRequested()) return std::string(shell::kCancelledMessage);
   return WriteSoundStream(path, samples, count);
 }
 
@@ -138,8 +140,10 @@ shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& t
 
   shell::ReleaseAllWork(tool.work);
   const bool succeeded = message.empty();
+  const bool stopped = message == shell::kCancelledMessage;
   if (succeeded) message = kFinished;
   tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  if (stopped) return shell::RunOutcome::kCancelled;
   return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }
 
