@@ -287,6 +287,39 @@ TEST(RunSplit, PiecesOfALongerEarlierStreamStay) {
   EXPECT_EQ(folder.Read("mov01.BIN").size(), 1u);
 }
 
+// A stop asked for between two files ends the run there with "中止しました":
+// the files written before stay whole, nothing after is written.
+TEST(RunSplit, AStopBetweenFilesKeepsTheWholeFilesBeforeIt) {
+  struct Case {
+    int answers_before_stop;  // the questions answered "go on"
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {0, {}},
+      {1, {"mov00.BIN"}},
+      {2, {"mov00.BIN", "mov01.BIN"}},
+      {3, {"mov00.BIN", "mov01.BIN", "wav00.BIN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers_before_stop);
+    shell::TestFolder folder;
+    folder.Write("mov.bin", Stream(kPieceSize + 5, 1));
+    folder.Write("wav.bin", Stream(7, 2));
+    folder.Write("IDX00.DAT", kIndex);
+    shell::FakePort port;
+    int asked = 0;
+    port.stop_requested = [&] { return ++asked > c.answers_before_stop; };
+    shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
+    EXPECT_EQ(RunSplit(folder / "mov.bin", tool), shell::RunOutcome::kCancelled);
+    EXPECT_EQ(port.LastText(), "中止しました");
+    EXPECT_EQ(tool.work.count, 0);
+    std::vector<std::string> expected = c.pieces;
+    expected.insert(expected.end(), {"IDX00.DAT", "mov.bin", "wav.bin"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+    EXPECT_EQ(folder.Read("IDX00.DAT"), kIndex);
+  }
+}
+
 TEST(WriteStreamPieces, EmptyStreamWritesNothing) {
   shell::TestFolder folder;
   EXPECT_EQ(WriteStreamPieces(folder / "mov", nullptr, 0), "");

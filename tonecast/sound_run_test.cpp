@@ -270,5 +270,18 @@ TEST(RunSoundConversion, UnwritableOutputIsReported) {
   EXPECT_EQ(got.blocks_left, 0);
 }
 
+// A stop asked for while the file is read and converted: "wav.bin" is not written.
+TEST(RunSoundConversion, AStopBeforeTheWriteWritesNothing) {
+  shell::TestFolder folder;
+  folder.Write("in.wav", Wave({Fmt(), Data({1, 2, 3})}));
+  shell::FakePort port;
+  port.stop_requested = [] { return true; };
+  shell::Tool tool("tonecast", shell::kSmallProgramWorkSlots, port);
+  EXPECT_EQ(RunSoundConversion(folder / "in.wav", tool), shell::RunOutcome::kCancelled);
+  EXPECT_EQ(port.LastText(), "中止しました");
+  EXPECT_EQ(tool.work.count, 0);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"in.wav"});
+}
+
 }  // namespace
 }  // namespace tonecast
