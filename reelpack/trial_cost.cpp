@@ -6,6 +6,10 @@
 
 #include "reelpack/frame_encoder.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace reelpack {
 namespace {
 
@@ -16,12 +20,16 @@ using Row = unsigned __int128;
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define REELPACK_WIDE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #define REELPACK_INLINE inline __attribute__((always_inline))
+#define REELPACK_HAS_WIDE_ROWS 1
 #else
 #define REELPACK_WIDE_CLONES
 #define REELPACK_INLINE inline
+#define REELPACK_HAS_WIDE_ROWS 0
 #endif
 
 constexpr int kBlocksBeforeForced = kForcedAddressAfter / kLiteralBlockMax + 1;  // 126th full block on
+constexpr int kEdgeBits = 5;  // agreement bits kept of each end of a row (RowSummary)
+constexpr uint32_t kEdgeMask = (1u << kEdgeBits) - 1;
 
 REELPACK_INLINE Row LoadRow(const BitPlane& plane, int r) {
   return static_cast<Row>(plane[2 * r]) | (static_cast<Row>(plane[2 * r + 1]) << 64);
@@ -55,6 +63,66 @@ REELPACK_INLINE int32_t ForcedCommands(int64_t literals) {
   int64_t blocks = literals / kLiteralBlockMax;
   return blocks >= kBlocksBeforeForced ? static_cast<int32_t>(blocks - kBlocksBeforeForced + 1) : 0;
 }
+
+#if REELPACK_HAS_WIDE_ROWS
+// Four rows at a time: the rows' low words in one vector, their high words in
+// another, so that a shift of the 128-bit rows is two shifts of 64-bit lanes.
+// The two population counts go through a table of nibble counts: each byte
+// holds 2 × starts - cover + 16 (0 .. 48) and the sums of the lanes' eight bytes
+// are the rows' 2 × starts - cover + 128.
+__attribute__((target("avx2"), always_inline)) inline __m256i BytesPopcount(__m256i x, __m256i nibble_counts,
+                                                                           __m256i low_nibbles) {
+  __m256i low = _mm256_shuffle_epi8(nibble_counts, _mm256_and_si256(x, low_nibbles));
+  __m256i high = _mm256_shuffle_epi8(nibble_counts, _mm256_and_si256(_mm256_srli_epi16(x, 4), low_nibbles));
+  return _mm256_add_epi8(low, high);
+}
+
+__attribute__((target("avx2"))) void SummariseRowsAvx2(const BitPlane& agree, int height, int rb, RowSummary* out) {
+  const __m256i nibble_counts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
+                                                 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
+  const __m256i byte_bias = _mm256_set1_epi8(16);
+  const __m256i edge_mask = _mm256_set1_epi64x(kEdgeMask);
+  const __m256i tokens_offset = _mm256_set1_epi64x(rb - 8 * 16);
+  const int tail_shift = rb - kEdgeBits;
+  const __m128i tail_low_shift = _mm_cvtsi32_si128(tail_shift < 64 ? tail_shift : 64);
+  const __m128i tail_high_shift = _mm_cvtsi32_si128(tail_shift < 64 ? 64 - tail_shift : tail_shift - 64);
+  for (int r = 0; r < height; r += 4) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(agree.data() + 2 * r));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(agree.data() + 2 * r + 4));
+    const __m256i lo = _mm256_unpacklo_epi64(first, second);  // rows r, r+2, r+1, r+3
+    const __m256i hi = _mm256_unpackhi_epi64(first, second);
+    // t = a & a >> 1 & a >> 2
+    const __m256i lo1 = _mm256_or_si256(_mm256_srli_epi64(lo, 1), _mm256_slli_epi64(hi, 63));
+    const __m256i lo2 = _mm256_or_si256(_mm256_srli_epi64(lo, 2), _mm256_slli_epi64(hi, 62));
+    const __m256i t_lo = _mm256_and_si256(lo, _mm256_and_si256(lo1, lo2));
+    const __m256i t_hi = _mm256_and_si256(hi, _mm256_and_si256(_mm256_srli_epi64(hi, 1), _mm256_srli_epi64(hi, 2)));
+    // cover = t | t << 1 | t << 2
+    const __m256i c_lo = _mm256_or_si256(t_lo, _mm256_or_si256(_mm256_slli_epi64(t_lo, 1), _mm256_slli_epi64(t_lo, 2)));
+    const __m256i c_hi = _mm256_or_si256(
+        _mm256_or_si256(t_hi, _mm256_or_si256(_mm256_slli_epi64(t_hi, 1), _mm256_srli_epi64(t_lo, 63))),
+        _mm256_or_si256(_mm256_slli_epi64(t_hi, 2), _mm256_srli_epi64(t_lo, 62)));
+    // starts = cover & ~(cover << 1)
+    const __m256i s_lo = _mm256_andnot_si256(_mm256_slli_epi64(c_lo, 1), c_lo);
+    const __m256i s_hi =
+        _mm256_andnot_si256(_mm256_or_si256(_mm256_slli_epi64(c_hi, 1), _mm256_srli_epi64(c_lo, 63)), c_hi);
+    const __m256i starts = _mm256_add_epi8(BytesPopcount(s_lo, nibble_counts, low_nibbles),
+                                           BytesPopcount(s_hi, nibble_counts, low_nibbles));
+    const __m256i cover = _mm256_add_epi8(BytesPopcount(c_lo, nibble_counts, low_nibbles),
+                                          BytesPopcount(c_hi, nibble_counts, low_nibbles));
+    const __m256i per_byte = _mm256_add_epi8(_mm256_sub_epi8(_mm256_add_epi8(starts, starts), cover), byte_bias);
+    const __m256i tokens = _mm256_add_epi64(_mm256_sad_epu8(per_byte, _mm256_setzero_si256()), tokens_offset);
+    const __m256i head = _mm256_and_si256(lo, edge_mask);
+    const __m256i tail = _mm256_and_si256(
+        tail_shift < 64 ? _mm256_or_si256(_mm256_srl_epi64(lo, tail_low_shift), _mm256_sll_epi64(hi, tail_high_shift))
+                        : _mm256_srl_epi64(hi, tail_high_shift),
+        edge_mask);
+    const __m256i summary = _mm256_or_si256(_mm256_or_si256(head, _mm256_slli_epi64(tail, kEdgeBits)),
+                                            _mm256_slli_epi64(tokens, kRowSummaryTokensShift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r), _mm256_permute4x64_epi64(summary, 0xD8));
+  }
+}
+#endif
 
 // out = (fixed | OR over i of frame_planes[C+i] & reference[C+perm[i]]), for one nibble.
 REELPACK_INLINE void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& frame_planes,
@@ -231,75 +299,237 @@ REELPACK_INLINE void CombineSharingPrefix(const TrialFrame& frame, const TrialRo
   }
 }
 
+// The record's cost is counted row by row as the encoder scans the window,
+// and runs of agreeing bytes may cross row ends. Row r's share is
+//   RowTokens(row r)  -- the row on its own: literals plus 2 per run of 3 or more
+//   + what joining row r-1 changes at row r's start: bytes 0 and 1 covered by a
+//     run from the row before, no new run at byte 0 when the row before ended in
+//     one, an address command at the row start (rows narrower than the screen)
+//   + what joining row r+1 changes at row r's end: a run of 3 that starts in
+//     the row's last two bytes and goes on into the next row.
+// The two joins see only the row's five first and five last agreement bits
+// (edges), so they are looked up in tables over (last five bits of the upper
+// row, first five bits of the lower row), each bit i being byte rb-5+i or byte i.
+constexpr int kJoins = 1 << (2 * kEdgeBits);
+
+constexpr int Bit(uint32_t bits, int i) { return static_cast<int>((bits >> i) & 1); }
+
+// Which of the upper row's last two bytes start a run of 3 into the lower row
+// (bit 0: byte rb-2, bit 1: byte rb-1): the index of end_cover / start_cover.
+constexpr int Crossing(uint32_t upper_tail, uint32_t lower_head) {
+  const int from_second = Bit(upper_tail, 3) & Bit(upper_tail, 4) & Bit(lower_head, 0);
+  const int from_last = Bit(upper_tail, 4) & Bit(lower_head, 0) & Bit(lower_head, 1);
+  return from_second | (from_last << 1);
+}
+
+// The within-row cover of runs of 3 at bytes rb-3, rb-2, rb-1 (bits 0..2) from the tail.
+constexpr uint32_t TailCover(uint32_t tail) {
+  const int t5 = Bit(tail, 0) & Bit(tail, 1) & Bit(tail, 2);  // run of 3 from byte rb-5
+  const int t4 = Bit(tail, 1) & Bit(tail, 2) & Bit(tail, 3);  // from rb-4
+  const int t3 = Bit(tail, 2) & Bit(tail, 3) & Bit(tail, 4);  // from rb-3
+  return static_cast<uint32_t>((t5 | t4 | t3) | ((t4 | t3) << 1) | (t3 << 2));
+}
+
+// The within-row cover at bytes 0, 1, 2 (bits 0..2) from the head.
+constexpr uint32_t HeadCover(uint32_t head) {
+  const int t0 = Bit(head, 0) & Bit(head, 1) & Bit(head, 2);
+  const int t1 = Bit(head, 1) & Bit(head, 2) & Bit(head, 3);
+  const int t2 = Bit(head, 2) & Bit(head, 3) & Bit(head, 4);
+  return static_cast<uint32_t>(t0 | ((t0 | t1) << 1) | ((t0 | t1 | t2) << 2));
+}
+
+constexpr int Pop3(uint32_t x) { return Bit(x, 0) + Bit(x, 1) + Bit(x, 2); }
+
+// The row's last byte is skipped once the lower row is joined.
+constexpr int LastCovered(uint32_t upper_tail, uint32_t lower_head) {
+  return Bit(TailCover(upper_tail), 2) | (Crossing(upper_tail, lower_head) != 0 ? 1 : 0);
+}
+
+// What joining the lower row changes at the upper row's end: bytes rb-2 and
+// rb-1 covered by the crossing run (fewer literals) and the run starts there.
+constexpr int EndJoin(uint32_t upper_tail, uint32_t lower_head) {
+  const uint32_t alone = TailCover(upper_tail);  // bytes rb-3, rb-2, rb-1
+  const int crossing = Crossing(upper_tail, lower_head);
+  const uint32_t added = crossing == 0 ? 0u : crossing == 2 ? 4u : 6u;  // end_cover: rb-1, or rb-2 and rb-1
+  const uint32_t joined = alone | added;
+  // Runs starting at bytes rb-2 and rb-1; byte rb-3 is the same in both.
+  auto starts = [](uint32_t cover) {
+    return (Bit(cover, 1) & (1 - Bit(cover, 0))) + (Bit(cover, 2) & (1 - Bit(cover, 1)));
+  };
+  return -(Pop3(joined) - Pop3(alone)) + kAddressCommandCost * (starts(joined) - starts(alone));
+}
+
+// What joining the upper row changes at the lower row's start: bytes 0 and 1
+// covered by a run from the upper row, no new run at byte 0 when the upper
+// row's last byte was skipped, and (rows narrower than the screen) the
+// address command a row start needs when neither is skipped.
+constexpr int StartJoin(uint32_t upper_tail, uint32_t lower_head, bool row_starts) {
+  const uint32_t alone = HeadCover(lower_head);  // bytes 0, 1, 2
+  const int crossing = Crossing(upper_tail, lower_head);
+  const uint32_t carried = crossing == 0 ? 0u : crossing == 1 ? 1u : 3u;  // start_cover
+  const uint32_t joined = alone | carried;
+  const int previous_last = LastCovered(upper_tail, lower_head);
+  // Runs starting at bytes 0, 1 and 2; `before`: the byte before byte 0 was skipped.
+  auto starts = [](uint32_t cover, int before) {
+    return (Bit(cover, 0) & (1 - before)) + (Bit(cover, 1) & (1 - Bit(cover, 0))) +
+           (Bit(cover, 2) & (1 - Bit(cover, 1)));
+  };
+  int change = -(Pop3(joined) - Pop3(alone)) + kAddressCommandCost * (starts(joined, previous_last) - starts(alone, 0));
+  if (row_starts && Bit(joined, 0) == 0 && previous_last == 0) change += kAddressCommandCost;
+  return change;
+}
+
+struct JoinTables {
+  std::array<int8_t, kJoins> end{}, start_row_starts{}, start_full_rows{};
+};
+
+constexpr JoinTables MakeJoinTables() {
+  JoinTables tables;
+  for (uint32_t tail = 0; tail <= kEdgeMask; ++tail) {
+    for (uint32_t head = 0; head <= kEdgeMask; ++head) {
+      const uint32_t key = tail | (head << kEdgeBits);
+      tables.end[key] = static_cast<int8_t>(EndJoin(tail, head));
+      tables.start_row_starts[key] = static_cast<int8_t>(StartJoin(tail, head, true));
+      tables.start_full_rows[key] = static_cast<int8_t>(StartJoin(tail, head, false));
+    }
+  }
+  return tables;
+}
+constexpr JoinTables kJoinTables = MakeJoinTables();
+
+REELPACK_INLINE int RowSummaryTokens(RowSummary s) { return static_cast<int>(s >> kRowSummaryTokensShift); }
+REELPACK_INLINE uint32_t RowSummaryHead(RowSummary s) { return static_cast<uint32_t>(s) & kEdgeMask; }
+REELPACK_INLINE uint32_t RowSummaryTail(RowSummary s) { return (static_cast<uint32_t>(s) >> kEdgeBits) & kEdgeMask; }
+
+REELPACK_INLINE void SummariseRowsInline(const BitPlane& agree, int height, int rb, RowSummary* out) {
+  for (int r = 0; r < height; ++r) {
+    const Row a = LoadRow(agree, r);
+    const auto head = static_cast<uint32_t>(a) & kEdgeMask;
+    const auto tail = static_cast<uint32_t>(a >> (rb - kEdgeBits)) & kEdgeMask;
+    out[r] = head | (tail << kEdgeBits) | (static_cast<RowSummary>(RowTokens(a, rb)) << kRowSummaryTokensShift);
+  }
+}
+
+#if REELPACK_HAS_WIDE_ROWS
+const bool processor_has_wide_rows = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+REELPACK_INLINE void SummariseRows(const BitPlane& agree, int height, int rb, RowSummary* out) {
+#if REELPACK_HAS_WIDE_ROWS
+  if (processor_has_wide_rows) {
+    SummariseRowsAvx2(agree, height, rb, out);
+    return;
+  }
+#endif
+  SummariseRowsInline(agree, height, rb, out);
+}
+
+// Fewest rows without any skip between two skips (or a window end) that can
+// make a forced address command in full screen rows: fewer leave the literal
+// run, at most 127 bytes on either side plus 128 a row, short of the first one.
+constexpr int kRowsBeforeForced =
+    (kBlocksBeforeForced * kScreenRowBytes - 2 * (kScreenRowBytes - 1)) / kScreenRowBytes;
+
+// Row r's whole cover in the scan: its own runs, bytes 0 and 1 when a run
+// comes in from the row before, its last bytes when a run goes on into the next.
+Row ScanCover(const BitPlane& agree, int r, int rb, int crossing_in, int crossing_out) {
+  const Row a = LoadRow(agree, r);
+  const Row t = a & (a >> 1) & (a >> 2);
+  Row cover = t | (t << 1) | (t << 2);
+  if (crossing_in != 0) cover |= crossing_in == 1 ? Row{1} : Row{3};
+  const Row last = Row{1} << (rb - 1), second_last = Row{1} << (rb - 2);
+  if (crossing_out != 0) cover |= crossing_out == 2 ? last : (second_last | last);
+  return cover;
+}
+
 // The record's cost from the trial's agreement planes (agree_shown only when a
 // copy is possible): the copy split, skips, literals and address commands.
 REELPACK_INLINE int32_t CostFromAgreement(const TrialFrame& frame, int32_t limit, TrialScratch& scratch) {
   const WindowGeometry& g = frame.geometry;
   const int height = g.height;
   const int rb = g.row_bytes;
+  SummariseRows(scratch.agree_older, height, rb, scratch.older_rows.data());
   int split = height;  // first row taken from the shown window
   if (frame.copy_possible) {
+    SummariseRows(scratch.agree_shown, height, rb, scratch.shown_rows.data());
     for (int r = 0; r < height; ++r) {
-      scratch.older_costs[r] =
-          kRowCostFactor * (RowTokens(LoadRow(scratch.agree_older, r), rb) - kOlderRowCostBias);
-      scratch.shown_costs[r] =
-          kRowCostFactor * (RowTokens(LoadRow(scratch.agree_shown, r), rb) - kShownRowCostBias);
+      scratch.older_costs[r] = kRowCostFactor * (RowSummaryTokens(scratch.older_rows[r]) - kOlderRowCostBias);
+      scratch.shown_costs[r] = kRowCostFactor * (RowSummaryTokens(scratch.shown_rows[r]) - kShownRowCostBias);
     }
     split = FindCopySplitRow(std::span(scratch.older_costs).first(height),
                              std::span(scratch.shown_costs).first(height), frame.copy_row_cost);
   }
   int32_t cost = split != height ? kBlockCopyCost : 0;
-  auto base_row = [&](int r) {
-    return r >= split ? LoadRow(scratch.agree_shown, r) : LoadRow(scratch.agree_older, r);
+  auto summary = [&](int r) { return r >= split ? scratch.shown_rows[r] : scratch.older_rows[r]; };
+  auto join_key = [](uint32_t upper_tail, uint32_t lower_head) { return upper_tail | (lower_head << kEdgeBits); };
+  const bool full_rows = rb == kScreenRowBytes;
+  const auto& start_join = full_rows ? kJoinTables.start_full_rows : kJoinTables.start_row_starts;
+  // Full rows only, and only around long stretches without a skip: the bytes
+  // after the last skip of row q (0 before the first row).
+  auto plane_of = [&](int r) -> const BitPlane& { return r >= split ? scratch.agree_shown : scratch.agree_older; };
+  auto BytesAfterLastSkip = [&](int q) -> int64_t {
+    if (q < 0) return 0;
+    const int crossing_in = q > 0 ? Crossing(RowSummaryTail(summary(q - 1)), RowSummaryHead(summary(q))) : 0;
+    const uint32_t lower_head = q + 1 < height ? RowSummaryHead(summary(q + 1)) : 0;
+    const int crossing_out = Crossing(RowSummaryTail(summary(q)), lower_head);
+    return LeadingZeros(ScanCover(plane_of(q), q, rb, crossing_in, crossing_out));
   };
 
-  // Skips are the runs of 3 or more agreeing bytes of the whole window, which
-  // may cross row ends; every other byte is a literal.
-  // Runs of 3 that start in a row's last two bytes go on into the next row:
-  // which of the two bytes start one (bit 0: byte rb-2, bit 1: byte rb-1)
-  // picks what they cover at the row's end and at the next row's start.
-  const Row last = Row{1} << (rb - 1), second_last = Row{1} << (rb - 2);
-  const std::array<Row, 4> end_cover = {0, second_last | last, last, second_last | last};
-  const std::array<Row, 4> start_cover = {0, 1, 3, 3};
-  const int last_word = (rb - 1) / 64, last_shift = (rb - 1) % 64;
-  const int second_word = (rb - 2) / 64, second_shift = (rb - 2) % 64;
-  const bool row_starts = rb != kScreenRowBytes;
-  Row carried = 0;           // bytes 0 and 1 covered by a run from the row before
-  uint64_t prev_last = 0;    // 1 when the last byte of the row before was skipped
-  int64_t literal_run = 0;   // literals since the last skip (forced commands, full rows only)
-  Row next = base_row(0);
+  uint32_t upper_tail = 0;  // last edge bits of the row before
+  uint64_t here = summary(0);
+  int last_skipping_row = -1;  // full rows: the last row with a skip, and the rows after it without one
+  int rows_without_skip = 0;
   for (int r = 0; r < height; ++r) {
-    Row agree = next;
-    next = r + 1 < height ? base_row(r + 1) : Row{0};
-    Row pair = agree & (agree >> 1);
-    Row t = pair & (agree >> 2);  // runs of 3 within the row: none from byte rb-2 on
-    auto next_low = static_cast<uint64_t>(next);
-    uint64_t words[2] = {static_cast<uint64_t>(pair), static_cast<uint64_t>(pair >> 64)};
-    uint64_t from_second = (words[second_word] >> second_shift) & next_low & 1;
-    uint64_t agree_words[2] = {static_cast<uint64_t>(agree), static_cast<uint64_t>(agree >> 64)};
-    uint64_t from_last = (agree_words[last_word] >> last_shift) & next_low & (next_low >> 1) & 1;
-    unsigned crossing = static_cast<unsigned>(from_second | (from_last << 1));
-    Row cover = t | (t << 1) | (t << 2) | end_cover[crossing] | carried;
-    Row starts = cover & ~((cover << 1) | prev_last);
-    cost += rb - Pop(cover) + kAddressCommandCost * Pop(starts);
-    if (row_starts) {
-      if (r > 0 && (static_cast<uint64_t>(cover) & 1) == 0 && prev_last == 0) cost += kAddressCommandCost;
-    } else if (cover == 0) {
-      literal_run += rb;
-    } else {
-      literal_run += TrailingZeros(cover);
-      cost += kAddressCommandCost * ForcedCommands(literal_run);
-      literal_run = LeadingZeros(cover);
+    const uint64_t below = r + 1 < height ? summary(r + 1) : 0;  // a missing row agrees nowhere
+    const uint32_t head = RowSummaryHead(here), tail = RowSummaryTail(here), lower_head = RowSummaryHead(below);
+    cost += RowSummaryTokens(here) + kJoinTables.end[join_key(tail, lower_head)];
+    if (r > 0) cost += start_join[join_key(upper_tail, head)];
+    if (full_rows) {
+      const int crossing_in = r > 0 ? Crossing(upper_tail, head) : 0, crossing_out = Crossing(tail, lower_head);
+      if (RowSummaryTokens(here) == rb && crossing_in == 0 && crossing_out == 0) {
+        ++rows_without_skip;  // its own tokens are rb only when it has no run of 3
+      } else {
+        if (rows_without_skip >= kRowsBeforeForced) {
+          const int64_t literal_run = BytesAfterLastSkip(last_skipping_row) + int64_t{rb} * rows_without_skip +
+                                      TrailingZeros(ScanCover(plane_of(r), r, rb, crossing_in, crossing_out));
+          cost += kAddressCommandCost * ForcedCommands(literal_run);
+        }
+        last_skipping_row = r;
+        rows_without_skip = 0;
+      }
     }
-    carried = start_cover[crossing];
-    prev_last = (cover & last) != 0 ? 1 : 0;
+    upper_tail = tail;
+    here = below;
     if (cost >= limit) return cost;
   }
-  cost += kAddressCommandCost * ForcedCommands(literal_run);
+  if (full_rows && rows_without_skip >= kRowsBeforeForced) {
+    const int64_t literal_run = BytesAfterLastSkip(last_skipping_row) + int64_t{rb} * rows_without_skip;
+    cost += kAddressCommandCost * ForcedCommands(literal_run);
+  }
   return cost;
 }
 
 }  // namespace
+
+void SummariseRowsPlain(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out) {
+  if (height < 1 || height > kScreenLines || row_bytes < 8 || row_bytes > kScreenRowBytes) return;
+  SummariseRowsInline(agree, height, row_bytes, out.data());
+}
+
+bool SummariseRowsWide(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out) {
+#if REELPACK_HAS_WIDE_ROWS
+  if (!processor_has_wide_rows) return false;
+  if (height < 1 || height > kScreenLines || row_bytes < 8 || row_bytes > kScreenRowBytes) return true;
+  SummariseRowsAvx2(agree, height, row_bytes, out.data());
+  return true;
+#else
+  (void)agree, (void)height, (void)row_bytes, (void)out;
+  return false;
+#endif
+}
 
 REELPACK_WIDE_CLONES
 int32_t TrialCost(const TrialFrame& frame, const TrialRound& round, std::span<const int> perm, int32_t limit,

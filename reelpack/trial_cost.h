@@ -50,6 +50,19 @@ struct TrialRound {
 };
 void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, TrialRound& round);
 
+// One window row against a reference as the trial's scan sees it: bits 0-4
+// its first five agreement bits (byte 0 first), bits 5-9 its last five (byte
+// rb-5 first), from bit 16 on the count of its row scan on its own
+// (RowScanCount). Rows are at least 8 bytes, so the two ends never meet.
+using RowSummary = uint64_t;
+inline constexpr int kRowSummaryTokensShift = 16;
+// The summaries of rows 0 .. height-1 of the agreement plane.
+void SummariseRowsPlain(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out);
+// The same with the processor's vector instructions: false, and nothing
+// written, on a processor without them. Rows from height on up to the next
+// multiple of 4 get summaries of whatever the plane holds there.
+bool SummariseRowsWide(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out);
+
 inline constexpr int kMaxTrialLevel = 10;  // indices a round may reorder
 
 // The agreement planes of a permutation's first entries combined, kept for the
@@ -67,6 +80,7 @@ struct TrialScratch {
   BitPlane high{}, low{};
   BitPlane agree_older{}, agree_shown{};
   std::array<int32_t, kScreenLines> older_costs{}, shown_costs{};
+  std::array<RowSummary, kScreenLines> older_rows{}, shown_rows{};  // each row against each reference
   PrefixPlanes prefix;
 };
 
