@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "reelpack/movie_builder.h"
+#include "shell/output_guard.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -35,6 +36,15 @@ std::string LoadFrames(const MovieSettings& settings, std::string_view trimmed, 
     frames.emplace_back(block, static_cast<size_t>(length));
   }
   return std::string();
+}
+
+// Refuses a movie whose stream or index would replace one of its frames.
+std::string CheckOutputsAreNotInputs(const MovieSettings& settings, std::string_view trimmed) {
+  std::vector<std::string> inputs;
+  for (int n = 0; n <= settings.end_number; ++n) inputs.push_back(FrameFileName(trimmed, n));
+  const std::string outputs[] = {OutputPath(settings, kStreamFileName), OutputPath(settings, kIndexFileName)};
+  const std::string clash = shell::FindOutputThatIsAnInput(inputs, outputs);
+  return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
 }
 
 // The build's ProgressCheck: a checkpoint after every trial encoding.
@@ -82,6 +92,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
 
   std::vector<std::span<uint8_t>> frames;
   if (message.empty()) message = LoadFrames(settings, trimmed, tool, frames);
+  if (message.empty()) message = CheckOutputsAreNotInputs(settings, trimmed);
   if (message.empty()) {
     for (int t = 0; t <= settings.end_number && message.empty(); ++t) {
       auto check = [&](int round, int64_t permutation) {
@@ -93,13 +104,22 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
       }
     }
   }
+  if (message.empty() && tool.port.StopRequested()) {  // asked to stop after the last checkpoint
+    shell::EndCancelledRun(tool);
+    return shell::RunOutcome::kCancelled;
+  }
   bool written = false;
   if (message.empty()) {
-    int32_t index_length = FinishMovieIndex(build);
-    message = shell::SaveWholeFile(OutputPath(settings, kStreamFileName), build.stream.data,
-                                   static_cast<int32_t>(build.position));
-    if (message.empty()) {
-      message = shell::SaveWholeFile(OutputPath(settings, kIndexFileName), build.index.data(), index_length);
+    // The stream and its index belong together: both are replaced or neither.
+    const int32_t index_length = FinishMovieIndex(build);
+    const shell::FileToSave outputs[] = {
+        {OutputPath(settings, kStreamFileName), build.stream.data, static_cast<int32_t>(build.position)},
+        {OutputPath(settings, kIndexFileName), build.index.data(), index_length},
+    };
+    message = shell::SaveWholeFiles(outputs);
+    if (message == shell::kCancelledMessage) {  // the program is stopping: neither file was replaced
+      shell::EndCancelledRun(tool);
+      return shell::RunOutcome::kCancelled;
     }
     if (message.empty()) {
       message = std::to_string(build.entry_count) + std::string(kFramesMadeSuffix);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "reelpack/movie_builder.h"
 #include "reelpack/test_frames.h"
 #include "shell/fake_port.h"
+#include "shell/stop_signals.h"
+#include "shell/whole_file.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"
 
@@ -220,15 +224,52 @@ TEST(BuildRun, WritingFailures) {
     TestFolder folder;
     WriteSeries(folder, "", MovingSeries(g, 2, 7));
     std::filesystem::create_directory(folder.path() / blocked);  // a folder in the way
+    const std::string other = blocked == "mov.bin" ? "IDX00.DAT" : "mov.bin";
+    folder.Write(other, {1, 2, 3});  // from an earlier build
     BuildAttempt run;
     Start(run, SettingsFor(folder, "0000.s05", 1, 32, 16, 2));
     EXPECT_EQ(run.outcome, RunOutcome::kFailed);
     EXPECT_EQ(run.port.LastText(), "ファイルを作成できませんでした");
     EXPECT_EQ(run.port.messages.back().icon, MessageIcon::kNone);
-    // The stream is written first; the index is not written without it.
-    EXPECT_EQ(std::filesystem::is_regular_file(folder.path() / "mov.bin"), blocked == "IDX00.DAT") << blocked;
-    EXPECT_FALSE(std::filesystem::is_regular_file(folder.path() / "IDX00.DAT")) << blocked;
+    // The stream and the index are replaced together or not at all.
+    EXPECT_EQ(folder.Read(other), (Bytes{1, 2, 3})) << blocked;
+    EXPECT_EQ(folder.Entries().size(), 4u) << blocked;  // two frames, the folder and the old file
   }
+}
+
+int streams_written = 0;  // before the request
+std::string StopDuringTheIndex(std::string_view temporary) {
+  if (temporary.find("IDX00.DAT") != std::string_view::npos) {
+    raise(SIGTERM);
+  } else {
+    ++streams_written;
+  }
+  return {};
+}
+
+// A termination request while the index is written: the earlier pair stays
+// as it was, the new stream is not put beside it.
+TEST(BuildRun, ATerminationRequestBetweenTheTwoFilesKeepsTheOldPair) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  WindowGeometry g = MakeWindowGeometry(32, 16);
+  TestFolder folder;
+  WriteSeries(folder, "", MovingSeries(g, 2, 7));
+  folder.Write("mov.bin", {1, 2, 3});
+  folder.Write("IDX00.DAT", {4, 5});
+  EXPECT_EXIT(
+      {
+        shell::InstallStopSignals();
+        shell::SetSaveHook(StopDuringTheIndex);
+        BuildAttempt run;
+        Start(run, SettingsFor(folder, "0000.s05", 1, 32, 16, 2));
+        std::_Exit(run.outcome == RunOutcome::kCancelled && run.port.LastText() == "中止しました" && streams_written == 1
+                       ? shell::StopExitStatus()
+                       : 1);
+      },
+      ::testing::ExitedWithCode(143), "");
+  EXPECT_EQ(folder.Read("mov.bin"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(folder.Read("IDX00.DAT"), (Bytes{4, 5}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"0000.S05", "0001.S05", "IDX00.DAT", "mov.bin"}));
 }
 
 TEST(BuildRun, CancelStopsWithoutWriting) {
