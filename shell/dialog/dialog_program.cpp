@@ -5,9 +5,11 @@
 #include <string>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "shell/console_port.h"
 #include "shell/dialog/snapshot.h"
+#include "shell/stop_signals.h"
 
 namespace shell {
 
@@ -16,6 +18,7 @@ namespace {
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 std::string g_program_name;
+constexpr int kStopWatchIntervalMs = 100;
 
 void PrintNoDisplay() {
   std::fprintf(stderr,
@@ -30,6 +33,25 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) 
   if (type != QtFatalMsg) return;
   PrintNoDisplay();
   std::_Exit(kExitUsage);
+}
+
+// A stop request from outside (a termination request, a closed terminal,
+// Ctrl-C in the terminal that started the dialog) closes the dialog as its
+// close box would: a run under way is cancelled at its next checkpoint and
+// message boxes still open are closed.
+void StopDialogOnRequest(MainDialog& dialog) {
+  InstallStopSignals();
+  auto* watch = new QTimer(&dialog);
+  QObject::connect(watch, &QTimer::timeout, &dialog, [&dialog] {
+    if (StopSignalSeen() == 0) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != &dialog) {
+      modal->close();
+      return;
+    }
+    dialog.reject();
+  });
+  watch->start(kStopWatchIntervalMs);
 }
 
 }  // namespace
@@ -63,8 +85,9 @@ int RunDialogProgram(int argc, char** argv, const DialogProgram& program) {
   MainDialog dialog(program, hooks);
   shown = &dialog;
   if (snapshot.enabled) StartSnapshots(snapshot, dialog);
+  StopDialogOnRequest(dialog);
   dialog.exec();
-  return kExitSuccess;
+  return StopSignalSeen() != 0 ? StopExitStatus() : kExitSuccess;
 }
 
 }  // namespace shell

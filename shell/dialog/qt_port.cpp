@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "shell/dialog/dialog_font.h"
+#include "shell/stop_signals.h"
 
 namespace shell {
 
@@ -51,6 +52,8 @@ void QtPort::PumpPendingMessages() {
   if (hooks_.on_pump) hooks_.on_pump();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+bool QtPort::StopRequested() { return StopSignalSeen() != 0; }
 
 int64_t QtPort::NowMilliseconds() {
   if (hooks_.now_ms) return hooks_.now_ms();

@@ -40,6 +40,7 @@ class QtPort : public Port {
   void RefreshProgressWindow(std::string_view text, double percent) override;
   void CloseProgressWindow() override;
   void PumpPendingMessages() override;
+  bool StopRequested() override;
   int64_t NowMilliseconds() override;
 
   // The run's current progress window, or null.
