@@ -245,8 +245,19 @@ REELPACK_INLINE void AddPrefixEntry(const TrialFrame& frame, int frame_index, in
   }
 }
 
-// The last entry added to the planes of the others, high and low nibble
-// agreeing: out = (in_h | fh & rh) & (in_l | fl & rl).
+// The last two entries added to the planes of the others, high and low
+// nibble agreeing: out = (in_h | fh & rh | fh2 & rh2) & (in_l | fl & rl | fl2 & rl2).
+REELPACK_INLINE void AddLastTwoEntries(const uint64_t* __restrict in_h, const uint64_t* __restrict in_l,
+                                       const uint64_t* __restrict fh, const uint64_t* __restrict fl,
+                                       const uint64_t* __restrict rh, const uint64_t* __restrict rl,
+                                       const uint64_t* __restrict fh2, const uint64_t* __restrict fl2,
+                                       const uint64_t* __restrict rh2, const uint64_t* __restrict rl2, int words,
+                                       uint64_t* __restrict out) {
+  for (int w = 0; w < words; ++w) {
+    out[w] = (in_h[w] | (fh[w] & rh[w]) | (fh2[w] & rh2[w])) & (in_l[w] | (fl[w] & rl[w]) | (fl2[w] & rl2[w]));
+  }
+}
+
 REELPACK_INLINE void AddLastEntry(const uint64_t* __restrict in_h, const uint64_t* __restrict in_l,
                                   const uint64_t* __restrict fh, const uint64_t* __restrict fl,
                                   const uint64_t* __restrict rh, const uint64_t* __restrict rl, int words,
@@ -256,6 +267,9 @@ REELPACK_INLINE void AddLastEntry(const uint64_t* __restrict in_h, const uint64_
 
 // agree_older (and agree_shown when a copy is possible) of the permutation,
 // from the planes of the longest prefix it shares with the one made before.
+// The planes of all but the last two entries are kept: the next permutation
+// in lexicographic order changes at least the last two, so planes of a
+// longer prefix would never be used again.
 REELPACK_INLINE void CombineSharingPrefix(const TrialFrame& frame, const TrialRound& round,
                                           std::span<const int> perm, TrialScratch& scratch) {
   const int words = 2 * frame.geometry.height;
@@ -277,39 +291,57 @@ REELPACK_INLINE void CombineSharingPrefix(const TrialFrame& frame, const TrialRo
     }
     return;
   }
+  const int kept_depth = std::max(0, n - 2);
   int shared = 0;
-  const int kept = std::min(prefix.depth, n - 1);
-  while (shared < kept && perm[shared] == prefix.perm[shared]) ++shared;
-  for (int d = shared; d < n - 1; ++d) {
+  const int usable = std::min(prefix.depth, kept_depth);
+  while (shared < usable && perm[shared] == prefix.perm[shared]) ++shared;
+  for (int d = shared; d < kept_depth; ++d) {
     auto& p = prefix.partial[static_cast<size_t>(d)];
     AddPrefixEntry(frame, c + d, c + perm[d], words, planes_of_depth(d),
                    {p[kHighOlder].data(), p[kLowOlder].data(), p[kHighShown].data(), p[kLowShown].data()});
     prefix.perm[d] = perm[d];
   }
-  prefix.depth = n - 1;
-  const auto in = planes_of_depth(n - 1);
-  const int last_frame = c + n - 1, last_reference = c + perm[n - 1];
-  AddLastEntry(in[kHighOlder], in[kLowOlder], frame.frame.high[last_frame].data(), frame.frame.low[last_frame].data(),
-               frame.older.high[last_reference].data(), frame.older.low[last_reference].data(), words,
-               scratch.agree_older.data());
+  prefix.depth = kept_depth;
+  const auto in = planes_of_depth(kept_depth);
+  const int f1 = c + kept_depth, r1 = c + perm[kept_depth];
+  if (n == 1) {
+    AddLastEntry(in[kHighOlder], in[kLowOlder], frame.frame.high[f1].data(), frame.frame.low[f1].data(),
+                 frame.older.high[r1].data(), frame.older.low[r1].data(), words, scratch.agree_older.data());
+    if (frame.copy_possible) {
+      AddLastEntry(in[kHighShown], in[kLowShown], frame.frame.high[f1].data(), frame.frame.low[f1].data(),
+                   frame.shown.high[r1].data(), frame.shown.low[r1].data(), words, scratch.agree_shown.data());
+    }
+    return;
+  }
+  const int f2 = f1 + 1, r2 = c + perm[kept_depth + 1];
+  AddLastTwoEntries(in[kHighOlder], in[kLowOlder], frame.frame.high[f1].data(), frame.frame.low[f1].data(),
+                    frame.older.high[r1].data(), frame.older.low[r1].data(), frame.frame.high[f2].data(),
+                    frame.frame.low[f2].data(), frame.older.high[r2].data(), frame.older.low[r2].data(), words,
+                    scratch.agree_older.data());
   if (frame.copy_possible) {
-    AddLastEntry(in[kHighShown], in[kLowShown], frame.frame.high[last_frame].data(),
-                 frame.frame.low[last_frame].data(), frame.shown.high[last_reference].data(),
-                 frame.shown.low[last_reference].data(), words, scratch.agree_shown.data());
+    AddLastTwoEntries(in[kHighShown], in[kLowShown], frame.frame.high[f1].data(), frame.frame.low[f1].data(),
+                      frame.shown.high[r1].data(), frame.shown.low[r1].data(), frame.frame.high[f2].data(),
+                      frame.frame.low[f2].data(), frame.shown.high[r2].data(), frame.shown.low[r2].data(), words,
+                      scratch.agree_shown.data());
   }
 }
 
-// The record's cost is counted row by row as the encoder scans the window,
-// and runs of agreeing bytes may cross row ends. Row r's share is
-//   RowTokens(row r)  -- the row on its own: literals plus 2 per run of 3 or more
-//   + what joining row r-1 changes at row r's start: bytes 0 and 1 covered by a
-//     run from the row before, no new run at byte 0 when the row before ended in
-//     one, an address command at the row start (rows narrower than the screen)
-//   + what joining row r+1 changes at row r's end: a run of 3 that starts in
-//     the row's last two bytes and goes on into the next row.
-// The two joins see only the row's five first and five last agreement bits
-// (edges), so they are looked up in tables over (last five bits of the upper
-// row, first five bits of the lower row), each bit i being byte rb-5+i or byte i.
+// The encoder scans the window as one run of bytes, and runs of agreeing
+// bytes may cross row ends. Its count (literals, plus 2 per run of 3 or more,
+// per row start address and per forced address) is the sum of
+//   RowTokens of every row on its own (literals plus 2 per run of 3 or more), and
+//   for every two rows one above the other, what joining them changes:
+//   - at the upper row's end: a run of 3 that starts in its last two bytes and
+//     goes on into the lower row covers them (EndJoin);
+//   - at the lower row's start: bytes 0 and 1 covered by that run, no new run
+//     at byte 0 when the upper row's last byte was skipped, and (rows narrower
+//     than the screen) the address command a row start needs when neither
+//     is skipped (StartJoin);
+//   and the forced address commands of long literal runs (full rows only).
+// A join sees only the upper row's last five and the lower row's first five
+// agreement bits (rows have at least 8 bytes, so the two ends of a row never
+// meet), so it is looked up in a table over those ten bits; bit i is byte
+// rb-5+i of the upper row or byte i of the lower one.
 constexpr int kJoins = 1 << (2 * kEdgeBits);
 
 constexpr int Bit(uint32_t bits, int i) { return static_cast<int>((bits >> i) & 1); }
@@ -379,23 +411,34 @@ constexpr int StartJoin(uint32_t upper_tail, uint32_t lower_head, bool row_start
   return change;
 }
 
+// What joining two rows changes in all: EndJoin + StartJoin.
 struct JoinTables {
-  std::array<int8_t, kJoins> end{}, start_row_starts{}, start_full_rows{};
+  std::array<int8_t, kJoins> row_starts{}, full_rows{};
 };
+
+constexpr uint32_t JoinKey(uint32_t upper_tail, uint32_t lower_head) { return upper_tail | (lower_head << kEdgeBits); }
 
 constexpr JoinTables MakeJoinTables() {
   JoinTables tables;
   for (uint32_t tail = 0; tail <= kEdgeMask; ++tail) {
     for (uint32_t head = 0; head <= kEdgeMask; ++head) {
-      const uint32_t key = tail | (head << kEdgeBits);
-      tables.end[key] = static_cast<int8_t>(EndJoin(tail, head));
-      tables.start_row_starts[key] = static_cast<int8_t>(StartJoin(tail, head, true));
-      tables.start_full_rows[key] = static_cast<int8_t>(StartJoin(tail, head, false));
+      tables.row_starts[JoinKey(tail, head)] = static_cast<int8_t>(EndJoin(tail, head) + StartJoin(tail, head, true));
+      tables.full_rows[JoinKey(tail, head)] = static_cast<int8_t>(EndJoin(tail, head) + StartJoin(tail, head, false));
     }
   }
   return tables;
 }
 constexpr JoinTables kJoinTables = MakeJoinTables();
+
+// The most a join takes off (it is negative): a run going on into the next
+// row covers bytes that would be literals and needs no command of its own.
+constexpr int LeastJoin() {
+  int least = 0;
+  for (int8_t v : kJoinTables.row_starts) least = v < least ? v : least;
+  for (int8_t v : kJoinTables.full_rows) least = v < least ? v : least;
+  return least;
+}
+constexpr int kLeastJoin = LeastJoin();
 
 REELPACK_INLINE int RowSummaryTokens(RowSummary s) { return static_cast<int>(s >> kRowSummaryTokensShift); }
 REELPACK_INLINE uint32_t RowSummaryHead(RowSummary s) { return static_cast<uint32_t>(s) & kEdgeMask; }
@@ -445,70 +488,80 @@ Row ScanCover(const BitPlane& agree, int r, int rb, int crossing_in, int crossin
   return cover;
 }
 
+// Forced address commands of a scan over full screen rows: a literal run
+// reaches the first one only across kRowsBeforeForced rows without a skip, so
+// only the ends of such stretches are looked at closely.
+REELPACK_INLINE int32_t ForcedCommandsOfFullRows(const TrialScratch& scratch, int height, int split) {
+  constexpr int rb = kScreenRowBytes;
+  auto summary = [&](int r) { return r >= split ? scratch.shown_rows[r] : scratch.older_rows[r]; };
+  auto plane_of = [&](int r) -> const BitPlane& { return r >= split ? scratch.agree_shown : scratch.agree_older; };
+  auto crossing_into = [&](int r) {
+    return r > 0 ? Crossing(RowSummaryTail(summary(r - 1)), RowSummaryHead(summary(r))) : 0;
+  };
+  auto crossing_out_of = [&](int r) {
+    return r + 1 < height ? Crossing(RowSummaryTail(summary(r)), RowSummaryHead(summary(r + 1))) : 0;
+  };
+  auto cover = [&](int r) { return ScanCover(plane_of(r), r, rb, crossing_into(r), crossing_out_of(r)); };
+  int rows_alone_without_run = 0;
+  for (int r = 0; r < height; ++r) rows_alone_without_run += RowSummaryTokens(summary(r)) == rb ? 1 : 0;
+  if (rows_alone_without_run < kRowsBeforeForced) return 0;
+  int32_t commands = 0;
+  int last_skipping_row = -1;  // the last row with a skip, and the rows after it without one
+  int rows_without_skip = 0;
+  auto literals_before = [&](int r) {  // since the last skip, up to row r's first skip (or the window's end)
+    int64_t literals = int64_t{rb} * rows_without_skip;
+    if (last_skipping_row >= 0) literals += LeadingZeros(cover(last_skipping_row));
+    if (r < height) literals += TrailingZeros(cover(r));
+    return literals;
+  };
+  for (int r = 0; r < height; ++r) {
+    // A row's own count is rb only when it has no run of 3.
+    if (RowSummaryTokens(summary(r)) == rb && crossing_into(r) == 0 && crossing_out_of(r) == 0) {
+      ++rows_without_skip;
+      continue;
+    }
+    if (rows_without_skip >= kRowsBeforeForced) commands += ForcedCommands(literals_before(r));
+    last_skipping_row = r;
+    rows_without_skip = 0;
+  }
+  if (rows_without_skip >= kRowsBeforeForced) commands += ForcedCommands(literals_before(height));
+  return commands;
+}
+
 // The record's cost from the trial's agreement planes (agree_shown only when a
-// copy is possible): the copy split, skips, literals and address commands.
+// copy is possible): the copy split, then every row's count on its own and
+// the joins between rows, and forced address commands.
 REELPACK_INLINE int32_t CostFromAgreement(const TrialFrame& frame, int32_t limit, TrialScratch& scratch) {
   const WindowGeometry& g = frame.geometry;
   const int height = g.height;
   const int rb = g.row_bytes;
+  const RowSummary* older = scratch.older_rows.data();
+  const RowSummary* shown = scratch.shown_rows.data();
   SummariseRows(scratch.agree_older, height, rb, scratch.older_rows.data());
   int split = height;  // first row taken from the shown window
   if (frame.copy_possible) {
     SummariseRows(scratch.agree_shown, height, rb, scratch.shown_rows.data());
     for (int r = 0; r < height; ++r) {
-      scratch.older_costs[r] = kRowCostFactor * (RowSummaryTokens(scratch.older_rows[r]) - kOlderRowCostBias);
-      scratch.shown_costs[r] = kRowCostFactor * (RowSummaryTokens(scratch.shown_rows[r]) - kShownRowCostBias);
+      scratch.older_costs[r] = kRowCostFactor * (RowSummaryTokens(older[r]) - kOlderRowCostBias);
+      scratch.shown_costs[r] = kRowCostFactor * (RowSummaryTokens(shown[r]) - kShownRowCostBias);
     }
     split = FindCopySplitRow(std::span(scratch.older_costs).first(height),
                              std::span(scratch.shown_costs).first(height), frame.copy_row_cost);
   }
-  int32_t cost = split != height ? kBlockCopyCost : 0;
-  auto summary = [&](int r) { return r >= split ? scratch.shown_rows[r] : scratch.older_rows[r]; };
-  auto join_key = [](uint32_t upper_tail, uint32_t lower_head) { return upper_tail | (lower_head << kEdgeBits); };
-  const bool full_rows = rb == kScreenRowBytes;
-  const auto& start_join = full_rows ? kJoinTables.start_full_rows : kJoinTables.start_row_starts;
-  // Full rows only, and only around long stretches without a skip: the bytes
-  // after the last skip of row q (0 before the first row).
-  auto plane_of = [&](int r) -> const BitPlane& { return r >= split ? scratch.agree_shown : scratch.agree_older; };
-  auto BytesAfterLastSkip = [&](int q) -> int64_t {
-    if (q < 0) return 0;
-    const int crossing_in = q > 0 ? Crossing(RowSummaryTail(summary(q - 1)), RowSummaryHead(summary(q))) : 0;
-    const uint32_t lower_head = q + 1 < height ? RowSummaryHead(summary(q + 1)) : 0;
-    const int crossing_out = Crossing(RowSummaryTail(summary(q)), lower_head);
-    return LeadingZeros(ScanCover(plane_of(q), q, rb, crossing_in, crossing_out));
-  };
+  int32_t tokens = split != height ? kBlockCopyCost : 0;
+  for (int r = 0; r < split; ++r) tokens += RowSummaryTokens(older[r]);
+  for (int r = split; r < height; ++r) tokens += RowSummaryTokens(shown[r]);
+  // Joins and forced commands change that by at least kLeastJoin per row
+  // pair: a trial that cannot get below the limit even so is lost as it is.
+  const int32_t least = tokens + kLeastJoin * (height - 1);
+  if (least >= limit) return least;
 
-  uint32_t upper_tail = 0;  // last edge bits of the row before
-  uint64_t here = summary(0);
-  int last_skipping_row = -1;  // full rows: the last row with a skip, and the rows after it without one
-  int rows_without_skip = 0;
-  for (int r = 0; r < height; ++r) {
-    const uint64_t below = r + 1 < height ? summary(r + 1) : 0;  // a missing row agrees nowhere
-    const uint32_t head = RowSummaryHead(here), tail = RowSummaryTail(here), lower_head = RowSummaryHead(below);
-    cost += RowSummaryTokens(here) + kJoinTables.end[join_key(tail, lower_head)];
-    if (r > 0) cost += start_join[join_key(upper_tail, head)];
-    if (full_rows) {
-      const int crossing_in = r > 0 ? Crossing(upper_tail, head) : 0, crossing_out = Crossing(tail, lower_head);
-      if (RowSummaryTokens(here) == rb && crossing_in == 0 && crossing_out == 0) {
-        ++rows_without_skip;  // its own tokens are rb only when it has no run of 3
-      } else {
-        if (rows_without_skip >= kRowsBeforeForced) {
-          const int64_t literal_run = BytesAfterLastSkip(last_skipping_row) + int64_t{rb} * rows_without_skip +
-                                      TrailingZeros(ScanCover(plane_of(r), r, rb, crossing_in, crossing_out));
-          cost += kAddressCommandCost * ForcedCommands(literal_run);
-        }
-        last_skipping_row = r;
-        rows_without_skip = 0;
-      }
-    }
-    upper_tail = tail;
-    here = below;
-    if (cost >= limit) return cost;
-  }
-  if (full_rows && rows_without_skip >= kRowsBeforeForced) {
-    const int64_t literal_run = BytesAfterLastSkip(last_skipping_row) + int64_t{rb} * rows_without_skip;
-    cost += kAddressCommandCost * ForcedCommands(literal_run);
-  }
+  auto summary = [&](int r) { return r >= split ? shown[r] : older[r]; };
+  const bool full_rows = rb == kScreenRowBytes;
+  const auto& joins = full_rows ? kJoinTables.full_rows : kJoinTables.row_starts;
+  int32_t cost = tokens;
+  for (int r = 1; r < height; ++r) cost += joins[JoinKey(RowSummaryTail(summary(r - 1)), RowSummaryHead(summary(r)))];
+  if (full_rows) cost += kAddressCommandCost * ForcedCommandsOfFullRows(scratch, height, split);
   return cost;
 }
 

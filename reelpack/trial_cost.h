@@ -68,11 +68,13 @@ inline constexpr int kMaxTrialLevel = 10;  // indices a round may reorder
 // The agreement planes of a permutation's first entries combined, kept for the
 // thread's next trial: permutations taken in lexicographic order share a
 // prefix with the one before them, and only the entries after it need work.
+// The next permutation changes at least the last two entries, so the planes
+// are kept up to the third last.
 enum PrefixPlane { kHighOlder, kLowOlder, kHighShown, kLowShown, kPrefixPlanes };
 struct PrefixPlanes {
   std::array<int, kMaxTrialLevel> perm{};  // the permutation they were made for
   int depth = 0;  // partial[d - 1] holds perm's first d entries combined, d = 1 .. depth
-  std::array<std::array<BitPlane, kPrefixPlanes>, kMaxTrialLevel - 1> partial;
+  std::array<std::array<BitPlane, kPrefixPlanes>, kMaxTrialLevel - 2> partial;
 };
 
 // Scratch of one thread.
