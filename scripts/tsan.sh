@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the picbake and reelpack cores and their test binaries with clang 16 and
+# ThreadSanitizer into build-tsan/ (no dialogs, no benchmarks) and runs the
+# tests; the first data race or other thread report stops a binary and fails
+# the job.
+#
+#   bash scripts/tsan.sh [GTEST_FILTER]     (default: every test of both binaries)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-tsan
+filter=${1:-*}
+binaries=(picbake/picbake_test reelpack/reelpack_test)
+
+install_missing() {
+  local packages=(cmake make clang-16 libclang-rt-16-dev llvm libgtest-dev libgmock-dev)
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+install_missing
+echo "== building the picbake and reelpack tests with ThreadSanitizer into $build/"
+# clang, not GCC: the GCC build's function clones (target_clones) are left out
+# under clang, so the binaries start under ThreadSanitizer. clang 16, since the
+# tests capture structured bindings in lambdas, which clang 14 refuses.
+CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_DIALOGS=OFF \
+  -DBUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+nice -n 19 cmake --build "$build" --target picbake_test reelpack_test -j"$(nproc)"
+
+# halt_on_error: a report ends the binary with a failing status at once. The
+# runtime of clang 16 does not find a symbolizer by itself: it is named.
+symbolizer=
+for candidate in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer-16 /usr/bin/llvm-symbolizer; do
+  if [[ -x $candidate ]]; then
+    symbolizer=$candidate
+    break
+  fi
+done
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1${symbolizer:+ external_symbolizer_path=$symbolizer} ${TSAN_OPTIONS:-}"
+mkdir -p "$build/logs"
+failed=0
+passed=0
+for binary in "${binaries[@]}"; do
+  name=$(basename "$binary")
+  log="$build/logs/$name.log"
+  echo "== $name under ThreadSanitizer"
+  start=$SECONDS
+  set +e
+  "$build/$binary" --gtest_filter="$filter" --gtest_brief=1 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  ran=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+  passed=$((passed + ${ran:-0}))
+  if ((status == 0)); then
+    echo "$name: ${ran:-0} tests, no thread report ($((SECONDS - start)) s)"
+  else
+    echo "$name: FAILED with status $status: a thread report or a failed test, see $log ($((SECONDS - start)) s)" >&2
+    failed=$((failed + 1))
+  fi
+done
+# Tests passed in binaries that ran through, and binaries that failed.
+echo "tsan: $passed passed, $failed failed"
+((failed == 0))
