@@ -16,7 +16,8 @@ namespace reelpack {
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: reelpack [--end N] [--width X] [--height Y] [--level 1..10] [--output-dir DIR] FILE\n"
+    "usage: reelpack [--end N] [--width X] [--height Y] [--level 1..10] [--threads N] [--output-dir DIR]\n"
+    "                FILE\n"
     "\n"
     "Turns the numbered S05 images 0000 to N into the movie stream \"mov.bin\" and\n"
     "its index \"IDX00.DAT\".\n"
@@ -29,6 +30,9 @@ constexpr std::string_view kHelp =
     "  --height Y        window height in lines, 16 to 212 (default 138)\n"
     "  --level L         optimisation level 1 to 10: how many palette entries are\n"
     "                    reordered at once (default 3; 4 and above take much longer)\n"
+    "  --threads N       threads searching the palette orders, 1 to 64 (default: the\n"
+    "                    processors this process may run on, at most 2); the movie is\n"
+    "                    the same with any number\n"
     "  --output-dir DIR  where mov.bin and IDX00.DAT are written (default: the\n"
     "                    current folder); existing files are replaced\n"
     "  -h, --help        this text\n"
@@ -39,6 +43,8 @@ constexpr std::string_view kHelp =
     "Exit status: 0 when the movie was made (the message tells how many frames were\n"
     "kept), 1 when a setting, a frame or a write failed, 2 for a usage error,\n"
     "130 when stopped with Ctrl-C.\n";
+
+static_assert(kMaxSearchThreads == 64, "the help text names the thread limit");
 
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "reelpack: %s\nTry 'reelpack --help' for more information.\n", problem.c_str());
@@ -58,6 +64,7 @@ int RunCommandLine(int argc, char** argv) {
     return shell::kExitSuccess;
   }
   MovieSettings settings;
+  int search_threads = 0;  // 0: as many as the processors allow
   bool have_file = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -78,7 +85,7 @@ int RunCommandLine(int argc, char** argv) {
       return true;
     };
     if (option == "--end" || option == "--width" || option == "--height" || option == "--level" ||
-        option == "--output-dir") {
+        option == "--threads" || option == "--output-dir") {
       if (!take_value()) return UsageError(std::string(option) + " needs a value");
       if (option == "--end") settings.end_number = shell::ReadNumber(value);
       if (option == "--width") settings.window_width = shell::ReadNumber(value);
@@ -87,6 +94,13 @@ int RunCommandLine(int argc, char** argv) {
         int level = shell::ReadNumber(value);
         if (level < 1 || level > kMaxLevel) return UsageError("--level must be 1 to 10");
         settings.optimisation_level = level;
+      }
+      if (option == "--threads") {
+        int threads = shell::ReadNumber(value);
+        if (threads < 1 || threads > kMaxSearchThreads) {
+          return UsageError("--threads must be 1 to " + std::to_string(kMaxSearchThreads));
+        }
+        search_threads = threads;
       }
       if (option == "--output-dir") {
         settings.output_folder = std::string(value);
@@ -102,6 +116,8 @@ int RunCommandLine(int argc, char** argv) {
     }
   }
   if (!have_file) return UsageError("no FILE given");
+  // Read when the run makes its search, which happens once per process.
+  SetSearchThreads(search_threads);
 
   bool end_in_range = settings.end_number >= 0 && settings.end_number < 8000;
   shell::ConsolePort port(end_in_range ? settings.end_number + 1 : 0);

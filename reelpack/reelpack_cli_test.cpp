@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "reelpack/palette_order.h"
+#include "reelpack/search_workspace.h"
 #include "reelpack/test_frames.h"
 #include "shell/console_port.h"
 #include "shell/test_folder.h"
@@ -27,7 +30,9 @@ TEST(CommandLine, UsageErrors) {
       {"--level", "0", "0000.s05"}, {"--level", "11", "0000.s05"}, {"--level", "x", "0000.s05"},
       {"--end"},                    {"--output-dir", folder / "missing", "0000.s05"},
       {"--depth", "3", "0000.s05"}, {},
-      {"a0000.s05", "b0000.s05"},
+      {"a0000.s05", "b0000.s05"},   {"--threads", "0", "0000.s05"},
+      {"--threads", "65", "0000.s05"}, {"--threads=x", "0000.s05"},
+      {"0000.s05", "--threads"},
   };
   for (const auto& args : cases) {
     EXPECT_EQ(RunWith(args), shell::kExitUsage) << (args.empty() ? "" : args[0]);
@@ -48,6 +53,28 @@ TEST(CommandLine, BuildsIntoTheOutputFolder) {
   EXPECT_EQ(RunWith({"--width", "185", frames / "0000.S05"}), shell::kExitFailure);
   EXPECT_EQ(RunWith({"--end", "2", "--output-dir", out.path().string(), frames / "0000.S05"}),
             shell::kExitFailure);
+}
+
+TEST(CommandLine, ThreadsAreSetForTheRunsSearch) {
+  shell::TestFolder frames, out;
+  WindowGeometry g = MakeWindowGeometry(32, 16);
+  std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
+  frames.Write("0000.S05", testing::MakeS05(g, window));
+  struct Case {
+    std::vector<std::string> threads_option;
+    int expected;
+  };
+  const int automatic = std::min(UsableProcessors(), kAutoSearchThreads);
+  for (const Case& c : {Case{{"--threads", "3"}, 3}, Case{{"--threads=1"}, 1}, Case{{"--threads", "64"}, 64},
+                        Case{{}, automatic}}) {
+    std::vector<std::string> args = c.threads_option;
+    for (std::string arg : {"--width", "32", "--height", "16", "--output-dir"}) args.push_back(arg);
+    args.push_back(out.path().string());
+    args.push_back(frames / "0000.S05");
+    EXPECT_EQ(RunWith(args), shell::kExitSuccess);
+    EXPECT_EQ(SearchThreads(), c.expected) << (c.threads_option.empty() ? "none" : c.threads_option[0]);
+  }
+  SetSearchThreads(0);
 }
 
 }  // namespace
