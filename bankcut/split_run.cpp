@@ -1,5 +1,6 @@
 #include "bankcut/split_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shell/progress.h"
@@ -27,49 +28,66 @@ std::string PieceName(std::string_view prefix, int32_t k) {
   return name;
 }
 
-struct Loaded {
-  uint8_t* block = nullptr;
+// A stream is measured first and copied piece by piece later, so a run
+// holds one piece, not the stream.
+struct Stream {
+  std::string path;
   int32_t length = 0;
 };
 
-// Loads a stream whole and refuses one that would need a three-digit piece.
-std::string LoadStream(shell::Tool& tool, const std::string& path, Loaded& stream) {
-  std::string message = shell::LoadWholeFile(tool.work, path, 0, stream.block, stream.length);
-  if (message.empty() && PieceCount(stream.length) > kMaxPieces) return std::string(shell::kFileTooLarge);
+// Measures a stream; an empty one is refused as the loader refuses a block
+// of 0 bytes, one that would need a three-digit piece as too large.
+std::string MeasureStream(const std::string& path, Stream& stream) {
+  stream.path = path;
+  std::string message = shell::MeasureFile(path, stream.length);
+  if (message.empty() && stream.length == 0) message = std::string(shell::kNoMemory);
+  if (message.empty() && PieceCount(stream.length) > kMaxPieces) message = std::string(shell::kFileTooLarge);
   return message;
 }
 
-// Loads the streams, writes their pieces and completes the index; stops at
-// the first message, or with "中止しました" between two files once a stop
-// is asked for.
+// Copies the pieces of a stream from its file, one piece at a time.
+std::string CopyStreamPieces(shell::Tool& tool, const Stream& stream, const std::function<bool()>& stop_requested) {
+  auto* piece = static_cast<uint8_t*>(shell::AllocWork(tool.work, std::min(stream.length, kPieceSize)));
+  if (piece == nullptr) return std::string(shell::kNoMemory);
+  const std::string prefix(shell::DropLastCharacters(stream.path, kExtensionCharacters));
+  for (int32_t k = 0; k < PieceCount(stream.length); ++k) {
+    if (stop_requested()) return std::string(shell::kCancelledMessage);
+    const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
+    const auto size = static_cast<int32_t>(std::min<int64_t>(kPieceSize, stream.length - offset));
+    std::string message = shell::ReadFilePart(stream.path, offset, size, piece);
+    if (message.empty()) message = shell::SaveWholeFile(PieceName(prefix, k), piece, size);
+    if (!message.empty()) return message;
+  }
+  return {};
+}
+
+// Checks all three inputs before the first piece is written, so a missing or
+// unusable input leaves no half result; then writes the movie's pieces, the
+// sound's pieces and the completed index. Stops at the first message, or
+// with "中止しました" between two files once a stop is asked for.
 std::string SplitFiles(shell::Tool& tool, std::string_view path) {
   const std::string_view folder_and_prefix = shell::DropLastCharacters(path, kStreamSuffixCharacters);
   const std::function<bool()> stop_requested = [&tool] { return tool.port.StopRequested(); };
 
-  Loaded movie;
-  std::string message = LoadStream(tool, std::string(path), movie);
+  Stream movie, sound;
+  std::string message = MeasureStream(std::string(path), movie);
+  if (message.empty()) {
+    message = MeasureStream(std::string(folder_and_prefix) + std::string(kSoundStreamName), sound);
+  }
   if (!message.empty()) return message;
-  message = WriteStreamPieces(shell::DropLastCharacters(path, kExtensionCharacters), movie.block, movie.length,
-                              stop_requested);
-  if (!message.empty()) return message;
-
-  const std::string sound_path = std::string(folder_and_prefix) + std::string(kSoundStreamName);
-  Loaded sound;
-  message = LoadStream(tool, sound_path, sound);
-  if (!message.empty()) return message;
-  const int32_t sound_pieces = PieceCount(sound.length);
-  message = WriteStreamPieces(shell::DropLastCharacters(sound_path, kExtensionCharacters), sound.block,
-                              sound.length, stop_requested);
-  if (!message.empty()) return message;
-
   const std::string index_path = std::string(folder_and_prefix) + std::string(kIndexName);
-  Loaded index;
-  message = shell::LoadWholeFile(tool.work, index_path, 0, index.block, index.length);
+  uint8_t* index = nullptr;
+  int32_t index_length = 0;
+  message = shell::LoadWholeFile(tool.work, index_path, 0, index, index_length);
   if (!message.empty()) return message;
-  if (index.length < kIndexMinimumLength) return std::string(kBadIndex);
-  index.block[kSoundPieceCountOffset] = static_cast<uint8_t>(sound_pieces & 0xFF);
+  if (index_length < kIndexMinimumLength) return std::string(kBadIndex);
+
+  message = CopyStreamPieces(tool, movie, stop_requested);
+  if (message.empty()) message = CopyStreamPieces(tool, sound, stop_requested);
+  if (!message.empty()) return message;
+  index[kSoundPieceCountOffset] = static_cast<uint8_t>(PieceCount(sound.length) & 0xFF);
   if (stop_requested()) return std::string(shell::kCancelledMessage);
-  return shell::SaveWholeFile(index_path, index.block, index.length);
+  return shell::SaveWholeFile(index_path, index, index_length);
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 // stream's bytes from k × 524,288 up to min((k + 1) × 524,288, length); all
 // pieces but the last are 524,288 bytes long. Joined in number order they
 // give the stream back. k is written with two digits, so a stream has at
-// most 100 pieces; a longer one is refused before any of its pieces is
-// written.
+// most 100 pieces; a longer one is refused before any piece is written.
+//
+// All three inputs are checked before the first piece is written (each
+// stream's length, the index read whole), so a missing or unusable input
+// leaves nothing half done. The streams are then copied piece by piece from
+// their files: a run holds one piece and the index, never a whole stream.
 //
 // | File            | Name (P = the chosen path)                         | Normally    |
 // |-----------------|----------------------------------------------------|-------------|

@@ -163,8 +163,9 @@ TEST(RunSplit, NameTestRefusesWithTheWarning) {
   }
 }
 
-// Where a run stops early: what is on disk afterwards.
-TEST(RunSplit, EarlyStopsKeepWhatWasWrittenAndTheIndex) {
+// Every input is checked before the first piece is written: a run that
+// fails on any of them leaves no pieces and the index untouched.
+TEST(RunSplit, AnUnusableInputLeavesNoPieces) {
   struct Case {
     const char* what;
     std::optional<Bytes> movie, sound, index;
@@ -172,13 +173,13 @@ TEST(RunSplit, EarlyStopsKeepWhatWasWrittenAndTheIndex) {
     bool movie_pieces, sound_pieces;
   } cases[] = {
       {"missing mov.bin", std::nullopt, Stream(10, 4), kIndex, shell::kFileNotFound, false, false},
-      {"missing wav.bin", Stream(600000, 3), std::nullopt, kIndex, shell::kFileNotFound, true, false},
-      {"missing index", Stream(10, 3), Stream(10, 4), std::nullopt, shell::kFileNotFound, true, true},
+      {"missing wav.bin", Stream(600000, 3), std::nullopt, kIndex, shell::kFileNotFound, false, false},
+      {"missing index", Stream(10, 3), Stream(10, 4), std::nullopt, shell::kFileNotFound, false, false},
       {"zero-byte mov.bin", Bytes{}, Stream(10, 4), kIndex, shell::kNoMemory, false, false},
-      {"zero-byte wav.bin", Stream(10, 3), Bytes{}, kIndex, shell::kNoMemory, true, false},
-      {"zero-byte index", Stream(10, 3), Stream(10, 4), Bytes{}, shell::kNoMemory, true, true},
-      {"index of 4 bytes", Stream(10, 3), Stream(10, 4), Bytes{1, 2, 3, 4}, kBadIndex, true, true},
-      {"index of 1 byte", Stream(10, 3), Stream(10, 4), Bytes{9}, kBadIndex, true, true},
+      {"zero-byte wav.bin", Stream(10, 3), Bytes{}, kIndex, shell::kNoMemory, false, false},
+      {"zero-byte index", Stream(10, 3), Stream(10, 4), Bytes{}, shell::kNoMemory, false, false},
+      {"index of 4 bytes", Stream(10, 3), Stream(10, 4), Bytes{1, 2, 3, 4}, kBadIndex, false, false},
+      {"index of 1 byte", Stream(10, 3), Stream(10, 4), Bytes{9}, kBadIndex, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,7 +233,7 @@ TEST(RunSplit, StreamsOfMoreThan100PiecesAreRefusedBeforeWriting) {
     WriteSparse(folder, "wav.bin", too_long);
     folder.Write("IDX00.DAT", kIndex);
     ExpectMessage(RunOn(folder / "mov.bin"), shell::kFileTooLarge);
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "mov00.BIN", "wav.bin"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "wav.bin"}));
     EXPECT_EQ(folder.Read("IDX00.DAT"), kIndex);
   }
 }

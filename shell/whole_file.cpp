@@ -144,12 +144,14 @@ std::string ResolveLetterCase(std::string_view path) {
   return std::string(path.substr(0, start)) + found;
 }
 
-std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
-                          uint8_t*& block, int32_t& length) {
-  if (extra < 0) extra = 0;
+namespace {
+
+// Opens an existing regular file for reading, its name's letter case
+// resolved; the loader's messages for every way this can fail.
+std::string OpenForReading(std::string_view path, int& fd, int64_t& size) {
   if (path.substr(NameStart(path)).empty()) return std::string(kCannotOpenFile);
   std::string resolved = ResolveLetterCase(path);
-  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT && IsFolder(FolderToOpen(path))) return std::string(kFileNotFound);
     return std::string(kCannotOpenFile);
@@ -159,31 +161,68 @@ std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t 
     close(fd);
     return std::string(kCannotOpenFile);
   }
-  if (st.st_size > INT32_MAX || st.st_size + static_cast<int64_t>(extra) > INT32_MAX) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  size = st.st_size;
+  return {};
+}
+
+// Reads exactly length bytes at offset; false on a failure or a short file.
+bool ReadExactly(int fd, int64_t offset, uint8_t* into, int64_t length) {
+  int64_t arrived = 0;
+  while (arrived < length) {
+    ssize_t got = pread(fd, into + arrived, static_cast<size_t>(length - arrived), offset + arrived);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    arrived += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
+                          uint8_t*& block, int32_t& length) {
+  if (extra < 0) extra = 0;
+  int fd = -1;
+  int64_t size = 0;
+  std::string message = OpenForReading(path, fd, size);
+  if (!message.empty()) return message;
+  if (size > INT32_MAX || size + static_cast<int64_t>(extra) > INT32_MAX) {
     close(fd);
     return std::string(kFileTooLarge);
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  length = static_cast<int32_t>(st.st_size);
+  length = static_cast<int32_t>(size);
   block = static_cast<uint8_t*>(AllocWork(table, length + extra));
   if (block == nullptr) {
     close(fd);
     return std::string(kNoMemory);
   }
-  int64_t arrived = 0;
-  bool failed = false;
-  while (arrived < length) {
-    ssize_t got = read(fd, block + arrived, static_cast<size_t>(length - arrived));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      failed = true;
-      break;
-    }
-    arrived += got;
-  }
+  const bool read = ReadExactly(fd, 0, block, length);
   close(fd);
   std::memset(block + length, 0, static_cast<size_t>(extra));
-  return failed ? std::string(kReadError) : std::string();
+  return read ? std::string() : std::string(kReadError);
+}
+
+std::string MeasureFile(std::string_view path, int32_t& length) {
+  int fd = -1;
+  int64_t size = 0;
+  std::string message = OpenForReading(path, fd, size);
+  if (!message.empty()) return message;
+  close(fd);
+  if (size > INT32_MAX) return std::string(kFileTooLarge);
+  length = static_cast<int32_t>(size);
+  return {};
+}
+
+std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into) {
+  if (offset < 0 || length < 0 || (length > 0 && into == nullptr)) return std::string(kReadError);
+  int fd = -1;
+  int64_t size = 0;
+  std::string message = OpenForReading(path, fd, size);
+  if (!message.empty()) return message;
+  const bool read = offset + length <= size && ReadExactly(fd, offset, into, length);
+  close(fd);
+  return read ? std::string() : std::string(kReadError);
 }
 
 namespace {

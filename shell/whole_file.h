@@ -29,6 +29,16 @@ inline constexpr std::string_view kFileTooLarge = "ファイルが大きすぎ�
 std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
                           uint8_t*& block, int32_t& length);
 
+// The length of the file at path, found as LoadWholeFile finds the file
+// (the same messages when it cannot be opened, "ファイルが大きすぎます" from
+// 2 GiB on), without reading it.
+std::string MeasureFile(std::string_view path, int32_t& length);
+
+// Reads length bytes of the file at path from offset into `into`: a piece of
+// a file too large to be worth holding whole. The loader's messages; a file
+// that ends before offset + length gives "読込エラー".
+std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into);
+
 // Creates or replaces the file at path with exactly length bytes. The bytes go
 // to a temporary file in the same folder that replaces the target only when
 // all were written, so a failure never leaves a half-written file behind.

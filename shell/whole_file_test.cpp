@@ -276,3 +276,36 @@ TEST(SaveWholeFiles, AFailedReplacementPutsTheReplacedFilesBack) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(ReadFilePart, ReadsAPieceOrSaysWhyNot) {
+  TestFolder folder;
+  folder.Write("ten.bin", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  struct Case {
+    std::string path;
+    int64_t offset;
+    int32_t length;
+    std::string_view message;
+  } cases[] = {
+      {folder / "ten.bin", 3, 4, ""},
+      {folder / "TEN.BIN", 0, 10, ""},
+      {folder / "ten.bin", 7, 4, kReadError},  // the file ends before the piece does
+      {folder / "ten.bin", -1, 2, kReadError},
+      {folder / "missing.bin", 0, 1, kFileNotFound},
+      {folder.path().string(), 0, 1, kCannotOpenFile},
+  };
+  for (const Case& c : cases) {
+    uint8_t piece[10] = {};
+    EXPECT_EQ(ReadFilePart(c.path, c.offset, c.length, piece), c.message) << c.path << " " << c.offset;
+    if (c.message.empty()) EXPECT_EQ(piece[0], c.offset);
+  }
+  int32_t length = -1;
+  EXPECT_EQ(MeasureFile(folder / "ten.bin", length), "");
+  EXPECT_EQ(length, 10);
+  EXPECT_EQ(MeasureFile(folder / "none.bin", length), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,6 +1,7 @@
 #include "tonecast/sound_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@ constexpr std::string_view kWaveSuffix = ".wav";
 constexpr int64_t kFirstMarkOffset = 4;    // the mark is looked for from here on
 constexpr int64_t kMinimumWindow = 16;     // shorter files cannot hold a WAVE file
 constexpr int64_t kChunkHeaderBytes = 8;   // identifier + u32 size
+constexpr int32_t kSamplesPerStep = 16384;  // converted at a time through a small buffer
 constexpr int64_t kChunkSizeOffset = 4;
 constexpr int64_t kFormatTagOffset = 8;
 constexpr int64_t kChannelsOffset = 10;
@@ -100,10 +102,17 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
   void* out = shell::AllocWork(tool.work, static_cast<int32_t>(frame_count));
   if (wide == nullptr || out == nullptr) return std::string(shell::kNoMemory);
 
+  // The wide block is still asked for, so a machine that cannot give it
+  // refuses the run as before; the samples pass through a small buffer in
+  // steps instead, so its pages are never touched and cost no memory.
   const auto count = static_cast<int32_t>(frame_count);
   auto* samples = static_cast<uint8_t*>(out);
-  ConvertSamples(block.data() + samples_at, count, layout.channels, layout.bits_per_sample,
-                 static_cast<WideSample*>(wide), samples);
+  std::array<WideSample, kSamplesPerStep> step;
+  for (int32_t done = 0; done < count; done += kSamplesPerStep) {
+    const int32_t now = std::min(kSamplesPerStep, count - done);
+    ConvertSamples(block.data() + samples_at + static_cast<int64_t>(done) * frame_size, now, layout.channels,
+                   layout.bits_per_sample, step.data(), samples + done);
+  }
   if (tool.port.StopRequested()) return std::string(shell::kCancelledMessage);
   return WriteSoundStream(path, samples, count);
 }
