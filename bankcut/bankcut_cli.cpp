@@ -25,15 +25,18 @@ constexpr const char* kHelp =
     "Writes:   PATH/mov00.BIN, mov01.BIN, ... and PATH/wav00.BIN, wav01.BIN, ...\n"
     "          (existing pieces are replaced; pieces of an earlier, longer stream\n"
     "          with higher numbers stay), then IDX00.DAT with byte 4 set, same\n"
-    "          length, every other byte unchanged. A stream of more than 100\n"
-    "          pieces (52428800 bytes) is refused before any of its pieces is\n"
-    "          written. A run that stops early keeps the pieces already written\n"
-    "          and leaves the index untouched. There are no other settings.\n"
+    "          length, every other byte unchanged. All three inputs are checked\n"
+    "          before the first piece is written: a missing or empty stream, a\n"
+    "          stream of more than 100 pieces (52428800 bytes) or an index\n"
+    "          shorter than 5 bytes writes nothing. A run that stops later (a\n"
+    "          piece that cannot be written, Ctrl-C) keeps the pieces already\n"
+    "          written and leaves the index untouched. There are no other settings.\n"
     "\n"
     "The run ends with one message: on stdout when it succeeded (終了しました),\n"
     "on stderr otherwise.\n"
     "Exit status: 0 success, 1 the run ended with any other message,\n"
-    "             2 usage error (no file, more than one, unknown option).\n";
+    "             2 usage error (no file, more than one, unknown option),\n"
+    "             130 stopped with Ctrl-C (143 termination request, 129 hang-up).\n";
 
 }  // namespace
 

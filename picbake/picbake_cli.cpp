@@ -43,7 +43,8 @@ constexpr const char* kHelp =
     "under way, keeping the files written so far.\n"
     "\n"
     "exit status: 0 finished, 1 a check or the conversion failed (the message\n"
-    "says which), 2 wrong arguments, 130 stopped with Ctrl-C.\n";
+    "says which), 2 wrong arguments, 130 stopped with Ctrl-C (143 a termination\n"
+    "request, 129 a hang-up; the file being written then is not left behind).\n";
 
 bool IsFolder(const std::string& path) {
   struct stat st;

@@ -42,7 +42,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when the movie was made (the message tells how many frames were\n"
     "kept), 1 when a setting, a frame or a write failed, 2 for a usage error,\n"
-    "130 when stopped with Ctrl-C.\n";
+    "130 when stopped with Ctrl-C (143 a termination request, 129 a hang-up).\n"
+    "mov.bin and IDX00.DAT belong together: both are replaced, or neither.\n";
 
 static_assert(kMaxSearchThreads == 64, "the help text names the thread limit");
 

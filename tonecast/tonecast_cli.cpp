@@ -26,8 +26,11 @@ constexpr const char* kHelp =
     "\n"
     "The run ends with one message: on stdout when it succeeded (終了しました),\n"
     "on stderr otherwise.\n"
+    "Ctrl-C (or a termination request) before wav.bin is written stops the run\n"
+    "with 中止しました and writes nothing.\n"
     "Exit status: 0 success, 1 the run ended with any other message,\n"
-    "             2 usage error (no file, more than one, unknown option).\n";
+    "             2 usage error (no file, more than one, unknown option),\n"
+    "             130 stopped with Ctrl-C (143 termination request, 129 hang-up).\n";
 
 }  // namespace
 
