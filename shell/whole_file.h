@@ -71,4 +71,7 @@ void SetSaveHook(SaveHook hook);
 // entry of its folder whose name differs only in ASCII letter case, else path.
 std::string ResolveLetterCase(std::string_view path);
 
+// Whether path names an existing folder.
+bool IsFolder(std::string_view path);
+
 }  // namespace shell

@@ -299,7 +299,9 @@ TEST(ReadFilePart, ReadsAPieceOrSaysWhyNot) {
   for (const Case& c : cases) {
     uint8_t piece[10] = {};
     EXPECT_EQ(ReadFilePart(c.path, c.offset, c.length, piece), c.message) << c.path << " " << c.offset;
-    if (c.message.empty()) EXPECT_EQ(piece[0], c.offset);
+    if (c.message.empty()) {
+      EXPECT_EQ(piece[0], c.offset);
+    }
   }
   int32_t length = -1;
   EXPECT_EQ(MeasureFile(folder / "ten.bin", length), "");

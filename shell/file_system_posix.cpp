@@ -1,0 +1,245 @@
+// Files on POSIX systems: names found without regard to ASCII letter case
+// through a kept copy of each folder's entries, temporaries made with
+// mkostemp and put in place with rename.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+#include "shell/file_system.h"
+#include "shell/stop_signals.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+
+namespace shell {
+namespace file_system {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string AsciiLowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = AsciiLower(c);
+  return lowered;
+}
+
+// The names of a folder by their ASCII-lowered form, kept while the folder is
+// unchanged (same device, node and modification time), so a series of
+// thousands of files is looked up without reading the folder once per file.
+struct FolderNames {
+  dev_t device = 0;
+  ino_t node = 0;
+  timespec modified{};
+  // File times advance in coarse steps: a folder read within a few
+  // milliseconds of its last change may have missed a change made in the same
+  // step, so such a reading is used once and then read again.
+  bool settled = false;
+  std::unordered_map<std::string, std::string> by_lowered;  // several variants: the first in byte order
+};
+
+bool SameState(const FolderNames& names, const struct stat& st) {
+  return names.device == st.st_dev && names.node == st.st_ino && names.modified.tv_sec == st.st_mtim.tv_sec &&
+         names.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::mutex folder_cache_lock;
+std::unordered_map<std::string, FolderNames> folder_cache;
+constexpr size_t kFoldersKept = 8;
+constexpr int64_t kSettledAfterNs = 50'000'000;
+
+// The entry of folder whose name equals name but for ASCII letter case, or "".
+std::string FindNameIgnoringCase(const std::string& folder, std::string_view name) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  std::lock_guard<std::mutex> hold(folder_cache_lock);
+  auto cached = folder_cache.find(folder);
+  if (cached == folder_cache.end() || !cached->second.settled || !SameState(cached->second, st)) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return {};
+    FolderNames names;
+    names.device = st.st_dev;
+    names.node = st.st_ino;
+    names.modified = st.st_mtim;  // taken before reading: a change meanwhile forces a new read
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t age_ns = (int64_t{now.tv_sec} - st.st_mtim.tv_sec) * 1000000000 + (now.tv_nsec - st.st_mtim.tv_nsec);
+    names.settled = age_ns > kSettledAfterNs;
+    while (dirent* entry = readdir(dir)) {
+      std::string actual = entry->d_name;
+      auto [slot, added] = names.by_lowered.try_emplace(AsciiLowered(actual), actual);
+      if (!added && actual < slot->second) slot->second = actual;
+    }
+    closedir(dir);
+    if (folder_cache.size() >= kFoldersKept && cached == folder_cache.end()) folder_cache.clear();
+    cached = folder_cache.insert_or_assign(folder, std::move(names)).first;
+  }
+  auto match = cached->second.by_lowered.find(AsciiLowered(name));
+  return match == cached->second.by_lowered.end() ? std::string() : match->second;
+}
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+// Records a name this program has just added to a folder, whose state before
+// the change was `before`, so the next look-up need not read the folder again.
+void NoteNewEntry(const FolderState& before, const std::string& name) {
+  std::lock_guard<std::mutex> hold(folder_cache_lock);
+  auto cached = folder_cache.find(before.path);
+  if (cached == folder_cache.end()) return;
+  const FolderNames& names = cached->second;
+  struct stat now;
+  if (!names.settled || names.device != before.device || names.node != before.node ||
+      Nanoseconds(names.modified) != before.modified_ns || stat(before.path.c_str(), &now) != 0) {
+    folder_cache.erase(cached);
+    return;
+  }
+  cached->second.by_lowered.try_emplace(AsciiLowered(name), name);
+  cached->second.modified = now.st_mtim;
+}
+
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+}  // namespace
+
+std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size) {
+  if (path.substr(NameStart(path)).empty()) return std::string(kCannotOpenFile);
+  std::string resolved = ResolveLetterCase(path);
+  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT && shell::IsFolder(FolderOf(path))) return std::string(kFileNotFound);
+    return std::string(kCannotOpenFile);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return std::string(kCannotOpenFile);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  size = st.st_size;
+  file.handle = fd;
+  return {};
+}
+
+bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length) {
+  const int fd = static_cast<int>(file.handle);
+  int64_t arrived = 0;
+  while (arrived < length) {
+    ssize_t got = pread(fd, into + arrived, static_cast<size_t>(length - arrived), offset + arrived);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    arrived += got;
+  }
+  return true;
+}
+
+void Close(InputFile& file) {
+  if (file.handle >= 0) close(static_cast<int>(file.handle));
+  file.handle = -1;
+}
+
+std::string PrepareSave(std::string_view path, PendingSave& save) {
+  save.folder.path = FolderOf(path);
+  struct stat folder_st;
+  save.folder.known = stat(save.folder.path.c_str(), &folder_st) == 0;
+  if (save.folder.known) {
+    save.folder.device = folder_st.st_dev;
+    save.folder.node = folder_st.st_ino;
+    save.folder.modified_ns = Nanoseconds(folder_st.st_mtim);
+  }
+  save.target = ResolveLetterCase(path);
+  save.mode = NewFileMode();
+  struct stat st;
+  if (lstat(save.target.c_str(), &st) != 0) return {};
+  save.creates_entry = false;
+  if (S_ISLNK(st.st_mode)) {  // write through a link, as an in-place write would
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(save.target, error);
+    if (error) return std::string(kCannotCreateFile);
+    save.target = real.string();
+    if (stat(save.target.c_str(), &st) != 0) return std::string(kCannotCreateFile);
+  }
+  if (!S_ISREG(st.st_mode) || access(save.target.c_str(), W_OK) != 0) return std::string(kCannotCreateFile);
+  save.mode = st.st_mode & 07777;
+  return {};
+}
+
+std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) {
+  size_t start = NameStart(save.target);
+  std::string temporary = save.target.substr(0, start) + "." + save.target.substr(start) + ".partXXXXXX";
+  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return std::string(kCannotCreateFile);
+  save.temporary = temporary;
+  save.ticket = NoteTemporaryFile(temporary.c_str());
+
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  int64_t written = 0;
+  bool failed = false;
+  while (written < length) {
+    ssize_t put = write(fd, bytes + written, static_cast<size_t>(length - written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed = true;
+      break;
+    }
+    written += put;
+  }
+  if (fchmod(fd, save.mode) != 0) failed = true;
+  if (close(fd) != 0) failed = true;
+  return failed ? std::string(kWriteError) : std::string();
+}
+
+bool MoveIntoPlace(PendingSave& save) {
+  if (rename(save.temporary.c_str(), save.target.c_str()) != 0) return false;
+  if (save.creates_entry && save.folder.known && FolderOf(save.target) == save.folder.path) {
+    NoteNewEntry(save.folder, save.target.substr(NameStart(save.target)));
+  }
+  return true;
+}
+
+bool KeepSecondName(PendingSave& save) {
+  std::string backup = save.temporary + ".old";
+  if (link(save.target.c_str(), backup.c_str()) != 0) return false;
+  save.backup = backup;
+  return true;
+}
+
+void RestoreSecondName(PendingSave& save) { rename(save.backup.c_str(), save.target.c_str()); }
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+}  // namespace file_system
+
+std::string ResolveLetterCase(std::string_view path) {
+  std::string exact(path);
+  if (path.empty() || file_system::Exists(exact)) return exact;
+  size_t start = file_system::NameStart(path);
+  std::string_view name = path.substr(start);
+  if (name.empty()) return exact;
+  std::string found = file_system::FindNameIgnoringCase(file_system::FolderOf(path), name);
+  if (found.empty()) return exact;
+  return std::string(path.substr(0, start)) + found;
+}
+
+
+bool IsFolder(std::string_view path) {
+  struct stat st;
+  return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace shell
