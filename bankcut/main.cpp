@@ -1,14 +1,13 @@
-#include <cstdio>
 #include "bankcut/bankcut_cli.h"
+#include "shell/program_main.h"
 #ifdef HAVE_DIALOGS
 #include "bankcut/bankcut_dialog.h"
 #endif
+
 int main(int argc, char** argv) {
-  if (argc > 1) return bankcut::RunCommandLine(argc, argv);
 #ifdef HAVE_DIALOGS
-  return bankcut::RunDialogProgram(argc, argv);
+  return shell::RunProgram(argc, argv, "bankcut", bankcut::RunCommandLine, bankcut::RunDialogProgram);
 #else
-  std::fputs("bankcut: this build has no dialogs; see bankcut --help for the command line\n", stderr);
-  return 2;
+  return shell::RunProgram(argc, argv, "bankcut", bankcut::RunCommandLine, nullptr);
 #endif
 }

@@ -1,11 +1,10 @@
 #include "picbake/picbake_cli.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "shell/console_port.h"
 #include "shell/text.h"
+#include "shell/whole_file.h"
 
 namespace picbake {
 namespace {
@@ -45,11 +44,6 @@ constexpr const char* kHelp =
     "exit status: 0 finished, 1 a check or the conversion failed (the message\n"
     "says which), 2 wrong arguments, 130 stopped with Ctrl-C (143 a termination\n"
     "request, 129 a hang-up; the file being written then is not left behind).\n";
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool ReadColourMode(const std::string& text, ColourMode& mode) {
   if (text == "A" || text == "a") mode = ColourMode::kA;
@@ -135,7 +129,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return parsed;
       }
     } else {
-      if (!IsFolder(value)) {
+      if (!shell::IsFolder(value)) {
         parsed.usage_error = "--output-dir '" + value + "' is not an existing folder";
         return parsed;
       }

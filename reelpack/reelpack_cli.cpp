@@ -1,7 +1,5 @@
 #include "reelpack/reelpack_cli.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include "reelpack/palette_order.h"
 #include "shell/console_port.h"
 #include "shell/text.h"
+#include "shell/whole_file.h"
 
 namespace reelpack {
 namespace {
@@ -50,11 +49,6 @@ static_assert(kMaxSearchThreads == 64, "the help text names the thread limit");
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "reelpack: %s\nTry 'reelpack --help' for more information.\n", problem.c_str());
   return shell::kExitUsage;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ int RunCommandLine(int argc, char** argv) {
       }
       if (option == "--output-dir") {
         settings.output_folder = std::string(value);
-        if (!IsFolder(settings.output_folder)) return UsageError("no such folder: " + settings.output_folder);
+        if (!shell::IsFolder(settings.output_folder)) return UsageError("no such folder: " + settings.output_folder);
       }
     } else if (arg.starts_with("--") && arg.size() > 2) {
       return UsageError("unknown option " + std::string(arg));

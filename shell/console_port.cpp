@@ -1,11 +1,10 @@
 #include "shell/console_port.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "shell/program_main.h"
 #include "shell/progress.h"
 #include "shell/stop_signals.h"
 
@@ -23,7 +22,7 @@ std::string Clock(int64_t ms) {
 }  // namespace
 
 ConsolePort::ConsolePort(int64_t total_units)
-    : total_units_(total_units), terminal_(isatty(STDERR_FILENO) != 0) {}
+    : total_units_(total_units), terminal_(StandardErrorIsTerminal()) {}
 
 ConsolePort::~ConsolePort() {
   if (tool_ != nullptr) RemoveStopSignals();

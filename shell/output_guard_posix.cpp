@@ -46,8 +46,4 @@ std::string FindOutputThatIsAnInput(std::span<const std::string> inputs, std::sp
   return {};
 }
 
-std::string OutputIsAnInputMessage(std::string_view output) {
-  return std::string(kOutputIsAnInput) + ": " + std::string(output);
-}
-
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,13 @@ namespace shell {
 class TestFolder {
  public:
   TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chaintest.XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (;;) {  // a name nobody has taken: create_directory says whether it was new
+      path_ = base / ("chaintest." + std::to_string(random() % 1000000000000ull));
+      if (std::filesystem::create_directory(path_)) break;
+    }
   }
   ~TestFolder() {
     std::error_code ignored;

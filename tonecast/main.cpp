@@ -1,14 +1,13 @@
-#include <cstdio>
 #include "tonecast/tonecast_cli.h"
+#include "shell/program_main.h"
 #ifdef HAVE_DIALOGS
 #include "tonecast/tonecast_dialog.h"
 #endif
+
 int main(int argc, char** argv) {
-  if (argc > 1) return tonecast::RunCommandLine(argc, argv);
 #ifdef HAVE_DIALOGS
-  return tonecast::RunDialogProgram(argc, argv);
+  return shell::RunProgram(argc, argv, "tonecast", tonecast::RunCommandLine, tonecast::RunDialogProgram);
 #else
-  std::fputs("tonecast: this build has no dialogs; see tonecast --help for the command line\n", stderr);
-  return 2;
+  return shell::RunProgram(argc, argv, "tonecast", tonecast::RunCommandLine, nullptr);
 #endif
 }

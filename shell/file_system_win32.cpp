@@ -1,0 +1,163 @@
+// Files on Windows: UTF-16 paths at the API, names found without regard to
+// letter case by the file system itself, temporaries created beside their
+// target and put in place with ReplaceFileW (which keeps the replaced entry's
+// name, letter case included) or MoveFileExW.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "shell/file_system.h"
+#include "shell/stop_signals.h"
+#include "shell/utf16.h"
+#include "shell/whole_file.h"
+
+namespace shell {
+namespace file_system {
+namespace {
+
+constexpr int kTemporaryNameTries = 100;
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(WideFromUtf8(path).c_str()); }
+
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND; }
+
+// A name for a temporary that no other save of this process takes.
+std::string TemporaryName(const std::string& target, int attempt) {
+  static std::atomic<unsigned> counter{0};
+  const size_t start = NameStart(target);
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".part%05lu%04u%02d", static_cast<unsigned long>(GetCurrentProcessId() % 100000),
+                counter.fetch_add(1) % 10000, attempt);
+  return target.substr(0, start) + "." + target.substr(start) + suffix;
+}
+
+}  // namespace
+
+std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size) {
+  if (path.substr(NameStart(path)).empty()) return std::string(kCannotOpenFile);
+  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (IsMissing(GetLastError()) && shell::IsFolder(FolderOf(path))) return std::string(kFileNotFound);
+    return std::string(kCannotOpenFile);
+  }
+  LARGE_INTEGER length;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+    CloseHandle(handle);
+    return std::string(kCannotOpenFile);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(handle);
+    return std::string(kCannotOpenFile);
+  }
+  size = length.QuadPart;
+  file.handle = reinterpret_cast<intptr_t>(handle);
+  return {};
+}
+
+bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+  int64_t arrived = 0;
+  while (arrived < length) {
+    OVERLAPPED at{};
+    const int64_t position = offset + arrived;
+    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    const int64_t left = length - arrived;
+    const DWORD asked = left > (1 << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD got = 0;
+    if (!ReadFile(handle, into + arrived, asked, &got, &at) || got == 0) return false;
+    arrived += got;
+  }
+  return true;
+}
+
+void Close(InputFile& file) {
+  if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
+  file.handle = -1;
+}
+
+std::string PrepareSave(std::string_view path, PendingSave& save) {
+  save.folder.path = FolderOf(path);
+  save.target = std::string(path);
+  const DWORD attributes = Attributes(save.target);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!shell::IsFolder(save.folder.path)) return std::string(kCannotCreateFile);
+    return {};
+  }
+  save.creates_entry = false;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return std::string(kCannotCreateFile);
+  }
+  return {};
+}
+
+std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string temporary;
+  for (int attempt = 0; attempt < kTemporaryNameTries && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = TemporaryName(save.target, attempt);
+    handle = CreateFileW(WideFromUtf8(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (handle == INVALID_HANDLE_VALUE) return std::string(kCannotCreateFile);
+  save.temporary = temporary;
+  save.ticket = NoteTemporaryFile(temporary.c_str());
+
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  int64_t written = 0;
+  bool failed = false;
+  while (written < length) {
+    DWORD put = 0;
+    const int64_t left = length - written;
+    const DWORD asked = left > (1 << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    if (!WriteFile(handle, bytes + written, asked, &put, nullptr) || put == 0) {
+      failed = true;
+      break;
+    }
+    written += put;
+  }
+  if (!CloseHandle(handle)) failed = true;
+  // The finished file is an ordinary one, not hidden like its temporary.
+  SetFileAttributesW(WideFromUtf8(temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
+  return failed ? std::string(kWriteError) : std::string();
+}
+
+bool MoveIntoPlace(PendingSave& save) {
+  const std::wstring temporary = WideFromUtf8(save.temporary);
+  const std::wstring target = WideFromUtf8(save.target);
+  if (!save.creates_entry &&
+      ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    return true;
+  }
+  return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool KeepSecondName(PendingSave& save) {
+  std::string backup = save.temporary + ".old";
+  if (!CreateHardLinkW(WideFromUtf8(backup).c_str(), WideFromUtf8(save.target).c_str(), nullptr)) return false;
+  save.backup = backup;
+  return true;
+}
+
+void RestoreSecondName(PendingSave& save) {
+  MoveFileExW(WideFromUtf8(save.backup).c_str(), WideFromUtf8(save.target).c_str(),
+              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+void RemoveFile(const std::string& path) { DeleteFileW(WideFromUtf8(path).c_str()); }
+
+}  // namespace file_system
+
+// The file system matches names without regard to letter case by itself.
+std::string ResolveLetterCase(std::string_view path) { return std::string(path); }
+
+bool IsFolder(std::string_view path) {
+  const DWORD attributes = file_system::Attributes(std::string(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace shell

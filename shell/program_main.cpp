@@ -1,0 +1,31 @@
+#include "shell/program_main.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/console_port.h"
+
+namespace shell {
+
+// Per platform: the arguments as UTF-8 and the terminal made ready.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+void PrepareTerminal();
+
+int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry command_line, ProgramEntry dialog) {
+  std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::vector<char*> values;
+  for (std::string& argument : arguments) values.push_back(argument.data());
+  values.push_back(nullptr);
+  const int count = static_cast<int>(arguments.size());
+  if (count > 1) {
+    PrepareTerminal();
+    return command_line(count, values.data());
+  }
+  if (dialog != nullptr) return dialog(count, values.data());
+  std::fprintf(stderr, "%.*s: this build has no dialogs; see %.*s --help for the command line\n",
+               static_cast<int>(name.size()), name.data(), static_cast<int>(name.size()), name.data());
+  return kExitUsage;
+}
+
+}  // namespace shell
