@@ -1,12 +1,14 @@
 #include "picbake/conversion_run.h"
 
 #include <memory>
-#include <thread>
 
 #include "picbake/bmp_frame.h"
 #include "picbake/frame_conversion.h"
 #include "picbake/frame_pipeline.h"
+#include "picbake/frame_survey.h"
+#include "picbake/frame_window.h"
 #include "shell/output_guard.h"
+#include "shell/processors.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -18,11 +20,6 @@ constexpr size_t kFrameNumberAndExtension = 8;  // "0000.bmp"
 constexpr std::string_view kBmpExtension = ".bmp";
 constexpr std::string_view kS05Extension = ".S05";
 constexpr std::string_view kPreviewPrefix = "TES_";
-
-int DefaultThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(cores) : 1;
-}
 
 std::string SaveOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   return shell::SaveWholeFile(path, bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -44,14 +41,27 @@ std::string CheckOutputsAreNotInputs(const ConversionSettings& settings) {
 
 enum class PassEnd { kDone, kFailed, kCancelled };
 
+// Converting threads for the range: none (all on the run's thread) for a
+// single frame or a single thread.
+int Workers(const ConversionSettings& settings, int threads) {
+  return threads > 1 && settings.end > settings.start ? threads : 0;
+}
+
+// The window's slots: the frames in flight and those their scene walks reach.
+int32_t WindowSlots(const ConversionSettings& settings, int workers) {
+  const int32_t in_flight = workers > 0 ? FramePipeline::Lookahead(workers) : 1;
+  return in_flight + 2 * PixelReach(settings.scene_limit);
+}
+
 // Pass 2: every frame converted and written, a checkpoint after each.
-PassEnd ConvertFrames(const ConversionSettings& settings, const FrameStore& store, int threads, shell::Tool& tool,
-                      std::string& message) {
+PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& survey, FrameWindow& window,
+                      int workers, shell::Tool& tool, std::string& message) {
   const int32_t start = settings.start, end = settings.end;
-  SceneJudge judge(store, settings.scene_limit);
+  const int32_t reach = PixelReach(settings.scene_limit);
+  SceneJudge judge(survey.store, window, settings.scene_limit);
   std::unique_ptr<FramePipeline> pipeline;
-  if (threads > 1 && end > start) {
-    pipeline = std::make_unique<FramePipeline>(store, settings, judge, threads, start, end);
+  if (workers > 0) {
+    pipeline = std::make_unique<FramePipeline>(survey.store, window, settings, judge, workers, start, end);
   }
   FrameWorkspace workspace;
   FrameOutput output;
@@ -60,9 +70,11 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameStore& stor
     if (pipeline) {
       pipeline->Take(f, output);
     } else {
-      ConvertFrame(store, f, settings, judge, workspace, output);
+      window.ReleaseBelow(f - reach);
+      ConvertFrame(survey.store, window, f, settings, judge, workspace, output);
     }
-    message = SaveOutput(OutputPath(settings, name + std::string(kS05Extension)), output.s05);
+    message = output.failure;
+    if (message.empty()) message = SaveOutput(OutputPath(settings, name + std::string(kS05Extension)), output.s05);
     if (message.empty()) {
       message = SaveOutput(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
                            output.preview);
@@ -113,7 +125,7 @@ std::string OutputPath(const ConversionSettings& settings, std::string_view name
 }
 
 shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool& tool) {
-  return RunConversion(settings, tool, DefaultThreads());
+  return RunConversion(settings, tool, shell::UsableProcessorCount());
 }
 
 shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool& tool, int threads) {
@@ -125,9 +137,9 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
     return shell::RunOutcome::kRefused;
   }
 
-  FrameStore store;
-  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, tool.work, store, threads,
-                           [&tool] { return tool.port.StopRequested(); });
+  FrameSurvey survey;
+  message = SurveyFrameRange(InputBase(settings), settings.start, settings.end, survey, threads,
+                             [&tool] { return tool.port.StopRequested(); });
   if (message.empty() || message == shell::kCancelledMessage) {
     if (tool.port.StopRequested()) {  // asked to stop while loading: nothing is written
       shell::EndCancelledRun(tool);
@@ -135,6 +147,12 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
     }
   }
   if (message.empty()) message = CheckOutputsAreNotInputs(settings);
+  const int workers = Workers(settings, threads);
+  std::unique_ptr<FrameWindow> window;
+  if (message.empty()) {
+    window = std::make_unique<FrameWindow>(InputBase(settings), survey, WindowSlots(settings, workers), tool.work);
+    if (!window->Ready()) message = shell::kNoMemory;
+  }
   if (!message.empty()) {
     shell::ReleaseAllWork(tool.work);
     tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
@@ -142,7 +160,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   }
 
   shell::StartProgress(tool);
-  const PassEnd end = ConvertFrames(settings, store, threads, tool, message);
+  const PassEnd end = ConvertFrames(settings, survey, *window, workers, tool, message);
   if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
   shell::FinishProgress(tool);
   if (message.empty()) message = kFinished;

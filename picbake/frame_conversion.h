@@ -1,8 +1,9 @@
-// The conversion of one frame of a loaded range: scene histogram, palette,
-// pixel mapping, and the bytes of its S05 image and preview.
+// The conversion of one frame of a run: scene histogram, palette, pixel
+// mapping, and the bytes of its S05 image and preview.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "picbake/bmp_frame.h"
@@ -23,11 +24,14 @@ struct FrameWorkspace {
 struct FrameOutput {
   std::vector<uint8_t> s05;
   std::vector<uint8_t> preview;
+  std::string failure;  // why the frame could not be converted; "" when the bytes are there
 };
 
-// Frame f of store (the settings give the intermediate colours, the colour
-// mode and the scene limit; judge belongs to store and the scene limit).
-void ConvertFrame(const FrameStore& store, int32_t f, const ConversionSettings& settings, SceneJudge& judge,
-                  FrameWorkspace& workspace, FrameOutput& output);
+// Frame f: frames holds the records and histograms, pixels finds the bytes
+// (the settings give the intermediate colours, the colour mode and the scene
+// limit; judge belongs to frames, pixels and the scene limit). A frame whose
+// pixels cannot be had leaves its text in output.failure.
+void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, const ConversionSettings& settings,
+                  SceneJudge& judge, FrameWorkspace& workspace, FrameOutput& output);
 
 }  // namespace picbake

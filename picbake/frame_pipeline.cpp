@@ -4,13 +4,17 @@
 
 namespace picbake {
 
-FramePipeline::FramePipeline(const FrameStore& store, const ConversionSettings& settings, SceneJudge& judge,
-                             int workers, int32_t first, int32_t last)
-    : store_(store),
+int32_t FramePipeline::Lookahead(int workers) { return 2 * (workers > 0 ? workers : 1); }
+
+FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, const ConversionSettings& settings,
+                             SceneJudge& judge, int workers, int32_t first, int32_t last)
+    : frames_(frames),
+      window_(window),
       settings_(settings),
       judge_(judge),
       last_(last),
-      lookahead_(2 * (workers > 0 ? workers : 1)),
+      lookahead_(Lookahead(workers)),
+      reach_(PixelReach(settings.scene_limit)),
       next_claim_(first),
       next_take_(first),
       slots_(static_cast<size_t>(lookahead_)) {
@@ -25,8 +29,10 @@ void FramePipeline::Stop() {
     stopping_ = true;
   }
   room_free_.notify_all();
+  window_.StopWaits(true);
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+  window_.StopWaits(false);
 }
 
 void FramePipeline::Take(int32_t f, FrameOutput& output) {
@@ -36,6 +42,11 @@ void FramePipeline::Take(int32_t f, FrameOutput& output) {
     frame_ready_.wait(lock, [&] { return slot.ready && slot.frame == f; });
     std::swap(output, slot.output);
     slot.ready = false;
+  }
+  // Every frame up to f is converted; those in flight and to come are above f.
+  window_.ReleaseBelow(f + 1 - reach_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     next_take_ = f + 1;
   }
   room_free_.notify_all();
@@ -43,18 +54,17 @@ void FramePipeline::Take(int32_t f, FrameOutput& output) {
 
 void FramePipeline::Work() {
   FrameWorkspace workspace;
-  FrameOutput output;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     room_free_.wait(lock, [&] { return stopping_ || next_claim_ > last_ || next_claim_ < next_take_ + lookahead_; });
     if (stopping_ || next_claim_ > last_) return;
     const int32_t f = next_claim_++;
-    lock.unlock();
-    ConvertFrame(store_, f, settings_, judge_, workspace, output);
-    lock.lock();
+    // The slot of f is free: frame f − lookahead has been taken.
     Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
+    lock.unlock();
+    ConvertFrame(frames_, window_, f, settings_, judge_, workspace, slot.output);
+    lock.lock();
     slot.frame = f;
-    std::swap(slot.output, output);
     slot.ready = true;
     frame_ready_.notify_all();
   }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "picbake/bmp_frame.h"
 #include "picbake/colour_code.h"
@@ -22,24 +23,58 @@ inline constexpr int kSceneUnlimited = 99;
 inline constexpr int32_t kSceneWalk = 120;
 inline constexpr int32_t kUnlimitedReach = 1000;
 
+// How far from a frame the conversion of that frame looks at pixels of other
+// frames: the walk's length, or none when the scene is unlimited (that adds
+// histograms only).
+int32_t PixelReach(int scene_limit);
+
+// Where the pixels of the frames are found.
+class FramePixels {
+ public:
+  virtual ~FramePixels() = default;
+  // Frame g with its bytes, or the text of why it cannot be had. A frame
+  // found stays in place while a frame within PixelReach of it is being
+  // converted.
+  virtual std::string Find(int32_t g, const FrameRecord*& frame) = 0;
+};
+
+// The frames of a FrameStore that holds their bytes.
+class StoredFramePixels : public FramePixels {
+ public:
+  explicit StoredFramePixels(const FrameStore& store) : store_(store) {}
+  std::string Find(int32_t g, const FrameRecord*& frame) override;
+
+ private:
+  const FrameStore& store_;
+};
+
 // The verdicts on pairs of frames of one run. Each pair is compared at most
 // once however many frames ask (two threads may both compare a pair at the
 // same time; the verdict is the same). Safe to use from several threads.
 class SceneJudge {
  public:
+  // Frames of a store that holds their bytes.
   SceneJudge(const FrameStore& store, int scene_limit);
+  // Frames of `frames` (records for the sizes) whose pixels are found in pixels.
+  SceneJudge(const FrameStore& frames, FramePixels& pixels, int scene_limit);
 
-  // Whether g belongs to f's scene; 1 ≤ |f − g| ≤ 120.
-  bool SameScene(int32_t f, int32_t g);
+  // Whether g belongs to f's scene; 1 ≤ |f − g| ≤ 120. Returns the text of
+  // why a frame's pixels cannot be had, else "" with the verdict in same.
+  std::string Judge(int32_t f, int32_t g, bool& same);
 
  private:
-  const FrameStore& store_;
+  void MakeVerdicts();
+
+  const FrameStore& frames_;
+  std::unique_ptr<StoredFramePixels> own_pixels_;  // for a store that holds the bytes
+  FramePixels* pixels_;
   int scene_limit_;
   std::unique_ptr<std::atomic<uint8_t>[]> verdicts_;  // [lower frame - first][distance - 1]
 };
 
-// Frame f's SceneHistogram. judge must be made for the same store and limit.
-void BuildSceneHistogram(const FrameStore& store, int32_t f, int scene_limit, SceneJudge& judge,
-                         SceneHistogram& out);
+// Frame f's SceneHistogram from the histograms of frames. judge must be made
+// for the same frames and limit. Returns "" or the judge's failure.
+std::string BuildSceneHistogram(const FrameStore& frames, int32_t f, int scene_limit, SceneJudge& judge,
+                                SceneHistogram& out);
 
 }  // namespace picbake

@@ -1,0 +1,53 @@
+#include "picbake/frame_file.h"
+
+#include <algorithm>
+
+#include "shell/file_system.h"
+#include "shell/whole_file.h"
+
+namespace picbake {
+namespace {
+
+// Closes the file whatever way the reading ends.
+struct OpenFile {
+  shell::file_system::InputFile file;
+  ~OpenFile() { shell::file_system::Close(file); }
+};
+
+}  // namespace
+
+std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record,
+                          shell::FileIdentity& identity) {
+  OpenFile open;
+  int64_t size = 0;
+  std::string message = shell::file_system::OpenForReading(path, open.file, size);
+  if (!message.empty()) return message;
+  if (!shell::IdentifyOpenFile(open.file, identity)) return std::string(shell::kCannotOpenFile);
+  if (size > INT32_MAX) return std::string(shell::kFileTooLarge);
+  const auto length = static_cast<int32_t>(size);
+
+  // CheckFrame reads no byte beyond the 54 header bytes; with a shorter file
+  // it refuses before reading any.
+  const int32_t head = std::min(length, kFrameHeaderBytes);
+  if (!shell::file_system::ReadAt(open.file, 0, buffer, head)) return std::string(shell::kReadError);
+  message = CheckFrame(buffer, length, record);
+  if (!message.empty()) return message;
+  const int64_t rows = static_cast<int64_t>(record.height) * record.stride;
+  if (!shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + kFrameHeaderBytes, rows)) {
+    return std::string(shell::kReadError);
+  }
+  record.bytes = nullptr;
+  record.length = length;
+  return {};
+}
+
+FrameRecord FrameInBuffer(const FrameRecord& record, const uint8_t* buffer) {
+  FrameRecord in_buffer = record;
+  in_buffer.bytes = buffer;
+  in_buffer.pixel_offset = kFrameHeaderBytes;
+  return in_buffer;
+}
+
+int32_t FrameBufferBytes(const FrameRecord& record) { return kFrameHeaderBytes + record.height * record.stride; }
+
+}  // namespace picbake

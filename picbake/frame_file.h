@@ -1,0 +1,37 @@
+// One frame file read into a buffer of a fixed size: its 54 header bytes and
+// its pixel rows, nothing else of the file.
+//
+// In the buffer the rows follow the header at once, so a frame's record
+// there (FrameInBuffer) has its pixels at offset 54 whatever the file's
+// pixel data offset; its length, information header size and geometry stay
+// those of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "picbake/bmp_frame.h"
+#include "shell/file_identity.h"
+
+namespace picbake {
+
+inline constexpr int32_t kFrameHeaderBytes = 54;
+// The largest buffer a checked frame needs.
+inline constexpr int32_t kFrameBufferBytes = kFrameHeaderBytes + kMaxHeight * BmpStride(kMaxWidth);
+
+// Reads the frame file at path into buffer (kFrameBufferBytes long) and
+// checks it: record gets the file's geometry and length (bytes null, the
+// histogram untouched), identity the file's. The messages are the loader's
+// and CheckFrame's: a file that cannot be opened or is too large, then the
+// checks of the headers, then "読込エラー" for pixel rows that cannot be read.
+std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record,
+                          shell::FileIdentity& identity);
+
+// The record of a frame read into buffer by ReadFrameFile.
+FrameRecord FrameInBuffer(const FrameRecord& record, const uint8_t* buffer);
+
+// The bytes a frame of this geometry takes in a buffer.
+int32_t FrameBufferBytes(const FrameRecord& record);
+
+}  // namespace picbake

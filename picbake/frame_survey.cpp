@@ -1,0 +1,84 @@
+#include "picbake/frame_survey.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "picbake/frame_file.h"
+#include "shell/progress.h"
+
+namespace picbake {
+namespace {
+
+// Reads frame n into buffer, checks it and counts its colours.
+std::string SurveyFrame(std::string_view base, int32_t n, uint8_t* buffer, FrameRecord& record,
+                        shell::FileIdentity& identity) {
+  std::string message = ReadFrameFile(InputFrameName(base, n), buffer, record, identity);
+  if (message.empty()) CountColourHistogram(FrameInBuffer(record, buffer), record.histogram);
+  return message;
+}
+
+using Buffer = std::unique_ptr<uint8_t[]>;
+
+Buffer NewFrameBuffer() { return std::make_unique_for_overwrite<uint8_t[]>(kFrameBufferBytes); }
+
+}  // namespace
+
+std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, FrameSurvey& survey, int threads,
+                             const std::function<bool()>& stop_requested) {
+  survey.store.first = start;
+  survey.store.frames.clear();
+  survey.files.clear();
+  if (end < start) return {};
+  const auto count = static_cast<size_t>(end - start) + 1;
+  survey.store.frames.resize(count);
+  survey.files.resize(count);
+  const size_t readers = threads > 1 ? std::min(static_cast<size_t>(threads), count) : 1;
+
+  // Every reader's buffer exists before the first reader starts.
+  std::vector<Buffer> buffers;
+  for (size_t t = 0; t < readers; ++t) buffers.push_back(NewFrameBuffer());
+  std::vector<std::string> messages(count);
+  auto survey_frame = [&](size_t i, uint8_t* buffer) {
+    messages[i] = stop_requested && stop_requested()
+                      ? std::string(shell::kCancelledMessage)
+                      : SurveyFrame(base, start + static_cast<int32_t>(i), buffer, survey.store.frames[i],
+                                    survey.files[i]);
+    return messages[i].empty();
+  };
+
+  if (readers == 1) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!survey_frame(i, buffers[0].get())) break;
+    }
+  } else {
+    // Reader t takes the frames t, t + readers, … in order, and stops at its
+    // first failure or once it is past the earliest failure found so far.
+    std::atomic<size_t> first_failure{count};
+    std::vector<std::thread> running;
+    for (size_t t = 0; t < readers; ++t) {
+      running.emplace_back([&, t] {
+        for (size_t i = t; i < count && i < first_failure.load(); i += readers) {
+          if (survey_frame(i, buffers[t].get())) continue;
+          size_t known = first_failure.load();
+          while (i < known && !first_failure.compare_exchange_weak(known, i)) {
+          }
+          return;
+        }
+      });
+    }
+    for (std::thread& thread : running) thread.join();
+  }
+
+  // Frames up to the first failure stay, as if read one after another.
+  for (size_t i = 0; i < count; ++i) {
+    if (messages[i].empty()) continue;
+    survey.store.frames.resize(i);
+    survey.files.resize(i);
+    return messages[i];
+  }
+  return {};
+}
+
+}  // namespace picbake

@@ -1,0 +1,33 @@
+// Pass 1 of a run: every frame of the range read, checked and its colours
+// counted before anything is written. What later needs of a frame is kept:
+// its record (geometry and histogram, no bytes) and the identity of its file;
+// the pixels are read again when the frame is converted (FrameWindow).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picbake/bmp_frame.h"
+#include "shell/file_identity.h"
+
+namespace picbake {
+
+struct FrameSurvey {
+  FrameStore store;                         // every record's bytes null
+  std::vector<shell::FileIdentity> files;   // the same order
+};
+
+// Reads frames start..end (names from base), checks each and counts its
+// histogram; stops at the first failure and returns its text ("" when every
+// frame is in survey). With several threads the frames are read side by
+// side with the same result: the first failure in frame order, the frames
+// before it in survey. stop_requested, when given, is asked before each
+// frame (from the reading threads); once it answers true the survey ends
+// with shell::kCancelledMessage.
+std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, FrameSurvey& survey,
+                             int threads = 1, const std::function<bool()>& stop_requested = {});
+
+}  // namespace picbake

@@ -1,0 +1,85 @@
+// The pixels of the frames around those being converted, read again from
+// their files as pass 2 comes to them (pass 1 keeps none).
+//
+// The window has a fixed number of slots, each the buffer of one frame; frame
+// g goes into slot (g − first) mod slots. Frames are read when first asked
+// for and stay until the window is told that no conversion needs them any
+// more (ReleaseBelow); a slot then takes the next frame that falls on it.
+// With slots ≥ frames in flight + 2 × PixelReach, a frame asked for always
+// finds its slot free or holding it (see FramePipeline).
+//
+// A frame is checked again as it is read. If its file cannot be read or now
+// fails the checks, asking for the frame gives the message pass 1 would have
+// given; if it passes but is no longer the file pass 1 read (another file,
+// size, modification or status time, geometry or length), the message is
+// "読込エラー": its colours were counted from other pixels, so converting it
+// or comparing with it would mix two pictures.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "picbake/frame_survey.h"
+#include "picbake/scene_judgement.h"
+#include "shell/work_memory.h"
+
+namespace picbake {
+
+class FrameWindow : public FramePixels {
+ public:
+  // The frames of survey, read from base + number + ".bmp", in `slots` slots
+  // (at most one per frame). The slots' memory is taken at once from a
+  // private table with the same largest grant as work; Ready() tells whether
+  // it was granted.
+  FrameWindow(std::string_view base, const FrameSurvey& survey, int32_t slots, const shell::WorkBlockTable& work);
+  FrameWindow(const FrameWindow&) = delete;
+  FrameWindow& operator=(const FrameWindow&) = delete;
+
+  bool Ready() const { return memory_ != nullptr; }
+  int32_t Slots() const { return static_cast<int32_t>(slots_.size()); }
+
+  // Frame g with its bytes: read into its slot when not there yet (once; a
+  // failure is kept and given to every later asker). Waits while the slot
+  // still holds an earlier frame that is needed, or another thread is
+  // reading g. Safe from several threads.
+  std::string Find(int32_t g, const FrameRecord*& frame) override;
+
+  // Frames before g are no longer needed: their slots may take other frames.
+  void ReleaseBelow(int32_t g);
+
+  // While on, every wait for a slot ends at once with "中止しました" (the
+  // pipeline stopping its workers, after which nobody frees slots).
+  void StopWaits(bool on);
+
+  // How many times frames were read (for tests and the benchmark).
+  int64_t Reads() const;
+
+ private:
+  enum class State { kEmpty, kReading, kReady, kFailed };
+  struct Slot {
+    int32_t frame = -1;
+    State state = State::kEmpty;
+    std::string message;
+    FrameRecord record;
+    uint8_t* bytes = nullptr;
+  };
+
+  std::string ReadInto(int32_t g, Slot& slot) const;
+
+  const std::string base_;
+  const FrameSurvey& survey_;
+  shell::WorkBlockTable table_{1};
+  uint8_t* memory_ = nullptr;
+  std::vector<Slot> slots_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int32_t released_below_;
+  bool waits_stopped_ = false;
+  int64_t reads_ = 0;
+};
+
+}  // namespace picbake
