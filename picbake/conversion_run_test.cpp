@@ -6,11 +6,13 @@
 #include <atomic>
 #include <filesystem>
 
+#include "bench/picbake/baseline.h"
 #include "picbake/test_frames.h"
 #include "shell/fake_port.h"
 #include "shell/output_guard.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"
+#include "shell/whole_file.h"
 
 namespace picbake {
 namespace {
@@ -317,6 +319,162 @@ TEST(RunConversion, ThreadsAndHeaderSizesDoNotChangeTheBytes) {
     EXPECT_EQ(results[0], results[1]) << static_cast<int>(s.mode);
     EXPECT_EQ(results[0], results[2]) << static_cast<int>(s.mode);
   }
+}
+
+// A frame of a series with scenes: the grey level drifts by one every
+// `drift_every` frames within a scene and jumps at each scene's start; a
+// frame may be of another width.
+Bytes SceneFrame(int n, int scene, int drift_every, int w = 8, int h = 2) {
+  const int level = 40 + 60 * scene + n / drift_every;
+  return testing::Bitmap(w, h, [&](int x, int y) {
+    return samplegen::Rgb{static_cast<uint8_t>(level + 9 * x), static_cast<uint8_t>(255 - level - 20 * y),
+                          static_cast<uint8_t>(level / 2 + 5 * ((x + y + n) % 3))};
+  });
+}
+
+// Every setting, converted on one or several threads, gives the bytes of
+// the plain conversion that held every frame.
+void ExpectPlainBytes(const Series& series, ConversionSettings settings, std::initializer_list<int> threads_list,
+                      const std::string& what) {
+  std::filesystem::create_directory(series.folder.path() / "plain");
+  ConversionSettings plain = settings;
+  plain.output_folder = (series.folder.path() / "plain").string();
+  ASSERT_EQ(baseline::ConvertSeriesPlainly(plain), kFinished) << what;
+  for (int threads : threads_list) {
+    std::filesystem::remove_all(series.folder.path() / "out");
+    std::filesystem::create_directory(series.folder.path() / "out");
+    shell::FakePort port;
+    shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+    ASSERT_EQ(RunConversion(settings, tool, threads), RunOutcome::kSucceeded) << what << ": " << port.LastText();
+    const std::vector<std::string> names = series.Outputs();
+    ASSERT_EQ(names.size(), 2u * static_cast<size_t>(settings.end - settings.start + 1)) << what;
+    for (const std::string& name : names) {
+      ASSERT_EQ(series.Output(name), series.folder.Read("plain/" + name)) << what << ", " << threads << " threads, " << name;
+    }
+  }
+}
+
+TEST(RunConversion, GivesThePlainConversionsBytesOnEverySetting) {
+  Series series(0);
+  // Frames 0..11 one scene, 12..20 another, 21..29 a third whose frames
+  // 25..26 are wider.
+  for (int n = 0; n < 30; ++n) {
+    const int scene = n < 12 ? 0 : n < 21 ? 1 : 2;
+    series.Write(n, SceneFrame(n, scene, 3, n == 25 || n == 26 ? 12 : 8));
+  }
+  struct Setting {
+    bool intermediate;
+    ColourMode mode;
+    int scene_limit;
+  };
+  const Setting settings_list[] = {
+      {true, ColourMode::kA, 1},  {true, ColourMode::kB, 0},  {false, ColourMode::kC, 2},
+      {true, ColourMode::kD, kSceneUnlimited}, {false, ColourMode::kA, kSceneUnlimited}, {true, ColourMode::kC, 1},
+  };
+  for (const Setting& s : settings_list) {
+    ConversionSettings settings = series.Settings(0, 29);
+    settings.intermediate = s.intermediate;
+    settings.colour_mode = s.mode;
+    settings.scene_limit = s.scene_limit;
+    settings.offset = 100;
+    ExpectPlainBytes(series, settings, {1, 2, 3},
+                     "mode " + std::to_string(static_cast<int>(s.mode)) + " limit " + std::to_string(s.scene_limit));
+  }
+}
+
+// 300 frames, more than the window holds: frames 0..259 one slowly drifting
+// scene (walks run their full 120 frames each way), then another. Every
+// frame is read again while the frames 120 behind it are still needed.
+TEST(RunConversion, ASeriesLongerThanTheWindowGivesThePlainBytes) {
+  Series series(0);
+  for (int n = 0; n < 300; ++n) series.Write(n, SceneFrame(n, n < 260 ? 0 : 1, 8));
+  for (int limit : {1, kSceneUnlimited}) {
+    ConversionSettings settings = series.Settings(0, 299);
+    settings.scene_limit = limit;
+    ExpectPlainBytes(series, settings, {1, 3}, "limit " + std::to_string(limit));
+  }
+  // A range that starts and ends inside the scene.
+  ConversionSettings settings = series.Settings(17, 283);
+  settings.scene_limit = 2;
+  ExpectPlainBytes(series, settings, {2}, "frames 17..283");
+}
+
+// A failure in pass 1 far beyond the window writes nothing.
+TEST(RunConversion, AFailureInPassOneBeyondTheWindowWritesNothing) {
+  Series series(0);
+  for (int n = 0; n < 280; ++n) series.Write(n, SceneFrame(n, 0, 8));
+  series.Write(270, SceneFrame(270, 0, 8, 8, 213));
+  for (int threads : {1, 3}) {
+    shell::FakePort port;
+    shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+    EXPECT_EQ(RunConversion(series.Settings(0, 279), tool, threads), RunOutcome::kFailed);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, kPictureTooLarge);
+    EXPECT_EQ(port.messages[0].icon, MessageIcon::kWarning);
+    EXPECT_TRUE(series.Outputs().empty());
+    EXPECT_EQ(port.windows_opened, 0);
+  }
+}
+
+// A port that changes the series as the progress window opens: after pass 1
+// has read every frame, before pass 2 reads them again.
+class ChangingPort : public shell::FakePort {
+ public:
+  void OpenProgressWindow() override {
+    FakePort::OpenProgressWindow();
+    if (change) change();
+  }
+  std::function<void()> change;
+};
+
+// With scene limit 0 and every frame different, frame 7 is compared by the
+// conversions of frames 6, 7 and 8: the run stops at frame 6 with the
+// window's message, frames 0..5 written.
+TEST(RunConversion, AFrameChangedBetweenThePassesStopsTheRunWhereItIsFirstNeeded) {
+  struct Case {
+    const char* what;
+    std::function<void(const Series&)> change;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"another picture", [](const Series& s) { s.Write(7, SeriesFrame(30)); }, shell::kReadError},
+      {"now 213 high", [](const Series& s) { s.Write(7, SeriesFrame(7, 8, 213)); }, kPictureTooLarge},
+      {"removed",
+       [](const Series& s) { std::filesystem::remove(s.folder.path() / ("clip" + shell::FrameNumberText(7) + ".bmp")); },
+       shell::kFileNotFound},
+  };
+  for (const Case& c : cases) {
+    for (int threads : {1, 2, 3}) {
+      const Series series(12);
+      ChangingPort port;
+      port.change = [&] { c.change(series); };
+      shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+      ConversionSettings settings = series.Settings(0, 11);
+      settings.scene_limit = 0;
+      EXPECT_EQ(RunConversion(settings, tool, threads), RunOutcome::kFailed) << c.what << ", " << threads;
+      ASSERT_EQ(port.messages.size(), 1u);
+      EXPECT_EQ(port.messages[0].text, c.message) << c.what << ", " << threads;
+      EXPECT_EQ(port.messages[0].icon, MessageIcon::kNone);
+      EXPECT_EQ(series.Outputs(), OutputNames({0, 1, 2, 3, 4, 5})) << c.what << ", " << threads;
+      EXPECT_EQ(tool.progress.job_busy, 0);
+      EXPECT_FALSE(port.window_open);
+    }
+  }
+}
+
+// No memory for the window of frames: refused before anything is written.
+TEST(RunConversion, NoMemoryForTheFramesWritesNothing) {
+  const Series series(6);
+  shell::FakePort port;
+  shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+  tool.work.largest_grant = 1000;
+  EXPECT_EQ(RunConversion(series.Settings(0, 5), tool, 2), RunOutcome::kFailed);
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].text, shell::kNoMemory);
+  EXPECT_EQ(port.messages[0].icon, MessageIcon::kWarning);
+  EXPECT_TRUE(series.Outputs().empty());
+  EXPECT_EQ(port.windows_opened, 0);
+  EXPECT_EQ(tool.progress.job_busy, 0);
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 #include <limits>
 #include <vector>
 
+#include "picbake/pixel_mapping.h"
+#include "picbake/s05_image.h"
 #include "picbake/scene_judgement.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+#include "shell/work_memory.h"
 
 namespace picbake::baseline {
 namespace {
@@ -99,6 +104,38 @@ void BuildSceneHistogram(const FrameStore& store, int32_t f, int scene_limit, Sc
       for (int i = 0; i < kColourCodes; ++i) out[i] += (240 - u) * other.histogram[i] / 240;
     }
   }
+}
+
+std::string ConvertSeriesPlainly(const ConversionSettings& settings) {
+  std::string message = CheckConversionSettings(settings);
+  if (!message.empty()) return message;
+  shell::WorkBlockTable work(shell::kFrameProgramWorkSlots);
+  FrameStore store;
+  message = LoadFrameRange(InputBase(settings), settings.start, settings.end, work, store);
+  if (!message.empty()) return message;
+  for (int32_t f = settings.start; f <= settings.end; ++f) {
+    const FrameRecord& frame = store.frame(f);
+    RgbImage image;
+    StrengthMap strength;
+    SceneHistogram scene;
+    IndexMap index;
+    std::vector<uint8_t> s05, preview;
+    BuildRgbImage(frame, image);
+    BuildStrengthMap(image, settings.intermediate, strength);
+    BuildSceneHistogram(store, f, settings.scene_limit, scene);
+    const ScreenPalette palette = BuildScreenPalette(scene, settings.colour_mode);
+    MapPixels(image, palette, strength, index);
+    BuildS05Image(index, palette, s05);
+    BuildPreviewPicture(frame, index, palette, preview);
+    const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
+    message = shell::SaveWholeFile(OutputPath(settings, name + ".S05"), s05.data(), static_cast<int32_t>(s05.size()));
+    if (message.empty()) {
+      message = shell::SaveWholeFile(OutputPath(settings, "TES_" + name + ".bmp"), preview.data(),
+                                     static_cast<int32_t>(preview.size()));
+    }
+    if (!message.empty()) return message;
+  }
+  return std::string(kFinished);
 }
 
 }  // namespace picbake::baseline

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "picbake/bmp_frame.h"
 #include "picbake/colour_code.h"
+#include "picbake/conversion_run.h"
 #include "picbake/palette.h"
 
 namespace picbake::baseline {
@@ -23,5 +26,12 @@ int64_t FrameDifference(const FrameRecord& a, const FrameRecord& b);
 
 // Frame f's histogram plus its neighbours', every difference computed anew.
 void BuildSceneHistogram(const FrameStore& store, int32_t f, int scene_limit, SceneHistogram& out);
+
+// A whole run done plainly, as the program did it while it held every frame:
+// all frames of the range loaded and checked first, then frame after frame
+// converted (the scene walk above, the real palette search and pixel
+// mapping) and its two files written. Returns the run's final message
+// ("終了しました" or the first failure).
+std::string ConvertSeriesPlainly(const ConversionSettings& settings);
 
 }  // namespace picbake::baseline
