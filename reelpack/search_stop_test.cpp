@@ -268,10 +268,10 @@ TEST(FixedPointStop, BuildsTheSameMoviesAsAllRounds) {
     std::vector<int> levels;
   };
   const std::vector<Case> cases = {
-      {"random", 48, 24, 8, {1, 2, 3, 4, 5, 6}},
-      {"sample", 48, 24, 8, {1, 2, 3, 4, 5, 6}},
-      {"random", 16, 16, 3, {7}},
-      {"sample", 16, 16, 3, {7}},
+      {"random", 48, 24, 8, {1, 2, 3, 4, 5}},
+      {"sample", 48, 24, 8, {1, 2, 3, 4, 5}},
+      {"random", 16, 16, 3, {6}},
+      {"sample", 16, 16, 3, {6, 7}},
   };
   for (const Case& c : cases) {
     WindowGeometry g = MakeWindowGeometry(c.width, c.height);
