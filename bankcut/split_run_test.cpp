@@ -1,8 +1,6 @@
 #include "bankcut/split_run.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -136,11 +134,11 @@ TEST(RunSplit, BareNameUsesTheCurrentFolder) {
   folder.Write("mov.bin", Stream(10, 3));
   folder.Write("wav.bin", Stream(20, 4));
   folder.Write("IDX00.DAT", kIndex);
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path().c_str()), 0);
-  Split got = RunOn("mov.bin");
-  ASSERT_EQ(chdir(previous), 0);
+  Split got;
+  {
+    shell::CurrentFolder inside(folder.path());
+    got = RunOn("mov.bin");
+  }
   ExpectMessage(got, kFinished);
   EXPECT_EQ(folder.Entries(),
             (std::vector<std::string>{"IDX00.DAT", "mov.bin", "mov00.BIN", "wav.bin", "wav00.BIN"}));
@@ -211,10 +209,8 @@ TEST(RunSplit, IndexOfFiveBytesIsEnough) {
 }
 
 void WriteSparse(const shell::TestFolder& folder, const std::string& name, int64_t length) {
-  int fd = open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, length), 0);
-  close(fd);
+  folder.Write(name, {});
+  std::filesystem::resize_file(folder.path() / name, static_cast<uintmax_t>(length));
 }
 
 TEST(RunSplit, StreamsOfMoreThan100PiecesAreRefusedBeforeWriting) {

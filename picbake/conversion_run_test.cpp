@@ -1,7 +1,6 @@
 #include "picbake/conversion_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>

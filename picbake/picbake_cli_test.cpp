@@ -99,6 +99,7 @@ TEST(PicbakeCommandLine, ExitStatuses) {
   EXPECT_EQ(RunPicbake({"--start", "3", "--end", "2", folder / "s0000.bmp"}), 1);
 }
 
+#ifndef _WIN32  // stop requests sent as POSIX signals
 int saves_before_stop = 0;
 std::string StopAtTheThirdSave(std::string_view) {
   if (++saves_before_stop == 3) raise(SIGTERM);
@@ -128,6 +129,7 @@ TEST(PicbakeCommandLine, ATerminationRequestKeepsOnlyWholeFiles) {
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, (std::vector<std::string>{"0000.S05", "TES_0000.bmp"}));
 }
+#endif
 
 }  // namespace
 }  // namespace picbake

@@ -1,7 +1,6 @@
 #include "reelpack/build_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -237,6 +236,7 @@ TEST(BuildRun, WritingFailures) {
   }
 }
 
+#ifndef _WIN32  // stop requests sent as POSIX signals
 int streams_written = 0;  // before the request
 std::string StopDuringTheIndex(std::string_view temporary) {
   if (temporary.find("IDX00.DAT") != std::string_view::npos) {
@@ -271,6 +271,7 @@ TEST(BuildRun, ATerminationRequestBetweenTheTwoFilesKeepsTheOldPair) {
   EXPECT_EQ(folder.Read("IDX00.DAT"), (Bytes{4, 5}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"0000.S05", "0001.S05", "IDX00.DAT", "mov.bin"}));
 }
+#endif
 
 TEST(BuildRun, CancelStopsWithoutWriting) {
   TestFolder folder;

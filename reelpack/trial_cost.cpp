@@ -18,13 +18,18 @@ using Row = unsigned __int128;
 // The trial's bit counting and plane loops gain much from the population
 // count instruction and wide vectors; other processors take the plain build.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define REELPACK_WIDE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #define REELPACK_INLINE inline __attribute__((always_inline))
 #define REELPACK_HAS_WIDE_ROWS 1
 #else
-#define REELPACK_WIDE_CLONES
 #define REELPACK_INLINE inline
 #define REELPACK_HAS_WIDE_ROWS 0
+#endif
+// The clones are chosen through the loader's indirect functions, which only
+// ELF systems have; elsewhere the plain build serves.
+#if REELPACK_HAS_WIDE_ROWS && defined(__ELF__)
+#define REELPACK_WIDE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define REELPACK_WIDE_CLONES
 #endif
 
 constexpr int kBlocksBeforeForced = kForcedAddressAfter / kLiteralBlockMax + 1;  // 126th full block on

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace samplegen {
 namespace {
@@ -119,9 +120,9 @@ std::vector<uint8_t> SampleWave(int64_t frames, int channels, int bits, int rate
   size_t at = 44;
   for (int64_t i = 0; i < frames; ++i) {
     double s = static_cast<double>(i) / rate;
-    double beat = 0.6 + 0.4 * std::sin(2 * M_PI * 2.0 * s);
+    double beat = 0.6 + 0.4 * std::sin(2 * std::numbers::pi * 2.0 * s);
     for (int c = 0; c < channels; ++c) {
-      double v = beat * std::sin(2 * M_PI * (220.0 + 110.0 * c + 40.0 * std::sin(s)) * s);
+      double v = beat * std::sin(2 * std::numbers::pi * (220.0 + 110.0 * c + 40.0 * std::sin(s)) * s);
       if (bits == 8) {
         out[at++] = static_cast<uint8_t>(std::lround(128 + 100 * v));
       } else {

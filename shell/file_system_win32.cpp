@@ -1,7 +1,7 @@
 // Files on Windows: UTF-16 paths at the API, names found without regard to
 // letter case by the file system itself, temporaries created beside their
-// target and put in place with ReplaceFileW (which keeps the replaced entry's
-// name, letter case included) or MoveFileExW.
+// target and put in place with MoveFileExW under the replaced entry's own
+// spelling of its name.
 #include <windows.h>
 
 #include <atomic>
@@ -30,6 +30,16 @@ std::string TemporaryName(const std::string& target, int attempt) {
   std::snprintf(suffix, sizeof suffix, ".part%05lu%04u%02d", static_cast<unsigned long>(GetCurrentProcessId() % 100000),
                 counter.fetch_add(1) % 10000, attempt);
   return target.substr(0, start) + "." + target.substr(start) + suffix;
+}
+
+// An existing entry's path with its name spelt as the folder stores it, so
+// a replacement keeps the entry's letter case.
+std::string NameAsStored(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WideFromUtf8(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return path;
+  FindClose(search);
+  return path.substr(0, NameStart(path)) + Utf8FromWide(found.cFileName);
 }
 
 }  // namespace
@@ -91,6 +101,7 @@ std::string PrepareSave(std::string_view path, PendingSave& save) {
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     return std::string(kCannotCreateFile);
   }
+  save.target = NameAsStored(save.target);
   return {};
 }
 
@@ -127,13 +138,10 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) 
 }
 
 bool MoveIntoPlace(PendingSave& save) {
-  const std::wstring temporary = WideFromUtf8(save.temporary);
-  const std::wstring target = WideFromUtf8(save.target);
-  if (!save.creates_entry &&
-      ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    return true;
-  }
-  return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const DWORD attributes = Attributes(save.target);  // a folder may have taken the name meanwhile
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  return MoveFileExW(WideFromUtf8(save.temporary).c_str(), WideFromUtf8(save.target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool KeepSecondName(PendingSave& save) {

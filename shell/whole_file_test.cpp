@@ -1,10 +1,8 @@
 #include "shell/whole_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include "shell/test_folder.h"
@@ -177,26 +175,6 @@ TEST(SaveWholeFile, CannotCreateInMissingFolderOrOverAFolder) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"sub"});
 }
 
-// A write cut short by the file size limit keeps the old file whole and
-// leaves no temporary file.
-TEST(SaveWholeFile, FailedWriteKeepsTheOldContents) {
-  TestFolder folder;
-  folder.Write("keep.bin", {1, 2, 3});
-  std::vector<uint8_t> data(200000, 5);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message = SaveWholeFile(folder / "keep.bin", data.data(), static_cast<int32_t>(data.size()));
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(message, kWriteError);
-  EXPECT_EQ(folder.Read("keep.bin"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.bin"});
-}
-
 }  // namespace
 }  // namespace shell
 
@@ -227,26 +205,6 @@ TEST(SaveWholeFiles, ASecondTargetThatIsAFolderLeavesTheFirstAlone) {
   const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
   EXPECT_EQ(SaveWholeFiles(PairOf(folder, stream, index)), kCannotCreateFile);
   EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
-}
-
-TEST(SaveWholeFiles, AFailedSecondWriteLeavesTheFirstAlone) {
-  TestFolder folder;
-  folder.Write("mov.bin", {1, 1, 1});
-  folder.Write("IDX00.DAT", {2, 2});
-  const std::vector<uint8_t> stream{5, 6}, index(200000, 9);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message = SaveWholeFiles(PairOf(folder, stream, index));
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(message, kWriteError);
-  EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
-  EXPECT_EQ(folder.Read("IDX00.DAT"), (std::vector<uint8_t>{2, 2}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
 }
 

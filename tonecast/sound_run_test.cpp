@@ -1,7 +1,6 @@
 #include "tonecast/sound_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -248,11 +247,11 @@ TEST(RunSoundConversion, LoaderAndMemoryMessages) {
 TEST(RunSoundConversion, BareFileNameConvertsButWritesNothing) {
   shell::TestFolder folder;
   folder.Write("voice.wav", Wave({Fmt(), Data({1, 2})}));
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path().c_str()), 0);
-  Outcome got = Convert("voice.wav");
-  ASSERT_EQ(chdir(previous), 0);
+  Outcome got;
+  {
+    shell::CurrentFolder inside(folder.path());
+    got = Convert("voice.wav");
+  }
   ASSERT_EQ(got.messages.size(), 1u);
   EXPECT_EQ(got.messages[0].text, kBadFileName);
   EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kNone);

@@ -1,7 +1,6 @@
 #include "tonecast/sound_stream.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -109,12 +108,12 @@ TEST(WriteSoundStream, ReplacesAnOlderLongerStreamWhole) {
 
 TEST(WriteSoundStream, NameWithoutFolderWritesNothing) {
   shell::TestFolder folder;
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path().c_str()), 0);
-  const uint8_t samples[] = {1};
-  std::string message = WriteSoundStream("voice.wav", samples, 1);
-  ASSERT_EQ(chdir(previous), 0);
+  std::string message;
+  {
+    shell::CurrentFolder inside(folder.path());
+    const uint8_t samples[] = {1};
+    message = WriteSoundStream("voice.wav", samples, 1);
+  }
   EXPECT_EQ(message, kBadFileName);
   EXPECT_TRUE(folder.Entries().empty());
 }

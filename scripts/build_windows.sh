@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with MinGW-w64 into build-windows/ and
+# leaves picbake.exe, reelpack.exe, tonecast.exe and bankcut.exe, statically
+# linked, in build-windows/ itself. With --tests the test programs are built
+# too (they run under Wine: scripts/test_windows.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+targets=(picbake reelpack tonecast bankcut)
+if [[ ${1:-} == --tests ]]; then
+  targets+=(shell_test picbake_test reelpack_test tonecast_test bankcut_test)
+fi
+
+packages=(cmake make g++-mingw-w64-x86-64 libgtest-dev wine wine64)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_DIALOGS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-windows -j"$(nproc)" --target "${targets[@]}"
+for program in picbake reelpack tonecast bankcut; do
+  cp "build-windows/$program/$program.exe" "build-windows/$program.exe"
+done
+ls -l build-windows/*.exe
