@@ -261,7 +261,7 @@ TEST(RunConversion, RefusesOutputsThatWouldReplaceItsInputs) {
   shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
   EXPECT_EQ(RunConversion(settings, tool, 2), RunOutcome::kFailed);
   ASSERT_EQ(port.messages.size(), 1u);
-  EXPECT_EQ(port.messages[0].text, shell::OutputIsAnInputMessage(folder / "TES_0000.bmp"));
+  EXPECT_EQ(port.messages[0].text, shell::OutputIsAnInputMessage(OutputPath(settings, "TES_0000.bmp")));
   EXPECT_EQ(port.messages[0].icon, MessageIcon::kWarning);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"TES_0000.bmp", "TES_0001.bmp", "TES_0002.bmp",
                                                         "TES_0003.bmp"}));

@@ -269,3 +269,37 @@ TEST(ReadFilePart, ReadsAPieceOrSaysWhyNot) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+// Names with Japanese characters, in a folder named with them, read and
+// replaced whole, the letter case of the Latin part not mattering.
+TEST(WholeFile, JapaneseNamesAreReadAndReplacedWhole) {
+  TestFolder folder;
+  std::filesystem::create_directory(folder.path() / Utf8Path("動画"));
+  folder.Write("動画/テスト0000.S05", {1, 2, 3});
+  WorkBlockTable table(8);
+  Loaded got = Load(table, folder / "動画/テスト0000.s05", 0);
+  ASSERT_EQ(got.message, "");
+  EXPECT_EQ(got.length, 3);
+
+  const uint8_t replacement[2] = {9, 8};
+  EXPECT_EQ(SaveWholeFile(folder / "動画/テスト0000.s05", replacement, 2), "");
+  EXPECT_EQ(folder.Read("動画/テスト0000.S05"), (std::vector<uint8_t>{9, 8}));
+  const std::vector<uint8_t> stream{4}, index{5, 6};
+  const FileToSave pair[] = {{folder / "動画/ムービー.bin", stream.data(), 1},
+                             {folder / "動画/目次.DAT", index.data(), 2}};
+  EXPECT_EQ(SaveWholeFiles(pair), "");
+  EXPECT_EQ(folder.Read("動画/目次.DAT"), index);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / Utf8Path("動画"))) {
+    names.push_back(Utf8Text(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"テスト0000.S05", "ムービー.bin", "目次.DAT"}));
+  EXPECT_TRUE(IsFolder(folder / "動画"));
+}
+
+}  // namespace
+}  // namespace shell
