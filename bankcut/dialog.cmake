@@ -1,7 +1,6 @@
-# The dialog front end of bankcut (included when Qt 6 is found).
-target_sources(bankcut PRIVATE bankcut_dialog.cpp)
-target_link_libraries(bankcut PRIVATE shell_dialog Qt6::Widgets)
-target_compile_definitions(bankcut PRIVATE HAVE_DIALOGS)
+# The dialog front end of bankcut (included when Qt 6 is found): the program
+# bankcut-dialog, which bankcut starts when it is given no arguments.
+add_dialog_program(bankcut SOURCES bankcut_dialog.cpp LIBS bankcut_core)
 
 add_dialog_test(bankcut_dialog_test
   SOURCES bankcut_dialog_test.cpp bankcut_dialog.cpp

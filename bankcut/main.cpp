@@ -4,10 +4,17 @@
 #include "bankcut/bankcut_dialog.h"
 #endif
 
-int main(int argc, char** argv) {
-#ifdef HAVE_DIALOGS
-  return shell::RunProgram(argc, argv, "bankcut", bankcut::RunCommandLine, bankcut::RunDialogProgram);
+namespace {
+
+#if defined(HAVE_DIALOGS)
+constexpr shell::ProgramEntry kDialog = bankcut::RunDialogProgram;
+#elif defined(DIALOG_PROGRAM_BESIDE)
+int StartDialog(int argc, char** argv) { return shell::StartDialogProgramBeside(argc, argv, "bankcut"); }
+constexpr shell::ProgramEntry kDialog = StartDialog;
 #else
-  return shell::RunProgram(argc, argv, "bankcut", bankcut::RunCommandLine, nullptr);
+constexpr shell::ProgramEntry kDialog = nullptr;
 #endif
-}
+
+}  // namespace
+
+int main(int argc, char** argv) { return shell::RunProgram(argc, argv, "bankcut", bankcut::RunCommandLine, kDialog); }

@@ -1,7 +1,6 @@
-# The dialog front end of picbake (included when Qt 6 is found).
-target_sources(picbake PRIVATE picbake_dialog.cpp)
-target_link_libraries(picbake PRIVATE shell_dialog Qt6::Widgets)
-target_compile_definitions(picbake PRIVATE HAVE_DIALOGS)
+# The dialog front end of picbake (included when Qt 6 is found): the program
+# picbake-dialog, which picbake starts when it is given no arguments.
+add_dialog_program(picbake SOURCES picbake_dialog.cpp LIBS picbake_core)
 
 add_dialog_test(picbake_dialog_test
   SOURCES picbake_dialog_test.cpp picbake_dialog.cpp

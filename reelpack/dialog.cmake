@@ -1,7 +1,6 @@
-# The dialog front end of reelpack (included when Qt 6 is found).
-target_sources(reelpack PRIVATE reelpack_dialog.cpp)
-target_link_libraries(reelpack PRIVATE shell_dialog Qt6::Widgets)
-target_compile_definitions(reelpack PRIVATE HAVE_DIALOGS)
+# The dialog front end of reelpack (included when Qt 6 is found): the program
+# reelpack-dialog, which reelpack starts when it is given no arguments.
+add_dialog_program(reelpack SOURCES reelpack_dialog.cpp LIBS reelpack_core)
 
 add_dialog_test(reelpack_dialog_test
   SOURCES reelpack_dialog_test.cpp reelpack_dialog.cpp

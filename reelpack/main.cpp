@@ -4,10 +4,17 @@
 #include "reelpack/reelpack_dialog.h"
 #endif
 
-int main(int argc, char** argv) {
-#ifdef HAVE_DIALOGS
-  return shell::RunProgram(argc, argv, "reelpack", reelpack::RunCommandLine, reelpack::RunDialogProgram);
+namespace {
+
+#if defined(HAVE_DIALOGS)
+constexpr shell::ProgramEntry kDialog = reelpack::RunDialogProgram;
+#elif defined(DIALOG_PROGRAM_BESIDE)
+int StartDialog(int argc, char** argv) { return shell::StartDialogProgramBeside(argc, argv, "reelpack"); }
+constexpr shell::ProgramEntry kDialog = StartDialog;
 #else
-  return shell::RunProgram(argc, argv, "reelpack", reelpack::RunCommandLine, nullptr);
+constexpr shell::ProgramEntry kDialog = nullptr;
 #endif
-}
+
+}  // namespace
+
+int main(int argc, char** argv) { return shell::RunProgram(argc, argv, "reelpack", reelpack::RunCommandLine, kDialog); }

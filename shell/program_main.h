@@ -13,6 +13,11 @@ using ProgramEntry = int (*)(int argc, char** argv);
 // dialog may be null in a build without dialogs: then the program says so.
 int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry command_line, ProgramEntry dialog);
 
+// Where the dialog is a program of its own (PROGRAM-dialog in this program's
+// folder, so the command line never loads the dialog toolkit): starts it in
+// this process's place. Returns only when it cannot be started.
+int StartDialogProgramBeside(int argc, char** argv, std::string_view name);
+
 // Whether standard error is a terminal (the progress bar is drawn only there).
 bool StandardErrorIsTerminal();
 

@@ -1,15 +1,43 @@
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
+#include "shell/console_port.h"
 #include "shell/program_main.h"
 
 namespace shell {
+namespace {
+
+constexpr size_t kLongestPath = 4096;
+
+}  // namespace
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 void PrepareTerminal() {}
+
+int StartDialogProgramBeside(int argc, char** argv, std::string_view name) {
+  (void)argc;
+  std::string own(kLongestPath, '\0');
+  const ssize_t length = readlink("/proc/self/exe", own.data(), own.size() - 1);
+  own = length > 0 ? own.substr(0, static_cast<size_t>(length)) : std::string(argv[0]);
+  const size_t slash = own.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : own.substr(0, slash);
+  const std::string dialog = folder + "/" + std::string(name) + "-dialog";
+  std::vector<char*> arguments{const_cast<char*>(dialog.c_str()), nullptr};
+  execv(dialog.c_str(), arguments.data());
+  std::fprintf(stderr,
+               "%.*s: the dialog program %s could not be started (%s);\n"
+               "see %.*s --help for the command line\n",
+               static_cast<int>(name.size()), name.data(), dialog.c_str(), std::strerror(errno),
+               static_cast<int>(name.size()), name.data());
+  return kExitUsage;
+}
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 

@@ -1,7 +1,6 @@
-# The dialog front end of tonecast (included when Qt 6 is found).
-target_sources(tonecast PRIVATE tonecast_dialog.cpp)
-target_link_libraries(tonecast PRIVATE shell_dialog Qt6::Widgets)
-target_compile_definitions(tonecast PRIVATE HAVE_DIALOGS)
+# The dialog front end of tonecast (included when Qt 6 is found): the program
+# tonecast-dialog, which tonecast starts when it is given no arguments.
+add_dialog_program(tonecast SOURCES tonecast_dialog.cpp LIBS tonecast_core)
 
 add_dialog_test(tonecast_dialog_test
   SOURCES tonecast_dialog_test.cpp tonecast_dialog.cpp

@@ -4,10 +4,17 @@
 #include "tonecast/tonecast_dialog.h"
 #endif
 
-int main(int argc, char** argv) {
-#ifdef HAVE_DIALOGS
-  return shell::RunProgram(argc, argv, "tonecast", tonecast::RunCommandLine, tonecast::RunDialogProgram);
+namespace {
+
+#if defined(HAVE_DIALOGS)
+constexpr shell::ProgramEntry kDialog = tonecast::RunDialogProgram;
+#elif defined(DIALOG_PROGRAM_BESIDE)
+int StartDialog(int argc, char** argv) { return shell::StartDialogProgramBeside(argc, argv, "tonecast"); }
+constexpr shell::ProgramEntry kDialog = StartDialog;
 #else
-  return shell::RunProgram(argc, argv, "tonecast", tonecast::RunCommandLine, nullptr);
+constexpr shell::ProgramEntry kDialog = nullptr;
 #endif
-}
+
+}  // namespace
+
+int main(int argc, char** argv) { return shell::RunProgram(argc, argv, "tonecast", tonecast::RunCommandLine, kDialog); }
