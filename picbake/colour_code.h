@@ -20,9 +20,10 @@ using SceneHistogram = std::array<int32_t, kColourCodes>;
 // 16 ColourCodes; entry 0 is always 0 (black). A code may stand in several entries.
 using ScreenPalette = std::array<int32_t, kPaletteEntries>;
 
-constexpr int CodeRed(int code) { return code / 64; }
-constexpr int CodeGreen(int code) { return (code / 8) % 8; }
-constexpr int CodeBlue(int code) { return code % 8; }
+// For codes 0..511 (the shifts and masks spare the sign handling of / and %).
+constexpr int CodeRed(int code) { return code >> 6; }
+constexpr int CodeGreen(int code) { return (code >> 3) & 7; }
+constexpr int CodeBlue(int code) { return code & 7; }
 
 constexpr int ColourCodeOf(int red8, int green8, int blue8) {
   return (red8 / 32) * 64 + (green8 / 32) * 8 + blue8 / 32;

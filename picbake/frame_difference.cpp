@@ -1,8 +1,9 @@
 #include "picbake/frame_difference.h"
 
-#if defined(__x86_64__) || defined(_M_X64)
+#include "picbake/wide_loops.h"
+
+#ifdef PICBAKE_X86_64
 #include <immintrin.h>
-#define PICBAKE_X86_64 1
 #endif
 
 namespace picbake {
@@ -29,7 +30,7 @@ uint64_t SadSse2(const uint8_t* a, const uint8_t* b, size_t n) {
   return sum + SadScalar(a + i, b + i, n - i);
 }
 
-__attribute__((target("avx2"))) uint64_t SadAvx2(const uint8_t* a, const uint8_t* b, size_t n) {
+PICBAKE_AVX2 uint64_t SadAvx2(const uint8_t* a, const uint8_t* b, size_t n) {
   __m256i total = _mm256_setzero_si256();
   size_t i = 0;
   for (; i + 32 <= n; i += 32) {
@@ -42,18 +43,13 @@ __attribute__((target("avx2"))) uint64_t SadAvx2(const uint8_t* a, const uint8_t
                        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
   return sum + SadSse2(a + i, b + i, n - i);
 }
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 }  // namespace
 
 uint64_t SumOfAbsoluteDifferences(const uint8_t* a, const uint8_t* b, size_t n) {
 #ifdef PICBAKE_X86_64
-  return HasAvx2() ? SadAvx2(a, b, n) : SadSse2(a, b, n);
+  return UseAvx2() ? SadAvx2(a, b, n) : SadSse2(a, b, n);
 #else
   return SadScalar(a, b, n);
 #endif

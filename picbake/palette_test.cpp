@@ -5,6 +5,9 @@
 #include <random>
 
 #include "bench/picbake/baseline.h"
+#include "picbake/bmp_frame.h"
+#include "picbake/wide_loops.h"
+#include "samplegen/samplegen.h"
 
 namespace picbake {
 namespace {
@@ -104,6 +107,57 @@ TEST(BuildScreenPalette, AbandonedSumsChooseAsFullSums) {
   for (int i = 0; i < 60; ++i) weights[random() % kColourCodes] += 1 + static_cast<int32_t>(random() % 500);
   EXPECT_EQ(baseline::SearchScreenPalette(weights, ColourMode::kA, false),
             baseline::SearchScreenPalette(weights, ColourMode::kA, true));
+}
+
+// The search with its AVX2 loops and with the plain ones agrees with the
+// straightforward search: a picture of the sample movie, colours crowding
+// the black and white corners, and weights near the largest an int32 holds
+// (the products of weights and distances need all 64 bits).
+TEST(BuildScreenPalette, BothLoopsAgreeWithTheStraightforwardSearch) {
+  struct Case {
+    const char* what;
+    SceneHistogram histogram;
+  };
+  std::vector<Case> cases;
+  {
+    const auto file = samplegen::EncodeBmp(64, 48, samplegen::SamplePicture(37, 64, 48));
+    FrameRecord frame;
+    ASSERT_EQ(CheckFrame(file.data(), static_cast<int32_t>(file.size()), frame), "");
+    frame.bytes = file.data();
+    frame.length = static_cast<int32_t>(file.size());
+    CountColourHistogram(frame, frame.histogram);
+    cases.push_back({"a sample picture", frame.histogram});
+  }
+  {
+    SceneHistogram corners{};
+    std::mt19937 random(9);
+    for (int i = 0; i < 30; ++i) {
+      const int level = static_cast<int>(random() % 2) * 6;
+      corners[Code(level + static_cast<int>(random() % 2), level + static_cast<int>(random() % 2),
+                   level + static_cast<int>(random() % 2))] += 1 + static_cast<int32_t>(random() % 900);
+    }
+    corners[Code(3, 4, 3)] = 50;
+    cases.push_back({"the black and white corners", corners});
+  }
+  {
+    SceneHistogram heavy{};
+    for (int code : {0, 7, 100, 300, 448, 511, 222}) heavy[code] = INT32_MAX - code;
+    heavy[Code(2, 2, 2)] = 1;
+    cases.push_back({"weights near 2^31", heavy});
+  }
+  for (const Case& c : cases) {
+    for (ColourMode mode : {ColourMode::kA, ColourMode::kB, ColourMode::kD}) {
+      SceneHistogram weights = c.histogram;
+      ReweightSceneHistogram(weights, mode);
+      const ScreenPalette expected = baseline::SearchScreenPalette(weights, mode, true);
+      for (bool wide : {true, false}) {
+        AllowAvx2(wide);
+        EXPECT_EQ(SearchScreenPalette(weights, mode), expected)
+            << c.what << ", mode " << static_cast<int>(mode) << (wide ? ", AVX2" : ", plain");
+      }
+      AllowAvx2(true);
+    }
+  }
 }
 
 }  // namespace

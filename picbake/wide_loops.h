@@ -1,0 +1,41 @@
+// Hot loops compiled for AVX2 beside the baseline instruction set.
+//
+// PICBAKE_WIDE_LOOPS on a function makes the compiler emit both versions and
+// the processor pick one when the program starts (where the executable format
+// allows it). Code written for AVX2 by hand (PICBAKE_AVX2, on x86-64 only)
+// asks UseAvx2(), which tests and benchmarks may turn off with AllowAvx2 to
+// run the plain versions on any processor.
+#pragma once
+
+#include <atomic>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define PICBAKE_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define PICBAKE_WIDE_LOOPS
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PICBAKE_X86_64 1
+#define PICBAKE_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace picbake {
+
+inline std::atomic<bool>& Avx2Allowed() {
+  static std::atomic<bool> allowed{true};
+  return allowed;
+}
+
+// Whether the hand-written AVX2 versions may run (they run only where the
+// processor has AVX2).
+inline void AllowAvx2(bool allowed) { Avx2Allowed().store(allowed, std::memory_order_relaxed); }
+
+#ifdef PICBAKE_X86_64
+inline bool UseAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && Avx2Allowed().load(std::memory_order_relaxed);
+}
+#endif
+
+}  // namespace picbake
