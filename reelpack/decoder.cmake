@@ -9,15 +9,6 @@ add_unit_test(reelpack_decoder_test
   LIBS reelpack_decoder)
 
 # Every kept frame of real and random series decodes back to its source.
-if(TARGET reelpack_core AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/roundtrip_test.cpp)
-  set(roundtrip_libs reelpack_core reelpack_decoder samplegen_lib shell)
-  if(TARGET picbake_core)
-    list(APPEND roundtrip_libs picbake_core)
-  endif()
-  add_unit_test(reelpack_roundtrip_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/roundtrip_test.cpp
-    LIBS ${roundtrip_libs})
-  if(TARGET picbake_core)
-    target_compile_definitions(reelpack_roundtrip_test PRIVATE HAVE_PICBAKE_CORE)
-  endif()
-endif()
+add_unit_test(reelpack_roundtrip_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/roundtrip_test.cpp
+  LIBS reelpack_core reelpack_decoder picbake_core samplegen_lib shell)

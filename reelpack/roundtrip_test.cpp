@@ -15,9 +15,7 @@
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"
-#ifdef HAVE_PICBAKE_CORE
 #include "picbake/conversion_run.h"
-#endif
 
 namespace reelpack {
 namespace {
@@ -184,10 +182,8 @@ void WriteSeries(const shell::TestFolder& folder, const std::vector<Frame>& fram
 }
 
 // ---------------------------------------------------------------------------
-// Natural-looking series: the sample pictures as picbake converts them, or,
-// in a build without picbake, mapped to the nearest colour of a fixed palette.
+// Natural-looking series: the sample pictures as picbake converts them.
 
-#ifdef HAVE_PICBAKE_CORE
 void MakeSampleSeries(const shell::TestFolder& folder, int frames, int width, int height) {
   for (int n = 0; n < frames; ++n) {
     folder.Write("clip" + shell::FrameNumberText(n) + ".bmp",
@@ -201,35 +197,6 @@ void MakeSampleSeries(const shell::TestFolder& folder, int frames, int width, in
   shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
   ASSERT_EQ(picbake::RunConversion(settings, tool, 1), shell::RunOutcome::kSucceeded) << port.LastText();
 }
-#else
-void MakeSampleSeries(const shell::TestFolder& folder, int frames, int width, int height) {
-  static const uint16_t kCodes[16] = {0, 7, 56, 63, 448, 455, 504, 511, 146, 219, 292, 73, 100, 300, 420, 200};
-  for (int n = 0; n < frames; ++n) {
-    Frame f;
-    for (int k = 0; k < 16; ++k) {
-      f.palette[2 * k] = static_cast<uint8_t>((kCodes[k] / 64) * 16 + kCodes[k] % 8);
-      f.palette[2 * k + 1] = static_cast<uint8_t>((kCodes[k] / 8) % 8);
-    }
-    const std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(n, width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const samplegen::Rgb& p = picture[static_cast<size_t>(y) * width + x];
-        int best = 0;
-        long best_distance = -1;
-        for (int k = 0; k < 16; ++k) {
-          const long dr = p.r - (kCodes[k] / 64) * 255 / 7, dg = p.g - ((kCodes[k] / 8) % 8) * 255 / 7,
-                     db = p.b - (kCodes[k] % 8) * 255 / 7;
-          const long d = dr * dr + dg * dg + db * db;
-          if (best_distance < 0 || d < best_distance) best = k, best_distance = d;
-        }
-        uint8_t& byte = f.pixels[static_cast<size_t>(y) * kLineBytes + x / 2];
-        byte = static_cast<uint8_t>(x % 2 == 0 ? (byte & 0x0F) | best << 4 : (byte & 0xF0) | best);
-      }
-    }
-    folder.Write(shell::FrameNumberText(n) + ".S05", S05File(f));
-  }
-}
-#endif
 
 // ---------------------------------------------------------------------------
 

@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the sample need on a Debian machine
-# (run as root). Does nothing when everything is there already.
+# Installs what a script needs on a Debian machine (run as root), by group;
+# does nothing when everything is there already.
+#   bash scripts/install_deps.sh GROUP...
+#     build       compiler and CMake (the programs alone)
+#     tests       GoogleTest and GoogleMock
+#     dialogs     Qt 6 Widgets and a Japanese font for the dialogs and their tests
+#     screenshots a virtual X server for pictures of the dialogs
+#     benchmarks  Google Benchmark
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev xvfb xauth fonts-ipafont-gothic imagemagick)
+packages=()
+for group in "$@"; do
+  case $group in
+    build) packages+=(cmake g++ make) ;;
+    tests) packages+=(libgtest-dev libgmock-dev) ;;
+    dialogs) packages+=(qt6-base-dev fonts-ipafont-gothic) ;;
+    screenshots) packages+=(xvfb xauth) ;;
+    benchmarks) packages+=(libbenchmark-dev) ;;
+    *) echo "install_deps.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -5,7 +5,10 @@
 # Everything lands in out/sample/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Only what the chain runs is built: no dialogs, tests or benchmarks.
+bash scripts/install_deps.sh build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_DIALOGS=OFF -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target samplegen picbake reelpack tonecast bankcut
 root=$PWD
 bin=$root/build
 out=$root/out/sample

@@ -14,8 +14,9 @@ build=${1:-$root/build}
 docs=$root/docs
 programs=(picbake reelpack tonecast bankcut)
 
+bash scripts/install_deps.sh screenshots
 for p in "${programs[@]}" samplegen; do
-  if [[ ! -x $build/$p/$p ]]; then
+  if [[ ! -x $build/$p/$p || ( $p != samplegen && ! -x $build/$p/$p-dialog ) ]]; then
     bash scripts/build.sh
     build=$root/build
     break

@@ -3,8 +3,9 @@
 # build-check/ and runs the whole test suite (dialog tests offscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install_deps.sh
-cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DBUILD_DIALOGS=ON >/dev/null
+bash scripts/install_deps.sh build tests dialogs
+cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DBUILD_DIALOGS=ON \
+  -DBUILD_TESTS=ON >/dev/null
 cmake --build build-check -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
