@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shell/console_port.h"
+#include "shell/processors.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -32,6 +33,9 @@ constexpr const char* kHelp =
     "                       share the palette's scene (0: identical only; inf:\n"
     "                       every frame within 1000) [1]\n"
     "  --output-dir DIR     an existing folder for the outputs [the current folder]\n"
+    "  --threads N          threads reading and converting the frames, 1..64 [one\n"
+    "                       for each processor this process may run on]; the\n"
+    "                       outputs are the same with any number\n"
     "  -h, --help           this text\n"
     "Numbers are read as the dialog reads them: text without digits reads 0.\n"
     "\n"
@@ -62,6 +66,8 @@ bool ReadSceneLimit(const std::string& text, int& limit) {
   else return false;
   return true;
 }
+
+static_assert(kMostThreads == 64, "the help text names the thread limit");
 
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "picbake: %s\nTry 'picbake --help' for more information.\n", problem.c_str());
@@ -94,7 +100,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     const bool known = argument == "--start" || argument == "--end" || argument == "--offset" ||
                        argument == "--intermediate" || argument == "--colour" || argument == "--scene" ||
-                       argument == "--output-dir";
+                       argument == "--output-dir" || argument == "--threads";
     if (!known) {
       parsed.usage_error = "unknown option " + argument;
       return parsed;
@@ -128,6 +134,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         parsed.usage_error = "--scene takes 0, 1, 2 or inf, not '" + value + "'";
         return parsed;
       }
+    } else if (argument == "--threads") {
+      parsed.threads = shell::ReadNumber(value);
+      if (parsed.threads < 1 || parsed.threads > kMostThreads) {
+        parsed.usage_error = "--threads takes 1 to " + std::to_string(kMostThreads) + ", not '" + value + "'";
+        return parsed;
+      }
     } else {
       if (!shell::IsFolder(value)) {
         parsed.usage_error = "--output-dir '" + value + "' is not an existing folder";
@@ -156,7 +168,8 @@ int RunCommandLine(int argc, char** argv) {
   shell::ConsolePort port(frames);
   shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
   port.Attach(tool);
-  return port.Finish(RunConversion(settings, tool));
+  const int threads = parsed.threads > 0 ? parsed.threads : shell::UsableProcessorCount();
+  return port.Finish(RunConversion(settings, tool, threads));
 }
 
 }  // namespace picbake

@@ -1,6 +1,7 @@
 // The command line of picbake:
 //   picbake [--start N] [--end N] [--offset N] [--intermediate on|off]
-//           [--colour A|B|C|D] [--scene 0|1|2|inf] [--output-dir DIR] FILE
+//           [--colour A|B|C|D] [--scene 0|1|2|inf] [--output-dir DIR]
+//           [--threads N] FILE
 #pragma once
 
 #include <string>
@@ -10,8 +11,11 @@
 
 namespace picbake {
 
+inline constexpr int kMostThreads = 64;
+
 struct ParsedCommandLine {
   ConversionSettings settings;
+  int threads = 0;          // 1..kMostThreads; 0: one for each usable processor
   std::string usage_error;  // "" when the arguments are usable
 };
 

@@ -74,9 +74,32 @@ TEST(PicbakeCommandLine, ParseUsageErrors) {
       {{"--intermediate", "yes", "a.bmp"}, "--intermediate takes on or off, not 'yes'"},
       {{"--colour", "E", "a.bmp"}, "--colour takes A, B, C or D, not 'E'"},
       {{"--scene", "3", "a.bmp"}, "--scene takes 0, 1, 2 or inf, not '3'"},
+      {{"--threads", "0", "a.bmp"}, "--threads takes 1 to 64, not '0'"},
+      {{"--threads=65", "a.bmp"}, "--threads takes 1 to 64, not '65'"},
+      {{"--threads", "many", "a.bmp"}, "--threads takes 1 to 64, not 'many'"},
+      {{"a.bmp", "--threads"}, "--threads needs a value"},
       {{"--output-dir", "/no/such/folder", "a.bmp"}, "--output-dir '/no/such/folder' is not an existing folder"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.arguments).usage_error, c.error);
+}
+
+TEST(PicbakeCommandLine, ParseReadsTheThreadCount) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int threads;
+  };
+  const Case cases[] = {
+      {{"a0000.bmp"}, 0},
+      {{"--threads", "1", "a0000.bmp"}, 1},
+      {{"--threads=3", "a0000.bmp"}, 3},
+      {{"a0000.bmp", "--threads", "64"}, 64},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.usage_error, "");
+    EXPECT_EQ(parsed.threads, c.threads) << c.arguments.size();
+    EXPECT_EQ(parsed.settings.source_name, "a0000.bmp");
+  }
 }
 
 int RunPicbake(std::vector<std::string> arguments) {
@@ -95,6 +118,10 @@ TEST(PicbakeCommandLine, ExitStatuses) {
   EXPECT_EQ(RunPicbake({"--bogus", folder / "s0000.bmp"}), 2);
   EXPECT_EQ(RunPicbake({"--end", "1", "--output-dir", folder / "out", folder / "s0000.bmp"}), 0);
   EXPECT_TRUE(folder.Has("out/TES_0001.bmp"));
+  for (const char* threads : {"1", "3"}) {
+    EXPECT_EQ(RunPicbake({"--threads", threads, "--end", "1", "--output-dir", folder / "out", folder / "s0000.bmp"}), 0);
+  }
+  EXPECT_EQ(RunPicbake({"--threads", "0", folder / "s0000.bmp"}), 2);
   EXPECT_EQ(RunPicbake({"--end", "2", "--output-dir", folder / "out", folder / "s0000.bmp"}), 1);  // no frame 2
   EXPECT_EQ(RunPicbake({"--start", "3", "--end", "2", folder / "s0000.bmp"}), 1);
 }
