@@ -96,6 +96,7 @@ inline void FindRowsInReach(const Metric& metric, int a, int32_t m, RowsInReach&
   }
 }
 
+// One code at a time, only the candidates of each row that are in reach.
 void AccumulateGainsPlainly(const Metric& metric, const int32_t* codes, const int32_t* weights,
                             const uint32_t* nearest, size_t counted, Gains& gain) {
   gain.fill(0);
@@ -104,10 +105,14 @@ void AccumulateGainsPlainly(const Metric& metric, const int32_t* codes, const in
     if (nearest[j] == 0) continue;
     FindRowsInReach(metric, codes[j], static_cast<int32_t>(nearest[j]), rows);
     const int64_t w = weights[j];
-    const int32_t* blue_parts = metric.row[CodeBlue(codes[j])].data();
+    const int blue = CodeBlue(codes[j]);
+    const int32_t* blue_parts = metric.row[blue].data();
     for (int i = 0; i < rows.count; ++i) {
+      const int32_t budget = rows.budget[i];
+      const int reach = metric.reach[budget];
       int64_t* row = gain.data() + rows.first[i];
-      for (int x = 0; x < kLevels; ++x) row[x] += w * std::max(rows.budget[i] - blue_parts[x], 0);
+      const int last = std::min(kLevels - 1, blue + reach);
+      for (int x = std::max(0, blue - reach); x <= last; ++x) row[x] += w * (budget - blue_parts[x]);
     }
   }
 }

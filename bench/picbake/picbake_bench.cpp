@@ -1,21 +1,39 @@
-// Benchmark of picbake's palette search, scene judgement and whole run
-// against the straightforward versions in baseline.cpp, on natural-looking
-// 256 × 212 frames of the project's sample generator.
+// Benchmark of picbake against the straightforward versions in baseline.cpp,
+// on natural-looking 256 × 212 frames of the project's sample generator.
 //
-//   picbake_bench [FRAMES [BASELINE_FRAMES]]   (defaults 180 and 6)
+//   picbake_bench [FRAMES [BASELINE_FRAMES]] [--memory N,N,...] [--series DIR] [--rounds R]
+//
+// Defaults: 300 frames, 6 baseline frames, memory runs of 1000 frames, 4 rounds.
 //
 // It first checks that the real and the straightforward versions agree
 // (scene histograms for every scene limit, palettes for every colour mode,
-// and the written bytes of whole frames), then prints frames per second.
-// The straightforward palette search sums every candidate's cost in full; a
-// second figure gives it the abandoned sums too. Files go under TMPDIR (or
-// /tmp); TMPDIR=/dev/shm keeps the disk out of the whole-run figures. Exits
-// 1 when anything disagrees.
+// the written bytes of whole frames), then measures, each fast path beside
+// its plain one in the same run:
+//   - the scene judgement and the palette search (AVX2 loops, the plain
+//     loops, the straightforward search with full and with abandoned sums);
+//   - whole runs in this process: one thread pinned to one processor, and
+//     two threads, in turns (best and median of the rounds);
+//   - whole picbake processes against picbake_plain, which holds every frame
+//     as the program did: a 48-frame series (the process's time against the
+//     time its frames take in a long run), and series of the --memory sizes
+//     (peak resident memory, minor page faults, time).
+// The series of the memory runs repeat the FRAMES sample pictures as hard
+// links unless --series names a folder of clip0000.bmp … to use instead.
+// Files go under TMPDIR (or /tmp); TMPDIR=/dev/shm keeps the disk out of the
+// timings. Exits 1 when anything disagrees or a run fails.
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>  // before shell/test_folder.h, which uses std::sort
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +46,7 @@
 #include "picbake/pixel_mapping.h"
 #include "picbake/s05_image.h"
 #include "picbake/scene_judgement.h"
+#include "picbake/wide_loops.h"
 #include "samplegen/samplegen.h"
 #include "shell/port.h"
 #include "shell/test_folder.h"
@@ -38,12 +57,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 256, kHeight = 212;
-constexpr int kRounds = 4;
+constexpr int kShortSeries = 48;
+constexpr int kProcessRounds = 5;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+std::string FirstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
 std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
+  std::istringstream in(FirstLine("/proc/loadavg"));
   std::string one, five, fifteen;
   in >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
@@ -66,6 +93,43 @@ double CoreContention() {
   return Seconds(t0) / one;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string List(const std::vector<double>& values, const char* format) {
+  std::string text;
+  for (double v : values) {
+    char item[32];
+    std::snprintf(item, sizeof item, format, v);
+    text += (text.empty() ? "" : ", ") + std::string(item);
+  }
+  return text;
+}
+
+// The calling thread (and the threads it starts) on the first processor of
+// its mask alone, or back on the whole mask.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    CPU_ZERO(&before_);
+    sched_getaffinity(0, sizeof(before_), &before_);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before_)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    sched_setaffinity(0, sizeof(one), &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof(before_), &before_); }
+
+ private:
+  cpu_set_t before_;
+};
+
 class SilentPort : public shell::Port {
  public:
   void ShowMessage(std::string_view text, shell::MessageIcon) override { last = std::string(text); }
@@ -77,7 +141,7 @@ const char* ModeName(picbake::ColourMode mode) {
   return names[static_cast<int>(mode)];
 }
 
-// The frames as the run holds them, in memory.
+// The frames as a run would hold them all, in memory.
 struct Series {
   std::vector<std::vector<uint8_t>> files;
   picbake::FrameStore store;
@@ -100,6 +164,8 @@ Series MakeSeries(int count) {
   return series;
 }
 
+std::string FrameFile(int n) { return "clip" + shell::FrameNumberText(n) + ".bmp"; }
+
 // One frame converted with the straightforward scene judgement and palette
 // search, the other steps as in the run.
 void BaselineConvertFrame(const picbake::FrameStore& store, int32_t f, const picbake::ConversionSettings& settings,
@@ -109,7 +175,8 @@ void BaselineConvertFrame(const picbake::FrameStore& store, int32_t f, const pic
   picbake::BuildStrengthMap(workspace.image, settings.intermediate, workspace.strength);
   picbake::baseline::BuildSceneHistogram(store, f, settings.scene_limit, workspace.scene);
   picbake::ReweightSceneHistogram(workspace.scene, settings.colour_mode);
-  const picbake::ScreenPalette palette = picbake::baseline::SearchScreenPalette(workspace.scene, settings.colour_mode, abandon_sums);
+  const picbake::ScreenPalette palette =
+      picbake::baseline::SearchScreenPalette(workspace.scene, settings.colour_mode, abandon_sums);
   picbake::MapPixels(workspace.image, palette, workspace.strength, workspace.index);
   picbake::BuildS05Image(workspace.index, palette, output.s05);
   picbake::BuildPreviewPicture(frame, workspace.index, palette, output.preview);
@@ -140,31 +207,151 @@ bool CheckAgreement(const Series& series, const std::vector<int32_t>& frames) {
                         picbake::ColourMode::kD}) {
         picbake::SceneHistogram weights = fast;
         picbake::ReweightSceneHistogram(weights, mode);
-        ++palettes;
-        if (picbake::SearchScreenPalette(weights, mode) != picbake::baseline::SearchScreenPalette(weights, mode)) {
-          std::printf("MISMATCH: palette of frame %d, mode %s\n", f, ModeName(mode));
-          agree = false;
+        const picbake::ScreenPalette expected = picbake::baseline::SearchScreenPalette(weights, mode);
+        for (bool wide : {true, false}) {
+          picbake::AllowAvx2(wide);
+          ++palettes;
+          if (picbake::SearchScreenPalette(weights, mode) != expected) {
+            std::printf("MISMATCH: palette of frame %d, mode %s, %s loops\n", f, ModeName(mode),
+                        wide ? "AVX2" : "plain");
+            agree = false;
+          }
         }
+        picbake::AllowAvx2(true);
       }
     }
   }
-  std::printf("agreement: %d scene histograms (limits 0, 1, 2, inf), %d palettes (modes A-D): %s\n", scenes,
-              palettes, agree ? "identical" : "DIFFERENT");
+  std::printf("agreement: %d scene histograms (limits 0, 1, 2, inf), %d palettes (modes A-D, AVX2 and plain): %s\n",
+              scenes, palettes, agree ? "identical" : "DIFFERENT");
   return agree;
+}
+
+// A child process: its wall time, peak resident memory and minor page faults.
+struct ProcessRun {
+  bool ok = false;
+  double seconds = 0;
+  double peak_mb = 0;
+  long minor_faults = 0;
+};
+
+ProcessRun RunProcess(const std::vector<std::string>& arguments, bool one_processor) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ProcessRun run;
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const auto t0 = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (one_processor) {
+      cpu_set_t mask;
+      CPU_ZERO(&mask);
+      sched_getaffinity(0, sizeof(mask), &mask);
+      int first = 0;
+      while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask)) ++first;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(first, &one);
+      sched_setaffinity(0, sizeof(one), &one);
+    }
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
+  run.seconds = Seconds(t0);
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.minor_faults = usage.ru_minflt;
+  return run;
+}
+
+std::vector<std::string> Arguments(const char* program, const std::filesystem::path& series, int count,
+                                   const std::filesystem::path& out) {
+  return {program, "--end", std::to_string(count - 1), "--output-dir", out.string(), (series / FrameFile(0)).string()};
+}
+
+// A series of count frames in folder: the sample files of `from` repeated
+// as hard links (copies where links cannot be made).
+void LinkSeries(const std::filesystem::path& from, int distinct, const std::filesystem::path& folder, int count) {
+  std::filesystem::create_directories(folder);
+  for (int n = 0; n < count; ++n) {
+    const auto target = folder / FrameFile(n);
+    if (std::filesystem::exists(target)) continue;
+    std::error_code error;
+    std::filesystem::create_hard_link(from / FrameFile(n % distinct), target, error);
+    if (error) std::filesystem::copy_file(from / FrameFile(n % distinct), target);
+  }
+}
+
+// Output files of every `step`-th frame of two folders agree.
+bool SameOutputs(const std::filesystem::path& a, const std::filesystem::path& b, int count, int step) {
+  for (int n = 0; n < count; n += step) {
+    const std::string name = shell::FrameNumberText(n);
+    for (const std::string& file : {name + ".S05", "TES_" + name + ".bmp"}) {
+      std::ifstream fa(a / file, std::ios::binary), fb(b / file, std::ios::binary);
+      const std::string da((std::istreambuf_iterator<char>(fa)), {}), db((std::istreambuf_iterator<char>(fb)), {});
+      if (da.empty() || da != db) return false;
+    }
+  }
+  return true;
+}
+
+struct Options {
+  int count = 300;
+  int baseline_count = 6;
+  std::vector<int> memory_counts = {1000};
+  std::string series;
+  int rounds = 4;
+};
+
+bool ReadOptions(int argc, char** argv, Options& options) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--memory" || a == "--series" || a == "--rounds") && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (a == "--series") options.series = value;
+      if (a == "--rounds") options.rounds = std::atoi(value.c_str());
+      if (a == "--memory") {
+        options.memory_counts.clear();
+        std::istringstream in(value);
+        for (std::string item; std::getline(in, item, ',');) {
+          if (!item.empty()) options.memory_counts.push_back(std::atoi(item.c_str()));
+        }
+      }
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (!positional.empty()) options.count = std::atoi(positional[0].c_str());
+  if (positional.size() > 1) options.baseline_count = std::atoi(positional[1].c_str());
+  for (int n : options.memory_counts) {
+    if (n < 1 || n > 8000) return false;
+  }
+  return options.count >= kShortSeries && options.baseline_count >= 1 && options.baseline_count <= options.count &&
+         options.rounds >= 1 && positional.size() <= 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 180;
-  const int baseline_count = argc > 2 ? std::atoi(argv[2]) : 6;
-  if (count < 2 || baseline_count < 1 || baseline_count > count) {
-    std::fprintf(stderr, "usage: picbake_bench [FRAMES >= 2 [BASELINE_FRAMES]]\n");
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: picbake_bench [FRAMES >= %d [BASELINE_FRAMES]] [--memory N,N,... (1..8000)] [--series DIR] "
+                 "[--rounds R]\n",
+                 kShortSeries);
     return 2;
   }
+  const int count = options.count, baseline_count = options.baseline_count;
   std::printf("picbake benchmark: %d frames of %d x %d (sample generator), load average at start %s\n", count,
               kWidth, kHeight, LoadAverage().c_str());
-  std::printf("files under %s (set TMPDIR to choose the disk)\n", std::filesystem::temp_directory_path().c_str());
+  std::printf("files under %s (set TMPDIR to choose the disk); transparent huge pages: %s\n",
+              std::filesystem::temp_directory_path().c_str(),
+              FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str());
   std::printf("two busy loops side by side take %.2fx the time of one (1: both cores free, 2: one taken)\n",
               CoreContention());
   const Series series = MakeSeries(count);
@@ -189,18 +376,26 @@ int main(int argc, char** argv) {
   }
   const double slow_scene = baseline_count / Seconds(t0);
 
-  // Palette search on the frames' scene histograms (mode A).
+  // Palette search on the frames' scene histograms (mode A): the AVX2 loops
+  // and the plain ones take turns, best of three each.
   std::vector<picbake::SceneHistogram> scenes(static_cast<size_t>(count));
   {
     picbake::SceneJudge judge(series.store, 1);
     for (int32_t f = 0; f < count; ++f) picbake::BuildSceneHistogram(series.store, f, 1, judge, scenes[f]);
   }
-  t0 = Clock::now();
-  for (const auto& scene : scenes) {
-    volatile int sink = picbake::SearchScreenPalette(scene, picbake::ColourMode::kA)[1];
-    (void)sink;
+  double fast_palette[2] = {0, 0};  // [plain loops, AVX2]
+  for (int round = 0; round < 3; ++round) {
+    for (bool wide : {true, false}) {
+      picbake::AllowAvx2(wide);
+      t0 = Clock::now();
+      for (const auto& scene : scenes) {
+        volatile int sink = picbake::SearchScreenPalette(scene, picbake::ColourMode::kA)[1];
+        (void)sink;
+      }
+      fast_palette[wide] = std::max(fast_palette[wide], count / Seconds(t0));
+    }
   }
-  const double fast_palette = count / Seconds(t0);
+  picbake::AllowAvx2(true);
   double slow_palette[2];
   for (bool abandon : {false, true}) {
     t0 = Clock::now();
@@ -215,47 +410,39 @@ int main(int argc, char** argv) {
   shell::TestFolder folder;
   for (int i = 0; i < count; ++i) {
     const auto& file = series.files[i];
-    shell::SaveWholeFile(folder / ("clip" + shell::FrameNumberText(i) + ".bmp"), file.data(),
-                         static_cast<int32_t>(file.size()));
+    shell::SaveWholeFile(folder / FrameFile(i), file.data(), static_cast<int32_t>(file.size()));
   }
-  settings.source_name = folder / "clip0000.bmp";
-  double pass1_fps = 0;
-  {
-    shell::WorkBlockTable work(shell::kFrameProgramWorkSlots);
-    picbake::FrameStore store;
-    t0 = Clock::now();
-    if (!picbake::LoadFrameRange(picbake::InputBase(settings), 0, count - 1, work, store).empty()) return 1;
-    pass1_fps = count / Seconds(t0);
-  }
-  // Runs on 1 and 2 threads take turns, each into a fresh folder, after one
-  // run that is not counted; the best of each counts (the machine is shared).
-  double run_fps[3] = {0, 0, 0};
-  std::string run_list[3];
-  for (int round = -1; round < kRounds; ++round) {
+  settings.source_name = folder / FrameFile(0);
+  // Runs on one thread pinned to one processor and on two threads take
+  // turns, each into a fresh folder, after one run of each that is not
+  // counted (the machine is shared: best and median of the rounds).
+  std::vector<double> run_fps[3];
+  for (int round = -1; round < options.rounds; ++round) {
     for (int threads : {1, 2}) {
-      if (round < 0 && threads == 2) continue;
       const std::string out = "out" + std::to_string(threads) + "_" + std::to_string(round);
       std::filesystem::create_directory(folder.path() / out);
       settings.output_folder = (folder.path() / out).string();
       SilentPort port;
       shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+      std::unique_ptr<OneProcessor> pin;
+      if (threads == 1) pin = std::make_unique<OneProcessor>();
       t0 = Clock::now();
       const shell::RunOutcome outcome = picbake::RunConversion(settings, tool, threads);
       const double fps = count / Seconds(t0);
+      pin.reset();
       if (outcome != shell::RunOutcome::kSucceeded) {
         std::printf("run on %d threads failed: %s\n", threads, port.last.c_str());
         return 1;
       }
-      if (round < 0) continue;
-      run_fps[threads] = std::max(run_fps[threads], fps);
-      char text[32];
-      std::snprintf(text, sizeof text, "%s%.0f", round == 0 ? "" : ", ", fps);
-      run_list[threads] += text;
+      if (round >= 0) run_fps[threads].push_back(fps);
+      if (round > 0) std::filesystem::remove_all(folder.path() / out);
     }
   }
+  const double best1 = *std::max_element(run_fps[1].begin(), run_fps[1].end());
+  const double best2 = *std::max_element(run_fps[2].begin(), run_fps[2].end());
 
   // The straightforward whole run, frame by frame, including the loading
-  // and the writes; its bytes must equal the real run's.
+  // and the writes; its bytes must equal the real runs'.
   std::filesystem::create_directory(folder.path() / "slow");
   int equal_files = 0, files = 0;
   double slow_run[2];
@@ -269,7 +456,8 @@ int main(int argc, char** argv) {
       picbake::FrameOutput output;
       BaselineConvertFrame(series.store, f, settings, abandon, workspace, output);
       const std::string name = shell::FrameNumberText(f);
-      shell::SaveWholeFile(folder / ("slow/" + name + ".S05"), output.s05.data(), static_cast<int32_t>(output.s05.size()));
+      shell::SaveWholeFile(folder / ("slow/" + name + ".S05"), output.s05.data(),
+                           static_cast<int32_t>(output.s05.size()));
       shell::SaveWholeFile(folder / ("slow/TES_" + name + ".bmp"), output.preview.data(),
                            static_cast<int32_t>(output.preview.size()));
     }
@@ -278,7 +466,7 @@ int main(int argc, char** argv) {
   for (int32_t f : baseline_frames) {
     const std::string name = shell::FrameNumberText(f);
     for (const std::string& file : {name + ".S05", "TES_" + name + ".bmp"}) {
-      for (const char* run : {"out1_0/", "out2_0/", "out1_-1/"}) {
+      for (const char* run : {"out1_0/", "out2_0/", "out1_-1/", "out2_-1/"}) {
         ++files;
         if (folder.Read("slow/" + file) == folder.Read(run + file)) {
           ++equal_files;
@@ -292,20 +480,74 @@ int main(int argc, char** argv) {
   std::printf("whole-run bytes: %d of %d files of %d frames equal to the straightforward conversion\n", equal_files,
               files, baseline_count);
 
-  std::printf("\n%-40s %10s %10s %8s\n", "frames per second", "real", "baseline", "ratio");
+  std::printf("\n%-44s %10s %10s %8s\n", "frames per second", "real", "baseline", "ratio");
   auto row = [](const char* what, double real, double slow) {
-    std::printf("%-40s %10.1f %10.2f %7.0fx\n", what, real, slow, real / slow);
+    std::printf("%-44s %10.1f %10.2f %7.1fx\n", what, real, slow, real / slow);
   };
   row("scene judgement (limit 1)", fast_scene, slow_scene);
-  row("palette search (mode A)", fast_palette, slow_palette[0]);
-  row("  baseline with abandoned sums", fast_palette, slow_palette[1]);
-  row("whole run, 1 thread (defaults)", run_fps[1], slow_run[0]);
-  row("  baseline with abandoned sums", run_fps[1], slow_run[1]);
-  std::printf("%-40s %10.1f %10s %7.2fx of 1 thread\n", "whole run, 2 threads (defaults)", run_fps[2], "",
-              run_fps[2] / run_fps[1]);
-  std::printf("  (whole runs: best of %d; 1 thread %s; 2 threads %s frames/s)\n", kRounds, run_list[1].c_str(),
-              run_list[2].c_str());
-  std::printf("%-40s %10.1f   (loading and counting, part of the whole run)\n", "pass 1 alone", pass1_fps);
+  row("palette search (mode A)", fast_palette[1], slow_palette[0]);
+  row("  baseline with abandoned sums", fast_palette[1], slow_palette[1]);
+  row("  the real search with its plain loops", fast_palette[1], fast_palette[0]);
+  row("whole run, 1 thread on 1 processor", best1, slow_run[0]);
+  row("  baseline with abandoned sums", best1, slow_run[1]);
+  std::printf("%-44s %10.1f %10s %7.2fx of 1 thread\n", "whole run, 2 threads", best2, "", best2 / best1);
+  std::printf("  (%d rounds; 1 thread: best %.0f, median %.0f [%s]; 2 threads: best %.0f, median %.0f [%s]; median\n"
+              "   ratio %.2fx)\n",
+              options.rounds, best1, Median(run_fps[1]), List(run_fps[1], "%.0f").c_str(), best2,
+              Median(run_fps[2]), List(run_fps[2], "%.0f").c_str(), Median(run_fps[2]) / Median(run_fps[1]));
+
+  // Whole processes: picbake against picbake_plain.
+  std::printf("\nwhole processes (picbake against picbake_plain, which holds every frame)\n");
+  {
+    // A short series: the process's time against the time its frames take
+    // in the long runs above.
+    const auto short_out = folder.path() / "short";
+    std::filesystem::create_directory(short_out);
+    std::vector<double> times[2];  // [one processor, all]
+    for (int round = 0; round < kProcessRounds; ++round) {
+      for (bool one : {true, false}) {
+        const ProcessRun run = RunProcess(Arguments(PICBAKE_PROGRAM, folder.path(), kShortSeries, short_out), one);
+        if (!run.ok) {
+          std::printf("picbake on %d frames failed\n", kShortSeries);
+          return 1;
+        }
+        times[one ? 0 : 1].push_back(run.seconds * 1000);
+      }
+    }
+    for (int which : {0, 1}) {
+      const double work_ms = kShortSeries / (which == 0 ? best1 : best2) * 1000;
+      const double best = *std::min_element(times[which].begin(), times[which].end());
+      std::printf("%d frames, %s: process %.1f ms best, %.1f ms median [%s]; its frames in a long run %.1f ms: "
+                  "%.2fx\n",
+                  kShortSeries, which == 0 ? "1 processor (1 thread)" : "all processors", best,
+                  Median(times[which]), List(times[which], "%.0f").c_str(), work_ms, best / work_ms);
+    }
+  }
+  std::filesystem::path source = folder.path();
+  int distinct = count;
+  if (!options.series.empty()) {
+    source = options.series;
+    distinct = 8000;
+  }
+  for (int n : options.memory_counts) {
+    const auto series_folder = options.series.empty() ? folder.path() / ("series" + std::to_string(n)) : source;
+    if (options.series.empty()) LinkSeries(source, distinct, series_folder, n);
+    const auto fast_out = folder.path() / ("fast" + std::to_string(n));
+    const auto plain_out = folder.path() / ("plain" + std::to_string(n));
+    std::filesystem::create_directory(fast_out);
+    std::filesystem::create_directory(plain_out);
+    const ProcessRun fast = RunProcess(Arguments(PICBAKE_PROGRAM, series_folder, n, fast_out), false);
+    const ProcessRun plain = RunProcess(Arguments(PICBAKE_PLAIN_PROGRAM, series_folder, n, plain_out), false);
+    const bool same = fast.ok && plain.ok && SameOutputs(fast_out, plain_out, n, std::max(1, n / 40));
+    agree = agree && same;
+    std::printf("%5d frames: picbake peak %7.1f MB, %7ld minor faults, %6.2f s | plain peak %7.1f MB, %7ld minor "
+                "faults, %6.2f s | outputs %s\n",
+                n, fast.peak_mb, fast.minor_faults, fast.seconds, plain.peak_mb, plain.minor_faults, plain.seconds,
+                same ? "equal" : "DIFFERENT");
+    std::filesystem::remove_all(fast_out);
+    std::filesystem::remove_all(plain_out);
+    if (options.series.empty()) std::filesystem::remove_all(series_folder);
+  }
   std::printf("load average at end %s; two busy loops now take %.2fx\n", LoadAverage().c_str(), CoreContention());
   return agree ? 0 : 1;
 }
