@@ -12,6 +12,7 @@ constexpr int64_t kLimitPerByte = 16;
 constexpr uint32_t kWeightDenominator = 240;
 
 enum Verdict : uint8_t { kUnknown = 0, kSame = 1, kDifferent = 2 };
+constexpr int64_t kUnknownStep = -1;
 
 void AddHistogram(SceneHistogram& out, const ColourHistogram& add) {
   for (int i = 0; i < kColourCodes; ++i) out[i] += add[i];
@@ -53,10 +54,44 @@ void SceneJudge::MakeVerdicts() {
     const size_t count = frames_.frames.size() * kSceneWalk;
     verdicts_ = std::make_unique<std::atomic<uint8_t>[]>(count);
     for (size_t i = 0; i < count; ++i) verdicts_[i].store(kUnknown, std::memory_order_relaxed);
+    steps_ = std::make_unique<std::atomic<int64_t>[]>(frames_.frames.size());
+    for (size_t i = 0; i < frames_.frames.size(); ++i) steps_[i].store(kUnknownStep, std::memory_order_relaxed);
   }
 }
 
-std::string SceneJudge::Judge(int32_t f, int32_t g, bool& same) {
+int64_t SceneJudge::Limit(int32_t f) const {
+  const FrameRecord& frame = frames_.frame(f);
+  return static_cast<int64_t>(frame.width) * frame.height * 3 * kLimitPerByte * scene_limit_;
+}
+
+// The difference of f and g when within limit, else kBeyondLimit (frames of
+// other sizes are never compared).
+std::string SceneJudge::Compare(int32_t f, int32_t g, int64_t limit, int64_t& difference) {
+  const FrameRecord& a = frames_.frame(f);
+  const FrameRecord& b = frames_.frame(g);
+  difference = kBeyondLimit;
+  if (a.width != b.width || a.height != b.height) return {};
+  const FrameRecord* pixels_a = nullptr;
+  const FrameRecord* pixels_b = nullptr;
+  std::string message = pixels_->Find(f, pixels_a);
+  if (message.empty()) message = pixels_->Find(g, pixels_b);
+  if (!message.empty()) return message;
+  const int64_t sum = FrameDifference(*pixels_a, *pixels_b, limit);
+  if (sum <= limit) difference = sum;
+  return {};
+}
+
+std::string SceneJudge::Step(int32_t k, int64_t& difference) {
+  std::atomic<int64_t>& step = steps_[static_cast<size_t>(k - frames_.first)];
+  difference = step.load(std::memory_order_relaxed);
+  if (difference != kUnknownStep) return {};
+  std::string message = Compare(k, k + 1, Limit(k), difference);
+  if (!message.empty()) return message;
+  step.store(difference, std::memory_order_relaxed);
+  return {};
+}
+
+std::string SceneJudge::Judge(int32_t f, int32_t g, int64_t bound, bool& same) {
   const int32_t lower = std::min(f, g);
   const int32_t distance = std::abs(f - g);
   std::atomic<uint8_t>& verdict =
@@ -66,19 +101,19 @@ std::string SceneJudge::Judge(int32_t f, int32_t g, bool& same) {
     same = known == kSame;
     return {};
   }
-
   // Frames of one size give the same difference and limit either way round.
+  const int64_t limit = Limit(f);
   const FrameRecord& a = frames_.frame(f);
   const FrameRecord& b = frames_.frame(g);
-  same = false;
-  if (a.width == b.width && a.height == b.height) {
-    const FrameRecord* pixels_a = nullptr;
-    const FrameRecord* pixels_b = nullptr;
-    std::string message = pixels_->Find(f, pixels_a);
-    if (message.empty()) message = pixels_->Find(g, pixels_b);
+  if (a.width != b.width || a.height != b.height) {
+    same = false;
+  } else if (bound <= limit) {
+    same = true;
+  } else {
+    int64_t difference = kBeyondLimit;
+    std::string message = distance == 1 ? Step(lower, difference) : Compare(f, g, limit, difference);
     if (!message.empty()) return message;
-    const int64_t limit = static_cast<int64_t>(a.width) * a.height * 3 * kLimitPerByte * scene_limit_;
-    same = FrameDifference(*pixels_a, *pixels_b, limit) <= limit;
+    same = difference <= limit;
   }
   verdict.store(same ? kSame : kDifferent, std::memory_order_relaxed);
   return {};
@@ -93,12 +128,20 @@ std::string BuildSceneHistogram(const FrameStore& frames, int32_t f, int scene_l
     for (int32_t g = f - 1; g >= std::max(start, f - kUnlimitedReach); --g) AddHistogram(out, frames.frame(g).histogram);
     return {};
   }
+  const int64_t limit = judge.Limit(f);
   for (int direction : {1, -1}) {
+    // The steps from f to g so far: a bound of their difference while
+    // within the limit (every frame passed has f's size).
+    int64_t steps = 0;
     for (int32_t u = 0; u < kSceneWalk; ++u) {
       const int32_t g = f + direction * (u + 1);
       if (g > end || g < start) break;
+      int64_t step = SceneJudge::kBeyondLimit;
+      std::string message = judge.Step(direction > 0 ? g - 1 : g, step);
+      if (!message.empty()) return message;
+      steps = step <= limit && steps <= limit - step ? steps + step : SceneJudge::kBeyondLimit;
       bool same = false;
-      std::string message = judge.Judge(f, g, same);
+      message = judge.Judge(f, g, steps, same);
       if (!message.empty()) return message;
       if (!same) break;
       AddWeightedHistogram(out, frames.frame(g).histogram, u);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -51,25 +52,43 @@ class StoredFramePixels : public FramePixels {
 // The verdicts on pairs of frames of one run. Each pair is compared at most
 // once however many frames ask (two threads may both compare a pair at the
 // same time; the verdict is the same). Safe to use from several threads.
+//
+// The difference of neighbouring frames k and k + 1 (a step) is kept when
+// it is within the limit. Differences obey the triangle inequality, so the
+// steps between f and g add up to a bound of their difference: a walk whose
+// steps so far stay within the limit needs no comparison at all.
 class SceneJudge {
  public:
+  // A difference known to exceed the limit (or of frames of other sizes).
+  static constexpr int64_t kBeyondLimit = INT64_MAX;
+
   // Frames of a store that holds their bytes.
   SceneJudge(const FrameStore& store, int scene_limit);
   // Frames of `frames` (records for the sizes) whose pixels are found in pixels.
   SceneJudge(const FrameStore& frames, FramePixels& pixels, int scene_limit);
 
-  // Whether g belongs to f's scene; 1 ≤ |f − g| ≤ 120. Returns the text of
-  // why a frame's pixels cannot be had, else "" with the verdict in same.
-  std::string Judge(int32_t f, int32_t g, bool& same);
+  // The difference of frames k and k + 1 (both of the range), or
+  // kBeyondLimit; returns the text of why a frame's pixels cannot be had.
+  std::string Step(int32_t k, int64_t& difference);
+
+  // Whether g belongs to f's scene; 1 ≤ |f − g| ≤ 120. bound is at least
+  // their difference (kBeyondLimit: nothing known). Returns the text of why
+  // a frame's pixels cannot be had, else "" with the verdict in same.
+  std::string Judge(int32_t f, int32_t g, int64_t bound, bool& same);
+
+  // The limit of frame f's scene: w × h × 3 × 16 × T.
+  int64_t Limit(int32_t f) const;
 
  private:
   void MakeVerdicts();
+  std::string Compare(int32_t f, int32_t g, int64_t limit, int64_t& difference);
 
   const FrameStore& frames_;
   std::unique_ptr<StoredFramePixels> own_pixels_;  // for a store that holds the bytes
   FramePixels* pixels_;
   int scene_limit_;
   std::unique_ptr<std::atomic<uint8_t>[]> verdicts_;  // [lower frame - first][distance - 1]
+  std::unique_ptr<std::atomic<int64_t>[]> steps_;     // [k - first]: D(k, k + 1), or unknown
 };
 
 // Frame f's SceneHistogram from the histograms of frames. judge must be made

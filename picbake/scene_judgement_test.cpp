@@ -175,5 +175,50 @@ TEST(BuildSceneHistogram, AgreesWithTheStraightforwardWalk) {
   }
 }
 
+// Pixels of a held store, counting how often frames are asked for.
+class CountingPixels : public FramePixels {
+ public:
+  explicit CountingPixels(const FrameStore& store) : stored_(store) {}
+  std::string Find(int32_t g, const FrameRecord*& frame) override {
+    ++finds;
+    return stored_.Find(g, frame);
+  }
+  int finds = 0;
+
+ private:
+  StoredFramePixels stored_;
+};
+
+// Neighbouring differences add up to a bound: while the steps from f stay
+// within the limit, its walk needs no comparison of f with another frame.
+// Each step is compared once (two frames asked for), whatever the walks.
+TEST(BuildSceneHistogram, StepsWithinTheLimitDecideWithoutComparing) {
+  struct Case {
+    const char* what;
+    int delta_every;  // the grey moves by one in all bytes every so many frames
+    int limit;
+    int most_finds;
+  };
+  const Case cases[] = {
+      {"identical frames, T = 0", 1000, 0, 2 * 39},
+      {"a drift of 1 a frame, T = 1: 16 steps make the limit, the 17th needs comparing", 1, 1, 2 * 39 + 2 * 40 * 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<Bytes> files;
+    for (int i = 0; i < 40; ++i) files.push_back(Frame4x1(i / c.delta_every));
+    const testing::HeldFrames store_frames(files);
+    const FrameStore& store = store_frames.store;
+    CountingPixels pixels(store);
+    SceneJudge judge(store, pixels, c.limit);
+    for (int32_t f = 0; f < 40; ++f) {
+      SceneHistogram fast, slow;
+      ASSERT_EQ(BuildSceneHistogram(store, f, c.limit, judge, fast), "");
+      baseline::BuildSceneHistogram(store, f, c.limit, slow);
+      ASSERT_EQ(fast, slow) << c.what << ", frame " << f;
+    }
+    EXPECT_LE(pixels.finds, c.most_finds) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace picbake
