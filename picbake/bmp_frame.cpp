@@ -23,9 +23,14 @@
 #include <memory>
 #include <thread>
 
+#include "picbake/wide_loops.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
+
+#ifdef PICBAKE_X86_64
+#include <immintrin.h>
+#endif
 
 namespace picbake {
 namespace {
@@ -74,16 +79,129 @@ std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record
   return {};
 }
 
-void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram) {
-  // Neighbouring pixels often share a code: four partial counts let
-  // consecutive increments go to different places.
-  constexpr int kParts = 4;
-  std::array<ColourHistogram, kParts> part{};
+namespace {
+
+// Neighbouring pixels often share a code: four partial counts let
+// consecutive increments go to different places.
+constexpr int kParts = 4;
+using PartialCounts = std::array<ColourHistogram, kParts>;
+
+// The codes of row y's pixels from x on, one at a time.
+void CountRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, PartialCounts& part) {
+  const uint8_t* pixel = frame.Pixel(x, y);
+  for (; x < frame.width; ++x, pixel += 3) part[x % kParts][ColourCodeOf(pixel[2], pixel[1], pixel[0])] += 1;
+}
+
+void BuildRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, RgbImage& image) {
+  const uint8_t* pixel = frame.Pixel(x, y);
+  size_t at = static_cast<size_t>(y) * frame.width + x;
+  for (; x < frame.width; ++x, pixel += 3, ++at) {
+    image.channel[0][at] = pixel[2];
+    image.channel[1][at] = pixel[1];
+    image.channel[2][at] = pixel[0];
+  }
+}
+
+#ifdef PICBAKE_X86_64
+constexpr int32_t kBlock = 16;  // pixels, 48 bytes
+
+// The blue, green and red bytes of 16 pixels (48 bytes from bgr), each in
+// a register of its own: every register takes its bytes out of the three
+// 16-byte pieces with one shuffle each (-1 leaves a zero).
+struct Planes16 {
+  __m128i blue, green, red;
+};
+
+PICBAKE_AVX2 inline __m128i Pick(__m128i a, __m128i b, __m128i c, __m128i from_a, __m128i from_b, __m128i from_c) {
+  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, from_a), _mm_shuffle_epi8(b, from_b)),
+                      _mm_shuffle_epi8(c, from_c));
+}
+
+PICBAKE_AVX2 inline Planes16 SplitPixels(const uint8_t* bgr) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 32));
+  Planes16 planes;
+  planes.blue = Pick(a, b, c, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+                     _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1),
+                     _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13));
+  planes.green = Pick(a, b, c, _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+                      _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1),
+                      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14));
+  planes.red = Pick(a, b, c, _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+                    _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1),
+                    _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15));
+  return planes;
+}
+
+// Codes of 16 pixels at a time: (red & 0xE0) << 1 | (green & 0xE0) >> 2 | blue >> 5.
+PICBAKE_AVX2 void CountColoursAvx2(const FrameRecord& frame, PartialCounts& part) {
+  const __m256i top3 = _mm256_set1_epi16(0xE0);
+  alignas(32) uint16_t codes[kBlock];
   for (int32_t y = 0; y < frame.height; ++y) {
-    const uint8_t* pixel = frame.Pixel(0, y);
-    for (int32_t x = 0; x < frame.width; ++x, pixel += 3) {
-      part[x % kParts][ColourCodeOf(pixel[2], pixel[1], pixel[0])] += 1;
+    const uint8_t* row = frame.Pixel(0, y);
+    int32_t x = 0;
+    for (; x + kBlock <= frame.width; x += kBlock) {
+      const Planes16 p = SplitPixels(row + 3 * x);
+      const __m256i red = _mm256_slli_epi16(_mm256_and_si256(_mm256_cvtepu8_epi16(p.red), top3), 1);
+      const __m256i green = _mm256_srli_epi16(_mm256_and_si256(_mm256_cvtepu8_epi16(p.green), top3), 2);
+      const __m256i blue = _mm256_srli_epi16(_mm256_cvtepu8_epi16(p.blue), 5);
+      const __m256i block = _mm256_or_si256(_mm256_or_si256(red, green), blue);
+      // A block of one code (flat areas) is counted at once.
+      const __m256i first = _mm256_broadcastw_epi16(_mm256_castsi256_si128(block));
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(block, first)) == -1) {
+        part[0][_mm256_extract_epi16(block, 0)] += kBlock;
+        continue;
+      }
+      _mm256_store_si256(reinterpret_cast<__m256i*>(codes), block);
+      for (int i = 0; i < kBlock; i += kParts) {
+        part[0][codes[i]] += 1;
+        part[1][codes[i + 1]] += 1;
+        part[2][codes[i + 2]] += 1;
+        part[3][codes[i + 3]] += 1;
+      }
     }
+    CountRowPlainly(frame, y, x, part);
+  }
+}
+
+// 16 bytes widened to 32 bits each.
+PICBAKE_AVX2 inline void WidenInto(int32_t* plane, __m128i bytes) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(plane), _mm256_cvtepu8_epi32(bytes));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(plane + 8), _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8)));
+}
+
+// 16 pixels at a time, each plane's bytes widened to 32 bits.
+PICBAKE_AVX2 void BuildRgbImageAvx2(const FrameRecord& frame, RgbImage& image) {
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* row = frame.Pixel(0, y);
+    const size_t first = static_cast<size_t>(y) * frame.width;
+    int32_t* red = image.channel[0].data() + first;
+    int32_t* green = image.channel[1].data() + first;
+    int32_t* blue = image.channel[2].data() + first;
+    int32_t x = 0;
+    for (; x + kBlock <= frame.width; x += kBlock) {
+      const Planes16 p = SplitPixels(row + 3 * x);
+      WidenInto(red + x, p.red);
+      WidenInto(green + x, p.green);
+      WidenInto(blue + x, p.blue);
+    }
+    BuildRowPlainly(frame, y, x, image);
+  }
+}
+#endif
+
+}  // namespace
+
+void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram) {
+  PartialCounts part{};
+#ifdef PICBAKE_X86_64
+  if (UseAvx2()) {
+    CountColoursAvx2(frame, part);
+  } else
+#endif
+  {
+    for (int32_t y = 0; y < frame.height; ++y) CountRowPlainly(frame, y, 0, part);
   }
   for (int code = 0; code < kColourCodes; ++code) {
     histogram[code] = part[0][code] + part[1][code] + part[2][code] + part[3][code];
@@ -95,15 +213,10 @@ void BuildRgbImage(const FrameRecord& frame, RgbImage& image) {
   image.height = frame.height;
   const size_t count = static_cast<size_t>(frame.width) * frame.height;
   for (auto& plane : image.channel) plane.resize(count);
-  size_t at = 0;
-  for (int32_t y = 0; y < frame.height; ++y) {
-    const uint8_t* pixel = frame.Pixel(0, y);
-    for (int32_t x = 0; x < frame.width; ++x, pixel += 3, ++at) {
-      image.channel[0][at] = pixel[2];
-      image.channel[1][at] = pixel[1];
-      image.channel[2][at] = pixel[0];
-    }
-  }
+#ifdef PICBAKE_X86_64
+  if (UseAvx2()) return BuildRgbImageAvx2(frame, image);
+#endif
+  for (int32_t y = 0; y < frame.height; ++y) BuildRowPlainly(frame, y, 0, image);
 }
 
 std::string InputFrameName(std::string_view base, int32_t number) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "picbake/test_frames.h"
+#include "picbake/wide_loops.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"
 
@@ -106,6 +109,38 @@ TEST(CountColourHistogram, CountsTheTopThreeBitsOfEachComponent) {
   expected[0 * 64 + 1 * 8 + 7] = 6;
   expected[7 * 64 + 6 * 8 + 2] = 18;
   EXPECT_EQ(mixed.frames[0].histogram, expected);
+}
+
+// The AVX2 loops take 16 pixels at a time and leave the rest of a row to
+// the plain loop: every width gives what the plain loops give, also with a
+// larger information header that moves the pixels off their usual offset.
+TEST(CountColourHistogram, AVX2AndPlainLoopsAgreeAtEveryWidth) {
+  std::mt19937 random(3);
+  for (int w = 4; w <= 256; w += 4) {
+    auto noise = [&](int, int) {
+      return samplegen::Rgb{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                            static_cast<uint8_t>(random())};
+    };
+    const int h = 1 + w % 7;
+    const testing::HeldFrames held({testing::Bitmap(w, h, noise), testing::WithInfoHeader(testing::Bitmap(w, h, noise), 108)});
+    for (const FrameRecord& frame : held.store.frames) {
+      ColourHistogram wide{}, plain{};
+      RgbImage wide_image, plain_image;
+      AllowAvx2(true);
+      CountColourHistogram(frame, wide);
+      BuildRgbImage(frame, wide_image);
+      AllowAvx2(false);
+      CountColourHistogram(frame, plain);
+      BuildRgbImage(frame, plain_image);
+      AllowAvx2(true);
+      EXPECT_EQ(wide, plain) << "width " << w;
+      EXPECT_EQ(wide_image.channel, plain_image.channel) << "width " << w;
+      int32_t counted = 0;
+      for (int32_t n : plain) counted += n;
+      EXPECT_EQ(counted, w * h);
+      EXPECT_EQ(plain_image.At(w - 1, h - 1, 0), frame.Pixel(w - 1, h - 1)[2]);
+    }
+  }
 }
 
 TEST(LoadFrameRange, FindsNamesWithoutRegardToLetterCase) {

@@ -28,6 +28,7 @@
 #include "picbake/s05_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace picbake {
@@ -60,15 +61,18 @@ void Put32(uint8_t* at, uint32_t v) {
 }  // namespace
 
 void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image) {
-  image.assign(kS05FileSize, 0);
+  // Every byte is written below: the header, the pixel rows, the gap and
+  // the palette (a reused buffer is not cleared first).
+  image.resize(kS05FileSize);
+  std::fill(image.begin(), image.begin() + kHeaderSize, 0);
   image[0] = kTypeByte;
   Put16(&image[3], kLastAddress);
-  for (int32_t y = 0; y < kScreenHeight; ++y) {
-    uint8_t* row = image.data() + kHeaderSize + y * kBytesPerScreenRow;
-    for (int32_t x = 0; x < kScreenWidth; x += 2) {
-      row[x / 2] = static_cast<uint8_t>((index.At(x, y) & 0x0F) << 4 | (index.At(x + 1, y) & 0x0F));
-    }
+  const uint8_t* indices = index.index.data();
+  uint8_t* pixels = image.data() + kHeaderSize;
+  for (int32_t i = 0; i < kScreenHeight * kBytesPerScreenRow; ++i) {
+    pixels[i] = static_cast<uint8_t>((indices[2 * i] & 0x0F) << 4 | (indices[2 * i + 1] & 0x0F));
   }
+  std::fill(image.begin() + kHeaderSize + kScreenHeight * kBytesPerScreenRow, image.begin() + kPaletteOffset, 0);
   for (int k = 0; k < kPaletteEntries; ++k) {
     const int code = palette[k] & (kColourCodes - 1);
     image[kPaletteOffset + 2 * k] = static_cast<uint8_t>(CodeRed(code) * 16 + CodeBlue(code));
@@ -97,22 +101,26 @@ void BuildPreviewPicture(const FrameRecord& frame, const IndexMap& index, const 
   Put32(&preview[kHeightField], static_cast<uint32_t>(2 * h));
   Put32(&preview[kImageSizeField], static_cast<uint32_t>(2 * h * stride));
 
-  std::array<std::array<uint8_t, 3>, kPaletteEntries> colour;  // blue, green, red
+  // Each entry's colour twice over (blue, green, red, blue, green, red) in
+  // the low 6 bytes of 8: a pixel is one 8-byte write whose last 2 bytes the
+  // next pixel writes over; the line's last pixel writes its 6 bytes alone.
+  static_assert(std::endian::native == std::endian::little, "the patterns are written low byte first");
+  std::array<uint64_t, kPaletteEntries> doubled;
   for (int k = 0; k < kPaletteEntries; ++k) {
-    colour[k] = {static_cast<uint8_t>(Level8(CodeBlue(palette[k]))), static_cast<uint8_t>(Level8(CodeGreen(palette[k]))),
-                 static_cast<uint8_t>(Level8(CodeRed(palette[k])))};
+    const uint64_t blue = static_cast<uint8_t>(Level8(CodeBlue(palette[k])));
+    const uint64_t green = static_cast<uint8_t>(Level8(CodeGreen(palette[k])));
+    const uint64_t red = static_cast<uint8_t>(Level8(CodeRed(palette[k])));
+    const uint64_t one = blue | green << 8 | red << 16;
+    doubled[k] = one | one << 24;
   }
+  constexpr size_t kPixelBytes = 6;
   // Picture row y gives preview lines 2y and 2y + 1, stored as rows
   // 2h − 1 − 2y and 2h − 2 − 2y.
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* line = preview.data() + kPreviewHeadersSize + static_cast<size_t>(2 * h - 1 - 2 * y) * stride;
-    for (int32_t x = 0; x < w; ++x) {
-      const auto& c = colour[index.At(x, y) & 0x0F];
-      uint8_t* at = line + 6 * x;
-      at[0] = at[3] = c[0];
-      at[1] = at[4] = c[1];
-      at[2] = at[5] = c[2];
-    }
+    const uint8_t* indices = index.index.data() + static_cast<size_t>(y) * kScreenWidth;
+    for (int32_t x = 0; x + 1 < w; ++x) std::memcpy(line + kPixelBytes * x, &doubled[indices[x] & 0x0F], sizeof(uint64_t));
+    std::memcpy(line + kPixelBytes * (w - 1), &doubled[indices[w - 1] & 0x0F], kPixelBytes);
     std::memcpy(line - stride, line, static_cast<size_t>(stride));
   }
 }
