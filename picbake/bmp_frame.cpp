@@ -92,13 +92,13 @@ void CountRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, PartialCoun
   for (; x < frame.width; ++x, pixel += 3) part[x % kParts][ColourCodeOf(pixel[2], pixel[1], pixel[0])] += 1;
 }
 
-void BuildRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, RgbImage& image) {
+void FillRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, const std::array<int32_t*, 3>& planes) {
   const uint8_t* pixel = frame.Pixel(x, y);
   size_t at = static_cast<size_t>(y) * frame.width + x;
   for (; x < frame.width; ++x, pixel += 3, ++at) {
-    image.channel[0][at] = pixel[2];
-    image.channel[1][at] = pixel[1];
-    image.channel[2][at] = pixel[0];
+    planes[0][at] = pixel[2];
+    planes[1][at] = pixel[1];
+    planes[2][at] = pixel[0];
   }
 }
 
@@ -172,13 +172,13 @@ PICBAKE_AVX2 inline void WidenInto(int32_t* plane, __m128i bytes) {
 }
 
 // 16 pixels at a time, each plane's bytes widened to 32 bits.
-PICBAKE_AVX2 void BuildRgbImageAvx2(const FrameRecord& frame, RgbImage& image) {
+PICBAKE_AVX2 void FillRgbPlanesAvx2(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
   for (int32_t y = 0; y < frame.height; ++y) {
     const uint8_t* row = frame.Pixel(0, y);
     const size_t first = static_cast<size_t>(y) * frame.width;
-    int32_t* red = image.channel[0].data() + first;
-    int32_t* green = image.channel[1].data() + first;
-    int32_t* blue = image.channel[2].data() + first;
+    int32_t* red = planes[0] + first;
+    int32_t* green = planes[1] + first;
+    int32_t* blue = planes[2] + first;
     int32_t x = 0;
     for (; x + kBlock <= frame.width; x += kBlock) {
       const Planes16 p = SplitPixels(row + 3 * x);
@@ -186,7 +186,7 @@ PICBAKE_AVX2 void BuildRgbImageAvx2(const FrameRecord& frame, RgbImage& image) {
       WidenInto(green + x, p.green);
       WidenInto(blue + x, p.blue);
     }
-    BuildRowPlainly(frame, y, x, image);
+    FillRowPlainly(frame, y, x, planes);
   }
 }
 #endif
@@ -208,15 +208,19 @@ void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram) 
   }
 }
 
+void FillRgbPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
+#ifdef PICBAKE_X86_64
+  if (UseAvx2()) return FillRgbPlanesAvx2(frame, planes);
+#endif
+  for (int32_t y = 0; y < frame.height; ++y) FillRowPlainly(frame, y, 0, planes);
+}
+
 void BuildRgbImage(const FrameRecord& frame, RgbImage& image) {
   image.width = frame.width;
   image.height = frame.height;
   const size_t count = static_cast<size_t>(frame.width) * frame.height;
   for (auto& plane : image.channel) plane.resize(count);
-#ifdef PICBAKE_X86_64
-  if (UseAvx2()) return BuildRgbImageAvx2(frame, image);
-#endif
-  for (int32_t y = 0; y < frame.height; ++y) BuildRowPlainly(frame, y, 0, image);
+  FillRgbPlanes(frame, {image.channel[0].data(), image.channel[1].data(), image.channel[2].data()});
 }
 
 std::string InputFrameName(std::string_view base, int32_t number) {

@@ -51,14 +51,25 @@ struct FrameStore {
   const FrameRecord& frame(int32_t number) const { return frames[static_cast<size_t>(number - first)]; }
 };
 
-// The working picture of a frame: three planes (0 red, 1 green, 2 blue) of
-// width × height values 0..255, top row first.
+// The working picture of a frame as the conversion reads it: three planes
+// (0 red, 1 green, 2 blue) of width × height values 0..255, top row first,
+// held elsewhere.
+struct RgbPlanes {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::array<const int32_t*, 3> channel{};
+
+  int32_t At(int32_t x, int32_t y, int c) const { return channel[c][static_cast<size_t>(y) * width + x]; }
+};
+
+// The working picture of a frame in planes of its own.
 struct RgbImage {
   int32_t width = 0;
   int32_t height = 0;
   std::array<std::vector<int32_t>, 3> channel;
 
   int32_t At(int32_t x, int32_t y, int c) const { return channel[c][static_cast<size_t>(y) * width + x]; }
+  RgbPlanes Planes() const { return {width, height, {channel[0].data(), channel[1].data(), channel[2].data()}}; }
 };
 
 // Row stride of a 24-bit bitmap w pixels wide: (w × 3 + 3) AND 0xFFFC.
@@ -71,6 +82,10 @@ std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record
 
 // Counts the ColourCode of every pixel of a checked frame.
 void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram);
+
+// The planes of a checked frame, written to planes[0..2] (width × height
+// values each).
+void FillRgbPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes);
 
 // The RgbImage of a checked frame.
 void BuildRgbImage(const FrameRecord& frame, RgbImage& image);

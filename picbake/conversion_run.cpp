@@ -1,5 +1,6 @@
 #include "picbake/conversion_run.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "picbake/bmp_frame.h"
@@ -7,6 +8,7 @@
 #include "picbake/frame_pipeline.h"
 #include "picbake/frame_survey.h"
 #include "picbake/frame_window.h"
+#include "picbake/s05_image.h"
 #include "shell/output_guard.h"
 #include "shell/processors.h"
 #include "shell/progress.h"
@@ -21,9 +23,6 @@ constexpr std::string_view kBmpExtension = ".bmp";
 constexpr std::string_view kS05Extension = ".S05";
 constexpr std::string_view kPreviewPrefix = "TES_";
 
-std::string SaveOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return shell::SaveWholeFile(path, bytes.data(), static_cast<int32_t>(bytes.size()));
-}
 
 // Refuses outputs that would replace frames of the range (an output folder
 // that is the pictures' folder, with a series named like the previews).
@@ -53,18 +52,23 @@ int32_t WindowSlots(const ConversionSettings& settings, int workers) {
   return in_flight + 2 * PixelReach(settings.scene_limit);
 }
 
-// Pass 2: every frame converted and written, a checkpoint after each.
+// Frames converted ahead of the writer: none without workers.
+int32_t Lookahead(int workers) { return workers > 0 ? FramePipeline::Lookahead(workers) : 0; }
+
+// Pass 2: every frame converted and written, a checkpoint after each. The
+// run's thread converts in workspace 0 (once the workers have ended, if there
+// were any) and writes from the output after the pipeline's.
 PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& survey, FrameWindow& window,
-                      int workers, shell::Tool& tool, std::string& message) {
+                      ConversionMemory& memory, int workers, shell::Tool& tool, std::string& message) {
   const int32_t start = settings.start, end = settings.end;
   const int32_t reach = PixelReach(settings.scene_limit);
   SceneJudge judge(survey.store, window, settings.scene_limit);
   std::unique_ptr<FramePipeline> pipeline;
   if (workers > 0) {
-    pipeline = std::make_unique<FramePipeline>(survey.store, window, settings, judge, workers, start, end);
+    pipeline = std::make_unique<FramePipeline>(survey.store, window, memory, settings, judge, workers, start, end);
   }
-  FrameWorkspace workspace;
-  FrameOutput output;
+  FrameWorkspace& workspace = memory.Workspace(0);
+  FrameOutput& output = memory.Output(Lookahead(workers));
   for (int32_t f = start; f <= end; ++f) {
     const std::string name = shell::FrameNumberText(settings.offset + f - start);
     if (pipeline) {
@@ -74,10 +78,12 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
       ConvertFrame(survey.store, window, f, settings, judge, workspace, output);
     }
     message = output.failure;
-    if (message.empty()) message = SaveOutput(OutputPath(settings, name + std::string(kS05Extension)), output.s05);
     if (message.empty()) {
-      message = SaveOutput(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
-                           output.preview);
+      message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), output.s05, kS05FileSize);
+    }
+    if (message.empty()) {
+      message = shell::SaveWholeFile(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
+                                     output.preview, output.preview_length);
     }
     if (message == shell::kCancelledMessage) {  // the program is stopping: the file under way was dropped
       pipeline.reset();
@@ -149,9 +155,11 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   if (message.empty()) message = CheckOutputsAreNotInputs(settings);
   const int workers = Workers(settings, threads);
   std::unique_ptr<FrameWindow> window;
+  std::unique_ptr<ConversionMemory> memory;
   if (message.empty()) {
     window = std::make_unique<FrameWindow>(InputBase(settings), survey, WindowSlots(settings, workers), tool.work);
-    if (!window->Ready()) message = shell::kNoMemory;
+    memory = std::make_unique<ConversionMemory>(std::max(workers, 1), Lookahead(workers) + 1, tool.work);
+    if (!window->Ready() || !memory->Ready()) message = shell::kNoMemory;
   }
   if (!message.empty()) {
     shell::ReleaseAllWork(tool.work);
@@ -160,7 +168,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   }
 
   shell::StartProgress(tool);
-  const PassEnd end = ConvertFrames(settings, survey, *window, workers, tool, message);
+  const PassEnd end = ConvertFrames(settings, survey, *window, *memory, workers, tool, message);
   if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
   shell::FinishProgress(tool);
   if (message.empty()) message = kFinished;

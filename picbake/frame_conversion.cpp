@@ -1,9 +1,60 @@
 #include "picbake/frame_conversion.h"
 
+#include <algorithm>
+#include <new>
+
 #include "picbake/palette.h"
 #include "picbake/s05_image.h"
 
 namespace picbake {
+namespace {
+
+constexpr int64_t kAlignment = 64;
+constexpr int64_t kPlaneBytes = int64_t{kMaxWidth} * kMaxHeight * sizeof(int32_t);
+constexpr int64_t kCarryBytes = int64_t{kMaxWidth / 2} * kMaxHeight;
+
+constexpr int64_t Aligned(int64_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
+
+// Blocks from this size on come in large pages: a single thread's buffers
+// (1.4 MB) are worth one.
+constexpr int64_t kLargePage = int64_t{2} << 20;
+
+constexpr int64_t kWorkspaceBytes = 3 * Aligned(kPlaneBytes) + Aligned(kCarryBytes) + Aligned(sizeof(IndexMap));
+constexpr int64_t kOutputBytes = Aligned(kS05FileSize) + Aligned(kLargestPreviewSize);
+
+// Hands out consecutive pieces of a block.
+struct Carver {
+  uint8_t* next;
+  uint8_t* Take(int64_t bytes) {
+    uint8_t* piece = next;
+    next += Aligned(bytes);
+    return piece;
+  }
+};
+
+}  // namespace
+
+ConversionMemory::ConversionMemory(int workspaces, int outputs, const shell::WorkBlockTable& work) {
+  table_.largest_grant = work.largest_grant;
+  if (workspaces < 0 || outputs < 0) return;
+  const int64_t total = workspaces * kWorkspaceBytes + outputs * kOutputBytes;
+  if (total == 0 || total > INT32_MAX) return;
+  auto* block = static_cast<uint8_t*>(shell::AllocWork(table_, static_cast<int32_t>(std::max(total, kLargePage))));
+  if (block == nullptr) return;
+  Carver carver{block};
+  workspaces_.resize(static_cast<size_t>(workspaces));
+  for (FrameWorkspace& workspace : workspaces_) {
+    for (int32_t*& plane : workspace.planes) plane = reinterpret_cast<int32_t*>(carver.Take(kPlaneBytes));
+    workspace.carries = carver.Take(kCarryBytes);
+    workspace.index = new (carver.Take(sizeof(IndexMap))) IndexMap;
+  }
+  outputs_.resize(static_cast<size_t>(outputs));
+  for (FrameOutput& output : outputs_) {
+    output.s05 = carver.Take(kS05FileSize);
+    output.preview = carver.Take(kLargestPreviewSize);
+  }
+  ready_ = true;
+}
 
 void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, const ConversionSettings& settings,
                   SceneJudge& judge, FrameWorkspace& workspace, FrameOutput& output) {
@@ -13,12 +64,14 @@ void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, cons
     output.failure = BuildSceneHistogram(frames, f, settings.scene_limit, judge, workspace.scene);
   }
   if (!output.failure.empty()) return;
-  BuildRgbImage(*frame, workspace.image);
-  BuildStrengthMap(workspace.image, settings.intermediate, workspace.strength);
+  FillRgbPlanes(*frame, workspace.planes);
+  const RgbPlanes image{frame->width, frame->height, {workspace.planes[0], workspace.planes[1], workspace.planes[2]}};
+  // Without intermediate colours no error is carried: no strengths needed.
+  if (settings.intermediate) BuildCarryStrengths(image, true, workspace.carries);
   const ScreenPalette palette = BuildScreenPalette(workspace.scene, settings.colour_mode);
-  MapPixels(workspace.image, palette, workspace.strength, workspace.index);
-  BuildS05Image(workspace.index, palette, output.s05);
-  BuildPreviewPicture(*frame, workspace.index, palette, output.preview);
+  MapPixels(image, palette, settings.intermediate ? workspace.carries : nullptr, *workspace.index);
+  WriteS05Image(*workspace.index, palette, output.s05);
+  output.preview_length = WritePreviewPicture(*frame, *workspace.index, palette, output.preview);
 }
 
 }  // namespace picbake

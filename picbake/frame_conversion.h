@@ -2,6 +2,7 @@
 // mapping, and the bytes of its S05 image and preview.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,21 +11,45 @@
 #include "picbake/conversion_run.h"
 #include "picbake/pixel_mapping.h"
 #include "picbake/scene_judgement.h"
+#include "shell/work_memory.h"
 
 namespace picbake {
 
-// Buffers that one converting thread reuses from frame to frame.
+// The memory one converting thread works in, reused from frame to frame.
 struct FrameWorkspace {
-  RgbImage image;
-  StrengthMap strength;
+  std::array<int32_t*, 3> planes{};  // the RGB planes, room for the largest picture
+  uint8_t* carries = nullptr;         // the strengths the mapping carries errors with
+  IndexMap* index = nullptr;
   SceneHistogram scene{};
-  IndexMap index;
 };
 
+// The bytes of one frame's two files, or why there are none.
 struct FrameOutput {
-  std::vector<uint8_t> s05;
-  std::vector<uint8_t> preview;
-  std::string failure;  // why the frame could not be converted; "" when the bytes are there
+  uint8_t* s05 = nullptr;      // kS05FileSize bytes
+  uint8_t* preview = nullptr;  // room for the largest preview
+  int32_t preview_length = 0;
+  std::string failure;         // "" when the bytes are there
+};
+
+// Workspaces and outputs carved out of one block taken at once: a run's
+// buffers are touched fresh only once, and large pages (where the system
+// has them) make that cheap. Sized for the largest picture.
+class ConversionMemory {
+ public:
+  // The block comes from a private table with the largest grant of work.
+  ConversionMemory(int workspaces, int outputs, const shell::WorkBlockTable& work);
+  ConversionMemory(const ConversionMemory&) = delete;
+  ConversionMemory& operator=(const ConversionMemory&) = delete;
+
+  bool Ready() const { return ready_; }
+  FrameWorkspace& Workspace(int i) { return workspaces_[static_cast<size_t>(i)]; }
+  FrameOutput& Output(int i) { return outputs_[static_cast<size_t>(i)]; }
+
+ private:
+  shell::WorkBlockTable table_{1};
+  bool ready_ = false;
+  std::vector<FrameWorkspace> workspaces_;
+  std::vector<FrameOutput> outputs_;
 };
 
 // Frame f: frames holds the records and histograms, pixels finds the bytes

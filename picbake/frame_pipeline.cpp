@@ -6,8 +6,9 @@ namespace picbake {
 
 int32_t FramePipeline::Lookahead(int workers) { return 2 * (workers > 0 ? workers : 1); }
 
-FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, const ConversionSettings& settings,
-                             SceneJudge& judge, int workers, int32_t first, int32_t last)
+FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, ConversionMemory& memory,
+                             const ConversionSettings& settings, SceneJudge& judge, int workers, int32_t first,
+                             int32_t last)
     : frames_(frames),
       window_(window),
       settings_(settings),
@@ -18,7 +19,11 @@ FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, cons
       next_claim_(first),
       next_take_(first),
       slots_(static_cast<size_t>(lookahead_)) {
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  for (int32_t i = 0; i < lookahead_; ++i) slots_[static_cast<size_t>(i)].output = memory.Output(i);
+  for (int i = 0; i < workers; ++i) {
+    FrameWorkspace& workspace = memory.Workspace(i);
+    threads_.emplace_back([this, &workspace] { Work(workspace); });
+  }
 }
 
 FramePipeline::~FramePipeline() { Stop(); }
@@ -52,8 +57,7 @@ void FramePipeline::Take(int32_t f, FrameOutput& output) {
   room_free_.notify_all();
 }
 
-void FramePipeline::Work() {
-  FrameWorkspace workspace;
+void FramePipeline::Work(FrameWorkspace& workspace) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     room_free_.wait(lock, [&] { return stopping_ || next_claim_ > last_ || next_claim_ < next_take_ + lookahead_; });

@@ -26,9 +26,11 @@ class FramePipeline {
   // How many frames the workers may convert ahead of the writer.
   static int32_t Lookahead(int workers);
 
-  // Converts frames first..last on `workers` threads, the pixels taken from window.
-  FramePipeline(const FrameStore& frames, FrameWindow& window, const ConversionSettings& settings, SceneJudge& judge,
-                int workers, int32_t first, int32_t last);
+  // Converts frames first..last on `workers` threads, the pixels taken from
+  // window; worker i works in memory's workspace i, frame f's output waits
+  // in memory's output f mod Lookahead.
+  FramePipeline(const FrameStore& frames, FrameWindow& window, ConversionMemory& memory,
+                const ConversionSettings& settings, SceneJudge& judge, int workers, int32_t first, int32_t last);
   ~FramePipeline();
   FramePipeline(const FramePipeline&) = delete;
   FramePipeline& operator=(const FramePipeline&) = delete;
@@ -47,7 +49,7 @@ class FramePipeline {
     FrameOutput output;
   };
 
-  void Work();
+  void Work(FrameWorkspace& workspace);
 
   const FrameStore& frames_;
   FrameWindow& window_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picbake/wide_loops.h"
+
 namespace picbake {
 namespace {
 
@@ -11,14 +13,6 @@ constexpr int32_t kWeightDivisor = 5;
 constexpr int32_t kLimit = 511;
 constexpr int32_t kMaxStrength = 255;
 constexpr int32_t kCarryDivisor = 256;
-
-// Compiles a hot loop for AVX2 as well as for the baseline instruction set;
-// the processor picks one when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define PICBAKE_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
-#else
-#define PICBAKE_WIDE_LOOPS
-#endif
 
 int32_t Square(int32_t v) { return v * v; }
 
@@ -93,6 +87,63 @@ PICBAKE_WIDE_LOOPS void CarryError(const int32_t* __restrict first, const int32_
   for (int32_t p = 0; p < n; ++p) second[p] += (first[p] - level[p]) * strength[p] / kCarryDivisor;
 }
 
+
+// Adds e of one channel to sum[p] for the pixels x = 2p + second of a row
+// (the second pixels of its pairs), pairs of them.
+PICBAKE_WIDE_LOOPS void AddPairDetail(const int32_t* up, const int32_t* row, const int32_t* down, int32_t w,
+                                      int32_t second, int32_t pairs, uint32_t weight, int32_t* sum) {
+  // Only x = 0 (second 0, p = 0) and x = w − 1 (second 1, the last pair)
+  // have a neighbour column clamped.
+  const int32_t inner_first = second == 0 ? 1 : 0;
+  const int32_t inner_end = second == 1 && 2 * pairs == w ? pairs - 1 : pairs;
+  for (int32_t p = inner_first; p < inner_end; ++p) {
+    const int32_t x = 2 * p + second;
+    sum[p] += DetailRoot(ChannelDifference(up, row, down, x, x - 1, x + 1, weight));
+  }
+  for (int32_t p : {0, pairs - 1}) {
+    if (p >= inner_first && p < inner_end) continue;
+    const int32_t x = 2 * p + second;
+    sum[p] += DetailRoot(ChannelDifference(up, row, down, x, std::max(x - 1, 0), std::min(x + 1, w - 1), weight));
+  }
+}
+
+int32_t StrengthOfDetail(int32_t sum) { return kMaxStrength - std::min(sum / 3, kLimit) / 2; }
+
+// Per pair of a row: the values of the first pixel and of the second, the
+// strength at the second, and the entries chosen with their colours.
+constexpr int32_t kPairs = kScreenWidth / 2;
+struct PairRow {
+  std::array<std::array<int32_t, kPairs>, 3> first, second, level;
+  std::array<int32_t, kPairs> second_strength, k1, k2;
+};
+
+void MapRow(const RgbPlanes& image, int32_t y, const PaletteLevels& levels, const uint8_t* carries, PairRow& pair,
+            uint8_t* out) {
+  const int32_t pairs = std::min(image.width, kScreenWidth) / 2;
+  const size_t row = static_cast<size_t>(y) * image.width;
+  const int32_t flip = y % 2;
+  for (int c = 0; c < 3; ++c) {
+    const int32_t* values = image.channel[c] + row;
+    for (int32_t p = 0; p < pairs; ++p) {
+      pair.first[c][p] = values[2 * p + flip];
+      pair.second[c][p] = values[2 * p + 1 - flip];
+    }
+  }
+  for (int32_t p = 0; p < pairs; ++p) pair.second_strength[p] = carries != nullptr ? carries[p] : 0;
+
+  NearestEntries(pair.first[0].data(), pair.first[1].data(), pair.first[2].data(), pairs, levels, pair.k1.data(),
+                 pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
+  for (int c = 0; c < 3; ++c) {
+    CarryError(pair.first[c].data(), pair.level[c].data(), pair.second_strength.data(), pairs, pair.second[c].data());
+  }
+  NearestEntries(pair.second[0].data(), pair.second[1].data(), pair.second[2].data(), pairs, levels, pair.k2.data(),
+                 pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
+  for (int32_t p = 0; p < pairs; ++p) {
+    out[2 * p + flip] = static_cast<uint8_t>(pair.k1[p]);
+    out[2 * p + 1 - flip] = static_cast<uint8_t>(pair.k2[p]);
+  }
+}
+
 }  // namespace
 
 void BuildStrengthMap(const RgbImage& image, bool intermediate, StrengthMap& strength) {
@@ -109,50 +160,59 @@ void BuildStrengthMap(const RgbImage& image, bool intermediate, StrengthMap& str
       AddChannelDetail(plane + up, plane + row, plane + down, w, kChannelWeight[c], sum.data());
     }
     uint8_t* out = strength.data() + row;
-    for (int32_t x = 0; x < w; ++x) {
-      const int32_t detail = std::min(sum[x] / 3, kLimit) / 2;
-      out[x] = static_cast<uint8_t>(kMaxStrength - detail);
-    }
+    for (int32_t x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(StrengthOfDetail(sum[x]));
   }
 }
 
-void MapPixels(const RgbImage& image, const ScreenPalette& palette, const StrengthMap& strength, IndexMap& index) {
-  index.index.fill(0);
+void BuildCarryStrengths(const RgbPlanes& image, bool intermediate, uint8_t* carries) {
+  const int32_t w = image.width, h = image.height, pairs = w / 2;
+  if (w <= 0 || h <= 0) return;
+  if (!intermediate || pairs == 0) {
+    std::fill(carries, carries + static_cast<size_t>(h) * pairs, 0);
+    return;
+  }
+  std::array<int32_t, kPairs> sum;
+  for (int32_t y = 0; y < h; ++y) {
+    std::fill(sum.begin(), sum.begin() + pairs, 0);
+    const size_t up = static_cast<size_t>(std::max(y - 1, 0)) * w, row = static_cast<size_t>(y) * w,
+                 down = static_cast<size_t>(std::min(y + 1, h - 1)) * w;
+    const int32_t second = 1 - y % 2;
+    for (int c = 0; c < 3; ++c) {
+      const int32_t* plane = image.channel[c];
+      AddPairDetail(plane + up, plane + row, plane + down, w, second, pairs, kChannelWeight[c], sum.data());
+    }
+    uint8_t* out = carries + static_cast<size_t>(y) * pairs;
+    for (int32_t p = 0; p < pairs; ++p) out[p] = static_cast<uint8_t>(StrengthOfDetail(sum[p]));
+  }
+}
+
+void MapPixels(const RgbPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index) {
   const int32_t w = std::min(image.width, kScreenWidth), h = std::min(image.height, kScreenHeight);
   const int32_t pairs = w / 2;
   const PaletteLevels levels = LevelsOf(palette);
-  const bool carries = strength.size() >= static_cast<size_t>(image.width) * image.height;
-  // Per pair of the row: the values of the first pixel and of the second,
-  // the strength at the second, and the entries chosen with their colours.
-  constexpr int32_t kPairs = kScreenWidth / 2;
-  std::array<std::array<int32_t, kPairs>, 3> first, second, level;
-  std::array<int32_t, kPairs> second_strength, k1, k2;
+  PairRow pair;
   for (int32_t y = 0; y < h; ++y) {
-    const size_t row = static_cast<size_t>(y) * image.width;
-    const int32_t flip = y % 2;
-    for (int c = 0; c < 3; ++c) {
-      const int32_t* values = image.channel[c].data() + row;
-      for (int32_t p = 0; p < pairs; ++p) {
-        first[c][p] = values[2 * p + flip];
-        second[c][p] = values[2 * p + 1 - flip];
-      }
-    }
-    for (int32_t p = 0; p < pairs; ++p) second_strength[p] = carries ? strength[row + 2 * p + 1 - flip] : 0;
-
-    NearestEntries(first[0].data(), first[1].data(), first[2].data(), pairs, levels, k1.data(), level[0].data(),
-                   level[1].data(), level[2].data());
-    for (int c = 0; c < 3; ++c) {
-      CarryError(first[c].data(), level[c].data(), second_strength.data(), pairs, second[c].data());
-    }
-    NearestEntries(second[0].data(), second[1].data(), second[2].data(), pairs, levels, k2.data(), level[0].data(),
-                   level[1].data(), level[2].data());
-
     uint8_t* out = index.index.data() + static_cast<size_t>(y) * kScreenWidth;
+    MapRow(image, y, levels, carries != nullptr ? carries + static_cast<size_t>(y) * (image.width / 2) : nullptr,
+           pair, out);
+    std::fill(out + 2 * pairs, out + kScreenWidth, 0);  // beyond the picture
+  }
+  std::fill(index.index.begin() + static_cast<size_t>(std::max(h, 0)) * kScreenWidth, index.index.end(), 0);
+}
+
+void MapPixels(const RgbImage& image, const ScreenPalette& palette, const StrengthMap& strength, IndexMap& index) {
+  const int32_t w = image.width, h = image.height, pairs = w / 2;
+  if (strength.size() < static_cast<size_t>(w) * h || w <= 0 || h <= 0) {
+    return MapPixels(image.Planes(), palette, nullptr, index);
+  }
+  std::vector<uint8_t> carries(static_cast<size_t>(h) * pairs);
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t second = 1 - y % 2;
     for (int32_t p = 0; p < pairs; ++p) {
-      out[2 * p + flip] = static_cast<uint8_t>(k1[p]);
-      out[2 * p + 1 - flip] = static_cast<uint8_t>(k2[p]);
+      carries[static_cast<size_t>(y) * pairs + p] = strength[static_cast<size_t>(y) * w + 2 * p + second];
     }
   }
+  MapPixels(image.Planes(), palette, carries.data(), index);
 }
 
 }  // namespace picbake

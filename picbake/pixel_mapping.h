@@ -42,7 +42,16 @@ inline int32_t DetailRoot(uint32_t d) {
 // Strength 255 − detail at every pixel when intermediate is on; all 0 when off.
 void BuildStrengthMap(const RgbImage& image, bool intermediate, StrengthMap& strength);
 
+// The strengths the mapping reads: at the second pixel of every pair, row y's
+// pair p at carries[y × (width / 2) + p] (height × (width / 2) values); all
+// 0 when intermediate is off.
+void BuildCarryStrengths(const RgbPlanes& image, bool intermediate, uint8_t* carries);
+
 // Fills the picture's area of index (the rest is set to 0).
 void MapPixels(const RgbImage& image, const ScreenPalette& palette, const StrengthMap& strength, IndexMap& index);
+
+// The same with the strengths as BuildCarryStrengths lays them out (null:
+// no error is carried).
+void MapPixels(const RgbPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index);
 
 }  // namespace picbake

@@ -82,6 +82,35 @@ ScreenPalette BlackWhiteBlack() {
   return palette;
 }
 
+// The mapping reads the strength only at the second pixel of each pair:
+// those of the whole map, at every width (the clamped borders included), on
+// rows of both orders.
+TEST(BuildCarryStrengths, AreTheStrengthMapAtTheSecondPixelOfEveryPair) {
+  std::mt19937 random(8);
+  for (int w : {2, 4, 8, 12, 40, 256}) {
+    for (int h : {1, 2, 5}) {
+      const RgbImage image = ImageOf(testing::Bitmap(w + w % 4, h, [&](int x, int y) {
+        return samplegen::Rgb{static_cast<uint8_t>(random()), static_cast<uint8_t>(x * 9 + y * 40),
+                              static_cast<uint8_t>(random() % 3 * 100)};
+      }));
+      for (bool intermediate : {true, false}) {
+        StrengthMap strength;
+        BuildStrengthMap(image, intermediate, strength);
+        const int pairs = image.width / 2;
+        std::vector<uint8_t> carries(static_cast<size_t>(image.height) * pairs, 77);
+        BuildCarryStrengths(image.Planes(), intermediate, carries.data());
+        for (int y = 0; y < image.height; ++y) {
+          for (int p = 0; p < pairs; ++p) {
+            ASSERT_EQ(carries[static_cast<size_t>(y) * pairs + p],
+                      strength[static_cast<size_t>(y) * image.width + 2 * p + 1 - y % 2])
+                << "width " << image.width << ", row " << y << ", pair " << p;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(MapPixels, FlatGreyBecomesACheckerboardWithIntermediateColours) {
   const RgbImage image = ImageOf(testing::SolidBitmap(8, 4, {128, 128, 128}));
   StrengthMap strength;

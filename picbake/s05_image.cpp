@@ -60,24 +60,28 @@ void Put32(uint8_t* at, uint32_t v) {
 
 }  // namespace
 
-void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image) {
-  // Every byte is written below: the header, the pixel rows, the gap and
-  // the palette (a reused buffer is not cleared first).
-  image.resize(kS05FileSize);
-  std::fill(image.begin(), image.begin() + kHeaderSize, 0);
+void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t* image) {
+  // Every byte is written: the header, the pixel rows, the gap and the
+  // palette (a reused buffer is not cleared first).
+  std::fill(image, image + kHeaderSize, 0);
   image[0] = kTypeByte;
   Put16(&image[3], kLastAddress);
   const uint8_t* indices = index.index.data();
-  uint8_t* pixels = image.data() + kHeaderSize;
+  uint8_t* pixels = image + kHeaderSize;
   for (int32_t i = 0; i < kScreenHeight * kBytesPerScreenRow; ++i) {
     pixels[i] = static_cast<uint8_t>((indices[2 * i] & 0x0F) << 4 | (indices[2 * i + 1] & 0x0F));
   }
-  std::fill(image.begin() + kHeaderSize + kScreenHeight * kBytesPerScreenRow, image.begin() + kPaletteOffset, 0);
+  std::fill(image + kHeaderSize + kScreenHeight * kBytesPerScreenRow, image + kPaletteOffset, 0);
   for (int k = 0; k < kPaletteEntries; ++k) {
     const int code = palette[k] & (kColourCodes - 1);
     image[kPaletteOffset + 2 * k] = static_cast<uint8_t>(CodeRed(code) * 16 + CodeBlue(code));
     image[kPaletteOffset + 2 * k + 1] = static_cast<uint8_t>(CodeGreen(code));
   }
+}
+
+void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image) {
+  image.resize(kS05FileSize);
+  WriteS05Image(index, palette, image.data());
 }
 
 int32_t PreviewFileSize(int32_t width, int32_t height) {
@@ -87,13 +91,19 @@ int32_t PreviewFileSize(int32_t width, int32_t height) {
 void BuildPreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
                          std::vector<uint8_t>& preview) {
   const int32_t w = std::min(frame.width, kScreenWidth), h = std::min(frame.height, kScreenHeight);
+  preview.resize(static_cast<size_t>(PreviewFileSize(w, h)));
+  WritePreviewPicture(frame, index, palette, preview.data());
+}
+
+int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
+                            uint8_t* preview) {
+  const int32_t w = std::min(frame.width, kScreenWidth), h = std::min(frame.height, kScreenHeight);
   const int32_t stride = BmpStride(2 * w);
   const int32_t size = PreviewFileSize(w, h);
   // Rows of a width that is a multiple of 4 carry no padding, so every byte
   // is written below; only other widths need the clearing.
-  preview.resize(static_cast<size_t>(size));
-  std::fill(preview.begin(), stride == 6 * w ? preview.begin() + kPreviewHeadersSize : preview.end(), 0);
-  std::memcpy(preview.data(), frame.bytes, static_cast<size_t>(std::clamp(frame.length, 0, kPreviewHeadersSize)));
+  std::fill(preview, stride == 6 * w ? preview + kPreviewHeadersSize : preview + size, 0);
+  std::memcpy(preview, frame.bytes, static_cast<size_t>(std::clamp(frame.length, 0, kPreviewHeadersSize)));
   Put32(&preview[kFileSizeField], static_cast<uint32_t>(size));
   Put32(&preview[kPixelOffsetField], kPreviewHeadersSize);
   if (frame.info_header_size > kInfoHeaderSize) Put32(&preview[kInfoHeaderSizeField], kInfoHeaderSize);
@@ -117,12 +127,13 @@ void BuildPreviewPicture(const FrameRecord& frame, const IndexMap& index, const 
   // Picture row y gives preview lines 2y and 2y + 1, stored as rows
   // 2h − 1 − 2y and 2h − 2 − 2y.
   for (int32_t y = 0; y < h; ++y) {
-    uint8_t* line = preview.data() + kPreviewHeadersSize + static_cast<size_t>(2 * h - 1 - 2 * y) * stride;
+    uint8_t* line = preview + kPreviewHeadersSize + static_cast<size_t>(2 * h - 1 - 2 * y) * stride;
     const uint8_t* indices = index.index.data() + static_cast<size_t>(y) * kScreenWidth;
     for (int32_t x = 0; x + 1 < w; ++x) std::memcpy(line + kPixelBytes * x, &doubled[indices[x] & 0x0F], sizeof(uint64_t));
-    std::memcpy(line + kPixelBytes * (w - 1), &doubled[indices[w - 1] & 0x0F], kPixelBytes);
+    if (w > 0) std::memcpy(line + kPixelBytes * (w - 1), &doubled[indices[w - 1] & 0x0F], kPixelBytes);
     std::memcpy(line - stride, line, static_cast<size_t>(stride));
   }
+  return size;
 }
 
 }  // namespace picbake

@@ -41,7 +41,6 @@
 #include "bench/picbake/baseline.h"
 #include "picbake/bmp_frame.h"
 #include "picbake/conversion_run.h"
-#include "picbake/frame_conversion.h"
 #include "picbake/palette.h"
 #include "picbake/pixel_mapping.h"
 #include "picbake/s05_image.h"
@@ -166,20 +165,28 @@ Series MakeSeries(int count) {
 
 std::string FrameFile(int n) { return "clip" + shell::FrameNumberText(n) + ".bmp"; }
 
+// The bytes of one frame's two files.
+struct PlainOutput {
+  std::vector<uint8_t> s05, preview;
+};
+
 // One frame converted with the straightforward scene judgement and palette
 // search, the other steps as in the run.
 void BaselineConvertFrame(const picbake::FrameStore& store, int32_t f, const picbake::ConversionSettings& settings,
-                          bool abandon_sums, picbake::FrameWorkspace& workspace, picbake::FrameOutput& output) {
+                          bool abandon_sums, PlainOutput& output) {
   const picbake::FrameRecord& frame = store.frame(f);
-  picbake::BuildRgbImage(frame, workspace.image);
-  picbake::BuildStrengthMap(workspace.image, settings.intermediate, workspace.strength);
-  picbake::baseline::BuildSceneHistogram(store, f, settings.scene_limit, workspace.scene);
-  picbake::ReweightSceneHistogram(workspace.scene, settings.colour_mode);
-  const picbake::ScreenPalette palette =
-      picbake::baseline::SearchScreenPalette(workspace.scene, settings.colour_mode, abandon_sums);
-  picbake::MapPixels(workspace.image, palette, workspace.strength, workspace.index);
-  picbake::BuildS05Image(workspace.index, palette, output.s05);
-  picbake::BuildPreviewPicture(frame, workspace.index, palette, output.preview);
+  picbake::RgbImage image;
+  picbake::StrengthMap strength;
+  picbake::SceneHistogram scene;
+  picbake::IndexMap index;
+  picbake::BuildRgbImage(frame, image);
+  picbake::BuildStrengthMap(image, settings.intermediate, strength);
+  picbake::baseline::BuildSceneHistogram(store, f, settings.scene_limit, scene);
+  picbake::ReweightSceneHistogram(scene, settings.colour_mode);
+  const picbake::ScreenPalette palette = picbake::baseline::SearchScreenPalette(scene, settings.colour_mode, abandon_sums);
+  picbake::MapPixels(image, palette, strength, index);
+  picbake::BuildS05Image(index, palette, output.s05);
+  picbake::BuildPreviewPicture(frame, index, palette, output.preview);
 }
 
 std::vector<int32_t> SampleFrames(int count, int samples) {
@@ -452,9 +459,8 @@ int main(int argc, char** argv) {
       shell::WorkBlockTable work(4);
       picbake::FrameStore one;
       picbake::LoadFrameRange(picbake::InputBase(settings), f, f, work, one);
-      picbake::FrameWorkspace workspace;
-      picbake::FrameOutput output;
-      BaselineConvertFrame(series.store, f, settings, abandon, workspace, output);
+      PlainOutput output;
+      BaselineConvertFrame(series.store, f, settings, abandon, output);
       const std::string name = shell::FrameNumberText(f);
       shell::SaveWholeFile(folder / ("slow/" + name + ".S05"), output.s05.data(),
                            static_cast<int32_t>(output.s05.size()));
