@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Builds the picbake and reelpack cores and their test binaries with clang 16 and
 # ThreadSanitizer into build-tsan/ (no dialogs, no benchmarks) and runs the
-# tests; the first data race or other thread report stops a binary and fails
-# the job.
+# tests that put work on several threads; the first data race or other thread
+# report stops a binary and fails the job.
 #
-#   bash scripts/tsan.sh [GTEST_FILTER]     (default: every test of both binaries)
+#   bash scripts/tsan.sh              the threaded tests (a few minutes)
+#   bash scripts/tsan.sh all          every test of both binaries (far longer under ThreadSanitizer)
+#   bash scripts/tsan.sh FILTER       the tests of both binaries that FILTER (a --gtest_filter) selects
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-tsan
-filter=${1:-*}
 binaries=(picbake/picbake_test reelpack/reelpack_test)
+# The tests whose runs use several threads: picbake's conversion run, side-by-
+# side loading and shared frame reading; reelpack's palette order search with
+# its helper threads, the shared trial batches and the build run. The long
+# single-threaded comparisons with the plain implementations are left to the
+# ASan suite.
+declare -A threaded=(
+  [picbake_test]='RunConversion.*:LoadFrameRange.*:SurveyFrameRange.*:*Thread*'
+  [reelpack_test]='OrderPalette.*:EvaluateTrials.*:SearchThreads.*:BuildRun.*:*Thread*:*Helper*'
+)
+choice=${1:-threaded}
 
 install_missing() {
   local packages=(cmake make clang-16 libclang-rt-16-dev llvm libgtest-dev libgmock-dev)
@@ -52,6 +63,11 @@ passed=0
 for binary in "${binaries[@]}"; do
   name=$(basename "$binary")
   log="$build/logs/$name.log"
+  case $choice in
+    threaded) filter=${threaded[$name]} ;;
+    all) filter='*' ;;
+    *) filter=$choice ;;
+  esac
   echo "== $name under ThreadSanitizer"
   start=$SECONDS
   set +e
