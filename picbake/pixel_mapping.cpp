@@ -5,6 +5,10 @@
 
 #include "picbake/wide_loops.h"
 
+#ifdef PICBAKE_X86_64
+#include <immintrin.h>
+#endif
+
 namespace picbake {
 namespace {
 
@@ -81,6 +85,68 @@ PICBAKE_WIDE_LOOPS void NearestEntries(const int32_t* __restrict r, const int32_
   }
 }
 
+#ifdef PICBAKE_X86_64
+// The same 8 colours at a time. Σ (v − L)² = Σ v² + (Σ L² − 2 Σ v L), and Σ v²
+// is the same for every entry, so comparing the bracket chooses as comparing
+// the sums, ties included. The bracket is two multiply-adds of 16-bit values
+// (colours −255..510 after a carry, −2L −510..0) into 32 bits.
+// The level of each chosen entry: from the first 8 or the last 8 of values.
+PICBAKE_AVX2 inline __m256i LevelOfChosen(const std::array<int32_t, kPaletteEntries>& values, __m256i chosen,
+                                          __m256i upper) {
+  const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values.data()));
+  const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values.data() + 8));
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, chosen), _mm256_permutevar8x32_epi32(last, chosen),
+                            upper);
+}
+
+PICBAKE_AVX2 void NearestEntriesAvx2(const int32_t* r, const int32_t* g, const int32_t* b, int32_t n,
+                                     const PaletteLevels& levels, int32_t* nearest, int32_t* nearest_r,
+                                     int32_t* nearest_g, int32_t* nearest_b) {
+  constexpr int32_t kLanes = 8;
+  std::array<__m256i, kPaletteEntries> red_green, blue, squares;
+  for (int k = 0; k < kPaletteEntries; ++k) {
+    const int32_t red = -2 * levels.red[k], green = -2 * levels.green[k];
+    red_green[k] = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(green) << 16 | (red & 0xFFFF)));
+    blue[k] = _mm256_set1_epi32(-2 * levels.blue[k] & 0xFFFF);
+    squares[k] = _mm256_set1_epi32(Square(levels.red[k]) + Square(levels.green[k]) + Square(levels.blue[k]));
+  }
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i seven = _mm256_set1_epi32(kLanes - 1);
+  int32_t p = 0;
+  for (; p + kLanes <= n; p += kLanes) {
+    const __m256i vr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + p));
+    const __m256i vg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + p));
+    const __m256i vb = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + p)), low16);
+    const __m256i rg = _mm256_or_si256(_mm256_and_si256(vr, low16), _mm256_slli_epi32(vg, 16));
+    __m256i best = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(rg, red_green[0]), _mm256_madd_epi16(vb, blue[0])),
+                                    squares[0]);
+    __m256i chosen = _mm256_setzero_si256();
+    for (int k = 1; k < kPaletteEntries; ++k) {
+      const __m256i e = _mm256_add_epi32(
+          _mm256_add_epi32(_mm256_madd_epi16(rg, red_green[k]), _mm256_madd_epi16(vb, blue[k])), squares[k]);
+      const __m256i nearer = _mm256_cmpgt_epi32(best, e);
+      best = _mm256_min_epi32(best, e);
+      chosen = _mm256_blendv_epi8(chosen, _mm256_set1_epi32(k), nearer);
+    }
+    const __m256i upper = _mm256_cmpgt_epi32(chosen, seven);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest + p), chosen);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest_r + p), LevelOfChosen(levels.red, chosen, upper));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest_g + p), LevelOfChosen(levels.green, chosen, upper));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest_b + p), LevelOfChosen(levels.blue, chosen, upper));
+  }
+  if (p < n) NearestEntries(r + p, g + p, b + p, n - p, levels, nearest + p, nearest_r + p, nearest_g + p, nearest_b + p);
+}
+#endif
+
+// The entries of n colours, 8 at a time where the processor can.
+void FindNearestEntries(const int32_t* r, const int32_t* g, const int32_t* b, int32_t n, const PaletteLevels& levels,
+                        int32_t* nearest, int32_t* nearest_r, int32_t* nearest_g, int32_t* nearest_b) {
+#ifdef PICBAKE_X86_64
+  if (UseAvx2()) return NearestEntriesAvx2(r, g, b, n, levels, nearest, nearest_r, nearest_g, nearest_b);
+#endif
+  NearestEntries(r, g, b, n, levels, nearest, nearest_r, nearest_g, nearest_b);
+}
+
 // second[p] += (first[p] − level[p]) × strength[p] / 256, cut toward zero.
 PICBAKE_WIDE_LOOPS void CarryError(const int32_t* __restrict first, const int32_t* __restrict level,
                                    const int32_t* __restrict strength, int32_t n, int32_t* __restrict second) {
@@ -131,13 +197,13 @@ void MapRow(const RgbPlanes& image, int32_t y, const PaletteLevels& levels, cons
   }
   for (int32_t p = 0; p < pairs; ++p) pair.second_strength[p] = carries != nullptr ? carries[p] : 0;
 
-  NearestEntries(pair.first[0].data(), pair.first[1].data(), pair.first[2].data(), pairs, levels, pair.k1.data(),
-                 pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
+  FindNearestEntries(pair.first[0].data(), pair.first[1].data(), pair.first[2].data(), pairs, levels, pair.k1.data(),
+                     pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
   for (int c = 0; c < 3; ++c) {
     CarryError(pair.first[c].data(), pair.level[c].data(), pair.second_strength.data(), pairs, pair.second[c].data());
   }
-  NearestEntries(pair.second[0].data(), pair.second[1].data(), pair.second[2].data(), pairs, levels, pair.k2.data(),
-                 pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
+  FindNearestEntries(pair.second[0].data(), pair.second[1].data(), pair.second[2].data(), pairs, levels,
+                     pair.k2.data(), pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
   for (int32_t p = 0; p < pairs; ++p) {
     out[2 * p + flip] = static_cast<uint8_t>(pair.k1[p]);
     out[2 * p + 1 - flip] = static_cast<uint8_t>(pair.k2[p]);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "picbake/test_frames.h"
+#include "picbake/wide_loops.h"
 
 namespace picbake {
 namespace {
@@ -108,6 +109,31 @@ TEST(BuildCarryStrengths, AreTheStrengthMapAtTheSecondPixelOfEveryPair) {
         }
       }
     }
+  }
+}
+
+// The AVX2 mapping (8 pixels at a time, the rest of a row plainly) chooses
+// as the plain one: noise, with carried errors that leave 0..255, and
+// palettes with repeated entries (ties go to the lowest index).
+TEST(MapPixels, AVX2AndPlainLoopsAgree) {
+  std::mt19937 random(12);
+  for (int w : {4, 12, 16, 20, 100, 256}) {
+    const RgbImage image = ImageOf(testing::Bitmap(w, 6, [&](int, int) {
+      return samplegen::Rgb{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                            static_cast<uint8_t>(random())};
+    }));
+    StrengthMap strength;
+    BuildStrengthMap(image, true, strength);
+    std::fill(strength.begin() + w, strength.begin() + 3 * w, 255);  // the largest carries
+    ScreenPalette palette{};
+    for (int k = 1; k < kPaletteEntries; ++k) palette[k] = k % 5 == 0 ? palette[k - 1] : static_cast<int>(random() % 512);
+    IndexMap wide, plain;
+    AllowAvx2(true);
+    MapPixels(image, palette, strength, wide);
+    AllowAvx2(false);
+    MapPixels(image, palette, strength, plain);
+    AllowAvx2(true);
+    EXPECT_EQ(wide.index, plain.index) << "width " << w;
   }
 }
 
