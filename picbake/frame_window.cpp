@@ -38,6 +38,8 @@ FrameWindow::FrameWindow(std::string_view base, const FrameSurvey& survey, int32
   if (memory_ == nullptr) return;
   slots_.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) slots_[static_cast<size_t>(i)].bytes = memory_ + static_cast<int64_t>(i) * slot_bytes;
+  slot_of_.assign(static_cast<size_t>(frames), -1);
+  for (int32_t i = count - 1; i >= 0; --i) free_.push_back(i);
 }
 
 std::string FrameWindow::ReadInto(int32_t g, Slot& slot) const {
@@ -53,21 +55,28 @@ std::string FrameWindow::ReadInto(int32_t g, Slot& slot) const {
 }
 
 std::string FrameWindow::Find(int32_t g, const FrameRecord*& frame) {
-  Slot& slot = slots_[static_cast<size_t>(g - survey_.store.first) % slots_.size()];
+  int32_t& held_in = slot_of_[static_cast<size_t>(g - survey_.store.first)];
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (slot.frame == g && slot.state == State::kReady) {
-      frame = &slot.record;
-      return {};
+    if (held_in >= 0) {
+      Slot& slot = slots_[static_cast<size_t>(held_in)];
+      if (slot.state == State::kReady) {
+        frame = &slot.record;
+        return {};
+      }
+      if (slot.state == State::kFailed) return slot.message;
+    } else if (!free_.empty()) {
+      break;
+    } else if (waits_stopped_) {
+      return std::string(shell::kCancelledMessage);
     }
-    if (slot.frame == g && slot.state == State::kFailed) return slot.message;
-    const bool free = slot.state == State::kEmpty || (slot.frame != g && slot.state != State::kReading &&
-                                                     slot.frame < released_below_);
-    if (free) break;
-    // Another thread reads g, or the slot holds a frame still needed.
-    if (slot.frame != g && waits_stopped_) return std::string(shell::kCancelledMessage);
+    // Another thread reads g, or no slot is free yet.
     changed_.wait(lock);
   }
+  held_in = free_.back();
+  free_.pop_back();
+  slots_used_ = std::max(slots_used_, static_cast<int32_t>(slots_.size() - free_.size()));
+  Slot& slot = slots_[static_cast<size_t>(held_in)];
   slot.frame = g;
   slot.state = State::kReading;
   reads_ += 1;
@@ -87,8 +96,15 @@ std::string FrameWindow::Find(int32_t g, const FrameRecord*& frame) {
 void FrameWindow::ReleaseBelow(int32_t g) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (g <= released_below_) return;
-    released_below_ = g;
+    const int32_t first = survey_.store.first;
+    const int32_t end = std::min(g, first + static_cast<int32_t>(slot_of_.size()));
+    for (; released_below_ < end; ++released_below_) {
+      int32_t& held_in = slot_of_[static_cast<size_t>(released_below_ - first)];
+      if (held_in < 0) continue;
+      slots_[static_cast<size_t>(held_in)].state = State::kEmpty;
+      free_.push_back(held_in);
+      held_in = -1;
+    }
   }
   changed_.notify_all();
 }
@@ -104,6 +120,11 @@ void FrameWindow::StopWaits(bool on) {
 int64_t FrameWindow::Reads() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return reads_;
+}
+
+int32_t FrameWindow::SlotsUsed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return slots_used_;
 }
 
 }  // namespace picbake

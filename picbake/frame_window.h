@@ -1,12 +1,12 @@
 // The pixels of the frames around those being converted, read again from
 // their files as pass 2 comes to them (pass 1 keeps none).
 //
-// The window has a fixed number of slots, each the buffer of one frame; frame
-// g goes into slot (g − first) mod slots. Frames are read when first asked
-// for and stay until the window is told that no conversion needs them any
-// more (ReleaseBelow); a slot then takes the next frame that falls on it.
+// The window has a fixed number of slots, each the buffer of one frame.
+// Frames are read when first asked for, into the slot freed last (so the
+// slots touched are as few as the frames ever held at once), and stay until
+// the window is told that no conversion needs them any more (ReleaseBelow).
 // With slots ≥ frames in flight + 2 × PixelReach, a frame asked for always
-// finds its slot free or holding it (see FramePipeline).
+// finds a free slot (see FramePipeline).
 //
 // A frame is checked again as it is read. If its file cannot be read or now
 // fails the checks, asking for the frame gives the message pass 1 would have
@@ -41,21 +41,22 @@ class FrameWindow : public FramePixels {
   bool Ready() const { return memory_ != nullptr; }
   int32_t Slots() const { return static_cast<int32_t>(slots_.size()); }
 
-  // Frame g with its bytes: read into its slot when not there yet (once; a
-  // failure is kept and given to every later asker). Waits while the slot
-  // still holds an earlier frame that is needed, or another thread is
-  // reading g. Safe from several threads.
+  // Frame g with its bytes: read into a free slot when not there yet (once;
+  // a failure is kept and given to every later asker). Waits while no slot
+  // is free, or another thread is reading g. Safe from several threads.
   std::string Find(int32_t g, const FrameRecord*& frame) override;
 
   // Frames before g are no longer needed: their slots may take other frames.
   void ReleaseBelow(int32_t g);
 
-  // While on, every wait for a slot ends at once with "中止しました" (the
-  // pipeline stopping its workers, after which nobody frees slots).
+  // While on, every wait for a free slot ends at once with "中止しました"
+  // (the pipeline stopping its workers, after which nobody frees slots).
   void StopWaits(bool on);
 
-  // How many times frames were read (for tests and the benchmark).
+  // How many times frames were read, and how many slots were ever used (for
+  // tests and the benchmark).
   int64_t Reads() const;
+  int32_t SlotsUsed() const;
 
  private:
   enum class State { kEmpty, kReading, kReady, kFailed };
@@ -74,6 +75,9 @@ class FrameWindow : public FramePixels {
   shell::WorkBlockTable table_{1};
   uint8_t* memory_ = nullptr;
   std::vector<Slot> slots_;
+  std::vector<int32_t> slot_of_;  // by frame − first: its slot, or −1
+  std::vector<int32_t> free_;     // free slots, the one to take next last
+  int32_t slots_used_ = 0;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

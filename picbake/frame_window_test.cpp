@@ -166,6 +166,23 @@ TEST(FrameWindow, ReadsEachFrameOnceWhenReleasedBehind) {
     }
   }
   EXPECT_EQ(window.Reads(), 40);
+  EXPECT_EQ(window.SlotsUsed(), 2 * kReach + 1);
+}
+
+// Frames asked for only one at a time use one slot however many the window
+// has: a freed slot is taken again before a fresh one.
+TEST(FrameWindow, TakesTheSlotFreedLast) {
+  const Series series(Ramps(12));
+  const FrameSurvey survey = Surveyed(series, 12);
+  FrameWindow window(series.Base(), survey, 8, shell::WorkBlockTable(1));
+  for (int32_t f = 0; f < 12; ++f) {
+    window.ReleaseBelow(f);
+    const FrameRecord* frame = nullptr;
+    ASSERT_EQ(window.Find(f, frame), "");
+    ExpectFileFrame(series, f, frame);
+  }
+  EXPECT_EQ(window.SlotsUsed(), 1);
+  EXPECT_EQ(window.Reads(), 12);
 }
 
 TEST(FrameWindow, HasAtMostOneSlotPerFrameAndHonoursTheLargestGrant) {
