@@ -19,15 +19,6 @@ constexpr std::string_view kIndexName = "IDX00.DAT";
 constexpr std::string_view kPieceExtension = ".BIN";
 constexpr int32_t kIndexMinimumLength = kSoundPieceCountOffset + 1;
 
-std::string PieceName(std::string_view prefix, int32_t k) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(k));
-  std::string name(prefix);
-  name += digits;
-  name += kPieceExtension;
-  return name;
-}
-
 // A stream is measured first and copied piece by piece later, so a run
 // holds one piece, not the stream.
 struct Stream {
@@ -91,6 +82,15 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path) {
 }
 
 }  // namespace
+
+std::string PieceName(std::string_view prefix, int32_t k) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(k));
+  std::string name(prefix);
+  name += digits;
+  name += kPieceExtension;
+  return name;
+}
 
 int32_t PieceCount(int32_t length) {
   if (length <= 0) return 0;

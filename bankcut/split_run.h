@@ -52,6 +52,10 @@ inline constexpr std::string_view kFinished = "終了しました";
 // Number of pieces of a stream of length bytes: length / 524,288 rounded up.
 int32_t PieceCount(int32_t length);
 
+// Name of piece k of a stream: prefix + k in two digits + ".BIN", where the
+// prefix is the stream's path without ".bin" ("mov" + 0 -> "mov00.BIN").
+std::string PieceName(std::string_view prefix, int32_t k);
+
 // Writes the pieces of one stream as prefix + two-digit number + ".BIN".
 // Empty text when all were written, else the first writer's message (later
 // pieces are not written). A stream of more than 100 pieces is refused with

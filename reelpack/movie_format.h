@@ -73,6 +73,7 @@ inline constexpr int kMaxRecordBytes = kRecordHeaderBytes + 5 * kMaxWindowBytes 
 
 // Index.
 inline constexpr int kIndexHeaderBytes = 5;
+inline constexpr int kMoviePieceCountOffset = 3;
 inline constexpr int kFrameEntryBytes = 5;
 inline constexpr int kStreamPageBytes = 16384;
 inline constexpr int64_t kPieceSize = 524288;

@@ -3,7 +3,7 @@
 # build-check/ and runs the whole test suite (dialog tests offscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install_deps.sh build tests dialogs
+bash scripts/install_deps.sh build tests dialogs video
 cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DBUILD_DIALOGS=ON \
   -DBUILD_TESTS=ON >/dev/null
 cmake --build build-check -j"$(nproc)"

@@ -1,0 +1,132 @@
+// Damaged movies made from a small real one: each ends the run with one
+// message naming the file and the fault, and nothing is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "reelpack/stream_decoder.h"
+#include "reelplay/play_run.h"
+#include "reelplay/test_movie.h"
+#include "reelplay/video_file.h"
+#include "shell/whole_file.h"
+
+namespace reelplay {
+namespace {
+
+using testing::Bytes;
+namespace decoding = reelpack::decoding;
+
+struct Files {
+  Bytes stream, index;
+  std::vector<reelpack::FrameEntry> entries;
+  const shell::TestFolder* folder = nullptr;
+  bool whole_stream = true;  // write mov.bin (else the test wrote pieces)
+  // The display page record k is drawn into: page 1 first, then by turns.
+  int Page(size_t k) const { return k % 2 == 0 ? 1 : 0; }
+  size_t Last() const { return entries.size() - 1; }
+  size_t EndMarkBank() const { return stream.size() - 1; }  // the last byte of the last record
+};
+
+struct Damage {
+  const char* what;
+  std::function<void(Files&)> apply;
+  std::vector<std::string> expected;  // parts of the message
+};
+
+std::string Kept(size_t k) { return "record of kept frame " + std::to_string(k); }
+
+TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
+  // The small real movie everything is made from.
+  shell::TestFolder source;
+  testing::SeriesPlan plan;
+  testing::WriteSeries(source, plan);
+  ASSERT_EQ(testing::BuildMovie(source, plan), "");
+  const Bytes stream = source.Read("mov.bin");
+  const Bytes index = source.Read("IDX00.DAT");
+  const size_t n = testing::IndexEntries(index).size();
+  ASSERT_GE(n, 4u);
+  const std::string last = Kept(n - 1);
+
+  const Damage damages[] = {
+      {"cut inside the last end mark", [](Files& f) { f.stream.pop_back(); },
+       {"mov.bin", last, std::string(decoding::kRecordPastStream)}},
+      {"the last end mark missing", [](Files& f) { f.stream.erase(f.stream.end() - 3, f.stream.end()); },
+       {"mov.bin", last, std::string(decoding::kRecordMissingEndMark)}},
+      {"cut before the last record", [](Files& f) { f.stream.resize(static_cast<size_t>(f.entries.back().position)); },
+       {"IDX00.DAT", std::string(decoding::kIndexPositionBeyondStream)}},
+      {"an address in the other page", [](Files& f) { f.stream[f.EndMarkBank()] = static_cast<uint8_t>(2 * (1 - f.Page(f.Last()))); },
+       {"mov.bin", last, std::string(decoding::kAddressOutsidePage)}},
+      {"an address going back", [](Files& f) { f.stream[f.EndMarkBank()] = static_cast<uint8_t>(2 * f.Page(f.Last())); },
+       {"mov.bin", last, std::string(decoding::kAddressDecreasing)}},
+      {"a record on the wrong page", [](Files& f) { f.stream[static_cast<size_t>(f.entries[1].position) + 33] ^= 1; },
+       {"mov.bin", Kept(1), std::string(decoding::kRecordWrongPage)}},
+      {"a copy band above the window", [](Files& f) { f.stream[static_cast<size_t>(f.entries.back().position) + 32] = 1; },
+       {"mov.bin", last, std::string(decoding::kCopyBandOutsideWindow)}},
+      {"a zero wait", [](Files& f) { f.index[5 + 5 * 2] = 0; }, {"IDX00.DAT", std::string(decoding::kIndexZeroWait)}},
+      {"an entry fewer in the index",
+       [](Files& f) { f.index.erase(f.index.end() - 10, f.index.end() - 5); },
+       {"mov.bin", Kept(n - 2), std::string(decoding::kStreamLengthMismatch)}},
+      {"a wrong movie piece count", [](Files& f) { f.index[3] = 2; }, {"IDX00.DAT", std::string(decoding::kIndexPieceCountMismatch)}},
+      {"a margin that does not fit the start", [](Files& f) { f.index[0] ^= 1; },
+       {"IDX00.DAT", std::string(decoding::kIndexMarginMismatch)}},
+      {"an index of another length", [](Files& f) { f.index.push_back(0); }, {"IDX00.DAT", std::string(decoding::kIndexLengthNotEntries)}},
+      {"an empty index", [](Files& f) { f.index.clear(); }, {"IDX00.DAT", std::string(decoding::kIndexTooShort)}},
+      {"a piece too long",
+       [](Files& f) {
+         Bytes piece = f.stream;
+         piece.resize(600000, 0);
+         f.folder->Write("mov00.BIN", piece);
+         f.whole_stream = false;
+       },
+       {"mov00.BIN", "600,000 bytes", "1 to 524,288"}},
+      {"a piece missing",
+       [](Files& f) {
+         Bytes piece = f.stream;
+         piece.resize(524288, 0);
+         f.folder->Write("mov00.BIN", piece);
+         f.index[3] = 2;
+         f.whole_stream = false;
+       },
+       {"mov01.BIN", std::string(shell::kFileNotFound), "counts 2 mov pieces"}},
+      {"joined pieces longer than the records",
+       [](Files& f) {
+         Bytes piece = f.stream;
+         piece.push_back(0);
+         f.folder->Write("mov00.BIN", piece);
+         f.whole_stream = false;
+       },
+       {"mov00.BIN", last, std::string(decoding::kStreamLengthMismatch)}},
+      {"sound pieces counted but missing", [](Files& f) { f.index[4] = 1; }, {"wav00.BIN", "counts 1 wav piece", "byte 4"}},
+  };
+
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    shell::TestFolder folder;
+    Files f{stream, index, testing::IndexEntries(index), &folder};
+    damage.apply(f);
+    if (f.whole_stream) folder.Write("mov.bin", f.stream);
+    folder.Write("IDX00.DAT", f.index);
+
+    shell::FakePort port;
+    shell::Tool tool(kProgramName, shell::kSmallProgramWorkSlots, port);
+    PlaySettings settings;
+    settings.movie = folder.path().string();
+    settings.frames_folder = folder / "frames";
+    settings.sheet_path = folder / "sheet.png";
+    if (VideoOutputAvailable()) settings.video_path = folder / "movie.mp4";
+    std::string report;
+    EXPECT_EQ(RunPlay(settings, tool, report), shell::RunOutcome::kFailed);
+    ASSERT_EQ(port.messages.size(), 1u);
+    const std::string& message = port.messages[0].text;
+    for (const std::string& part : damage.expected) EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
+    EXPECT_EQ(report, "");
+    EXPECT_FALSE(folder.Has("frames"));
+    EXPECT_FALSE(folder.Has("sheet.png"));
+    EXPECT_FALSE(folder.Has("movie.mp4"));
+    for (const std::string& name : folder.Entries()) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace reelplay

@@ -1,0 +1,251 @@
+#include "reelplay/movie_files.h"
+
+#include <cctype>
+#include <new>
+
+#include "bankcut/split_run.h"
+#include "reelpack/build_run.h"
+#include "reelpack/movie_format.h"
+#include "reelpack/stream_decoder.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+#include "tonecast/sound_stream.h"
+
+namespace reelplay {
+namespace {
+
+constexpr std::string_view kPieceExtension = ".bin";  // the stream's own extension, left out of a piece's prefix
+constexpr size_t kPieceDigits = 2;
+// A piece count is one byte of the index, so no stream has more pieces.
+constexpr int64_t kMostPieces = 255;
+constexpr int64_t kMostStreamBytes = kMostPieces * bankcut::kPieceSize;
+// reelpack's index never grows past its buffer.
+constexpr int64_t kMostIndexBytes = reelpack::kIndexBufferBytes;
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The stream's name without ".bin": "mov", "wav"; the pieces' prefix after P.
+std::string PieceStem(std::string_view stream_name) {
+  return std::string(shell::DropLastCharacters(stream_name, kPieceExtension.size()));
+}
+
+// The name as the file system spells it, when it exists.
+std::string Shown(const std::string& path) { return shell::ResolveLetterCase(path); }
+
+std::string Failed(const std::string& path, std::string_view reason) { return Shown(path) + ": " + std::string(reason); }
+
+// The prefix of a name that is one of the movie's files, or false.
+bool PrefixOfMovieName(std::string_view name, std::string& prefix) {
+  const std::string lower = Lower(name);
+  for (std::string_view whole : {reelpack::kStreamFileName, tonecast::kSoundStreamName, reelpack::kIndexFileName}) {
+    const std::string suffix = Lower(whole);
+    if (lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      prefix = std::string(name.substr(0, name.size() - suffix.size()));
+      return true;
+    }
+  }
+  for (std::string_view stream : {reelpack::kStreamFileName, tonecast::kSoundStreamName}) {
+    const std::string stem = Lower(PieceStem(stream));
+    const std::string extension = Lower(kPieceExtension);
+    const size_t tail = stem.size() + kPieceDigits + extension.size();
+    if (lower.size() < tail) continue;
+    const size_t at = lower.size() - tail;
+    if (lower.compare(at, stem.size(), stem) != 0 || lower.compare(lower.size() - extension.size(), extension.size(), extension) != 0) {
+      continue;
+    }
+    bool digits = true;
+    for (size_t i = 0; i < kPieceDigits; ++i) digits = digits && std::isdigit(static_cast<unsigned char>(lower[at + stem.size() + i]));
+    if (!digits) continue;
+    prefix = std::string(name.substr(0, at));
+    return true;
+  }
+  return false;
+}
+
+// Reads a whole file of at most `most` bytes.
+std::string ReadWhole(const std::string& path, int64_t most, std::string_view what_limits, std::vector<uint8_t>& bytes) {
+  int32_t length = 0;
+  std::string message = shell::MeasureFile(path, length);
+  if (!message.empty()) return Failed(path, message);
+  if (length > most) {
+    return Failed(path, Grouped(length) + " bytes, more than " + std::string(what_limits) + " (" + Grouped(most) + " bytes)");
+  }
+  try {
+    bytes.assign(static_cast<size_t>(length), 0);
+  } catch (const std::bad_alloc&) {
+    return Failed(path, shell::kNoMemory);
+  }
+  if (length > 0) message = shell::ReadFilePart(path, 0, length, bytes.data());
+  return message.empty() ? std::string() : Failed(path, message);
+}
+
+// Reads the count pieces of a stream and joins them in number order.
+std::string ReadPieces(const MovieLocation& location, std::string_view stream_name, int count,
+                       const std::string& index_path, std::string_view count_byte, StreamFiles& stream,
+                       std::vector<std::string>& notes) {
+  const std::string prefix = location.Path(PieceStem(stream_name));
+  const std::string counted = Shown(index_path) + " counts " + std::to_string(count) + " " +
+                              PieceStem(stream_name) + " piece" + (count == 1 ? "" : "s") + " (" +
+                              std::string(count_byte) + ")";
+  stream.from_pieces = true;
+  std::vector<int32_t> lengths;
+  int64_t total = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::string path = bankcut::PieceName(prefix, k);
+    int32_t length = 0;
+    const std::string message = shell::MeasureFile(path, length);
+    if (message == shell::kFileNotFound) {
+      return Failed(path, std::string(message) + "; " + counted + ", " + bankcut::PieceName(PieceStem(stream_name), 0) +
+                              " to " + bankcut::PieceName(PieceStem(stream_name), count - 1));
+    }
+    if (!message.empty()) return Failed(path, message);
+    const bool last = k + 1 == count;
+    if (!last && length != bankcut::kPieceSize) {
+      return Failed(path, Grouped(length) + " bytes; every piece but the last holds " + Grouped(bankcut::kPieceSize) +
+                              " (" + counted + ")");
+    }
+    if (last && (length < 1 || length > bankcut::kPieceSize)) {
+      return Failed(path, Grouped(length) + " bytes; the last piece holds 1 to " + Grouped(bankcut::kPieceSize));
+    }
+    stream.paths.push_back(Shown(path));
+    lengths.push_back(length);
+    total += length;
+  }
+  try {
+    stream.bytes.assign(static_cast<size_t>(total), 0);
+  } catch (const std::bad_alloc&) {
+    return Failed(stream.paths.front(), shell::kNoMemory);
+  }
+  int64_t at = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::string message = shell::ReadFilePart(stream.paths[static_cast<size_t>(k)], 0, lengths[static_cast<size_t>(k)],
+                                                     stream.bytes.data() + at);
+    if (!message.empty()) return Failed(stream.paths[static_cast<size_t>(k)], message);
+    at += lengths[static_cast<size_t>(k)];
+  }
+  stream.present = true;
+  // A piece after the counted ones is a leftover of an earlier cut.
+  const std::string next = bankcut::PieceName(prefix, count);
+  int32_t ignored = 0;
+  if (count < bankcut::kMaxPieces && shell::MeasureFile(next, ignored).empty()) {
+    notes.push_back(Shown(next) + " (and any later piece) is beyond the " + std::to_string(count) + " the index counts: not read");
+  }
+  return {};
+}
+
+// Notes a piece 00 that the index does not count.
+void NoteUncountedPieces(const MovieLocation& location, std::string_view stream_name, std::string_view why,
+                         std::vector<std::string>& notes) {
+  const std::string first = bankcut::PieceName(location.Path(PieceStem(stream_name)), 0);
+  int32_t ignored = 0;
+  if (shell::MeasureFile(first, ignored).empty()) notes.push_back(Shown(first) + " and its pieces: not read (" + std::string(why) + ")");
+}
+
+}  // namespace
+
+std::string Grouped(int64_t n) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return n < 0 ? "-" + text : text;
+}
+
+std::string LocateMovie(std::string_view argument, MovieLocation& location) {
+  const std::string_view path = shell::TrimTrailingWhiteSpace(argument);
+  location = MovieLocation{};
+  if (path.empty()) return "no folder or file given";
+  if (shell::IsFolder(path)) {
+    location.folder = std::string(path);
+    if (!shell::IsPathSeparator(location.folder.back())) location.folder += '/';
+    return {};
+  }
+  size_t name_start = path.size();
+  while (name_start > 0 && !shell::IsPathSeparator(path[name_start - 1])) --name_start;
+  location.folder = std::string(path.substr(0, name_start));
+  const std::string_view name = path.substr(name_start);
+  if (PrefixOfMovieName(name, location.prefix)) return {};
+  int32_t ignored = 0;
+  const std::string message = shell::MeasureFile(path, ignored);
+  if (!message.empty()) return std::string(path) + ": " + message;
+  return {};
+}
+
+std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
+  files = MovieFiles{};
+  files.index_path = location.Path(reelpack::kIndexFileName);
+  std::string message = ReadWhole(files.index_path, kMostIndexBytes, "an index holds", files.index);
+  if (!message.empty()) return message;
+  files.index_path = Shown(files.index_path);
+  // The decoder checks the index in full; the piece counts are needed first.
+  if (files.index.size() < static_cast<size_t>(reelpack::kIndexHeaderBytes + reelpack::kFrameEntryBytes)) {
+    return Failed(files.index_path, reelpack::decoding::kIndexTooShort);
+  }
+
+  // The movie: mov.bin, else its pieces.
+  const std::string movie_path = location.Path(reelpack::kStreamFileName);
+  int32_t length = 0;
+  message = shell::MeasureFile(movie_path, length);
+  const int movie_pieces = files.index[reelpack::kMoviePieceCountOffset];
+  if (message.empty()) {
+    message = ReadWhole(movie_path, kMostStreamBytes, "the index can count", files.movie.bytes);
+    if (!message.empty()) return message;
+    files.movie.present = true;
+    files.movie.paths.push_back(Shown(movie_path));
+    NoteUncountedPieces(location, reelpack::kStreamFileName, "the whole " + std::string(reelpack::kStreamFileName) + " is used",
+                        files.notes);
+  } else if (message != shell::kFileNotFound) {
+    return Failed(movie_path, message);
+  } else if (movie_pieces == 0) {
+    return Failed(movie_path, std::string(message) + ", and " + files.index_path +
+                                  " counts no movie pieces (byte 3 is 0) to read instead");
+  } else {
+    message = ReadPieces(location, reelpack::kStreamFileName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
+    if (!message.empty()) return message;
+  }
+
+  // The sound: wav.bin, else its pieces, else none.
+  const std::string sound_path = location.Path(tonecast::kSoundStreamName);
+  const int sound_pieces = files.index[bankcut::kSoundPieceCountOffset];
+  message = shell::MeasureFile(sound_path, length);
+  if (message.empty()) {
+    message = ReadWhole(sound_path, kMostStreamBytes, "the index can count", files.sound.bytes);
+    if (!message.empty()) return message;
+    files.sound.present = true;
+    files.sound.paths.push_back(Shown(sound_path));
+    // Byte 4 is 0 until the sound is cut; once cut it must fit this sound.
+    const int made = bankcut::PieceCount(static_cast<int32_t>(files.sound.bytes.size())) & 0xFF;
+    if (sound_pieces != 0 && sound_pieces != made) {
+      return Failed(files.index_path, "byte 4 counts " + std::to_string(sound_pieces) + " sound pieces, but " +
+                                          files.sound.paths.front() + " (" + Grouped(static_cast<int64_t>(files.sound.bytes.size())) +
+                                          " bytes) makes " + std::to_string(made));
+    }
+    NoteUncountedPieces(location, tonecast::kSoundStreamName,
+                        "the whole " + std::string(tonecast::kSoundStreamName) + " is used", files.notes);
+  } else if (message != shell::kFileNotFound) {
+    return Failed(sound_path, message);
+  } else if (sound_pieces > 0) {
+    message = ReadPieces(location, tonecast::kSoundStreamName, sound_pieces, files.index_path, "byte 4", files.sound, files.notes);
+    if (!message.empty()) return message;
+  } else {
+    NoteUncountedPieces(location, tonecast::kSoundStreamName, "the index counts no sound pieces", files.notes);
+  }
+  return {};
+}
+
+std::string DescribeStreamByte(const StreamFiles& stream, int64_t position) {
+  if (stream.paths.empty()) return "byte " + Grouped(position);
+  if (!stream.from_pieces) return stream.paths.front() + " byte " + Grouped(position);
+  const int64_t piece = position / bankcut::kPieceSize;
+  if (piece >= static_cast<int64_t>(stream.paths.size())) return "stream byte " + Grouped(position);
+  return stream.paths[static_cast<size_t>(piece)] + " byte " + Grouped(position % bankcut::kPieceSize) + " (stream byte " +
+         Grouped(position) + ")";
+}
+
+}  // namespace reelplay

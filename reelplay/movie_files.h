@@ -1,0 +1,67 @@
+// Finding and reading a finished movie: the stream "mov.bin", its index
+// "IDX00.DAT" and the sound "wav.bin", whole or as the pieces bankcut cut.
+//
+// Names (P = the folder and prefix, "out/movie/" or "out/movie/demo"):
+//   index   P + "IDX00.DAT"
+//   movie   P + "mov.bin", or the pieces P + "mov00.BIN" ... in number order
+//   sound   P + "wav.bin", or the pieces P + "wav00.BIN" ...
+// all found without regard to letter case. The prefix follows bankcut's rule:
+// "demomov.bin" belongs with "demowav.bin", "demoIDX00.DAT", "demomov00.BIN".
+//
+// A whole stream is used when its file exists; else its pieces, as many as
+// the index counts (byte 3 for the movie, byte 4 for the sound): every piece
+// but the last holds exactly 524,288 bytes, the last 1 to 524,288. A movie
+// without pieces in the index and without mov.bin, a missing or wrongly sized
+// piece and a sound piece count that does not fit wav.bin are refused with a
+// message naming the file and what was expected. Pieces beyond the counts
+// (left over from a longer movie cut earlier) are not read; they get a note.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reelplay {
+
+// What the argument names: the folder part and the prefix of every name.
+struct MovieLocation {
+  std::string folder;  // "" for the current folder, else ending in a separator
+  std::string prefix;  // the part of the names before "mov.bin", "IDX00.DAT" ...
+  std::string Path(std::string_view name) const { return folder + prefix + std::string(name); }
+};
+
+// Reads the argument: a folder (prefix ""), or a file in it. A file named like
+// one of the movie's files ("demomov.bin", "demoIDX00.DAT", "demowav03.BIN" ...,
+// any letter case) gives its prefix; any other existing file gives its folder
+// with prefix "". A message when the argument names nothing that exists and
+// is not named like a movie file.
+std::string LocateMovie(std::string_view argument, MovieLocation& location);
+
+// One stream as read: from one file or joined from pieces.
+struct StreamFiles {
+  bool present = false;        // the sound may be missing altogether
+  bool from_pieces = false;
+  std::vector<std::string> paths;  // the whole file, or the pieces in order
+  std::vector<uint8_t> bytes;
+};
+
+struct MovieFiles {
+  std::string index_path;
+  std::vector<uint8_t> index;
+  StreamFiles movie, sound;
+  std::vector<std::string> notes;  // pieces beyond the counts, not read
+};
+
+// Reads the index and both streams at location. The first problem's message,
+// naming its file; "" when all was read.
+std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files);
+
+// The file and offset that hold byte `position` of a stream: "mov.bin byte
+// 1,234" or "mov01.BIN byte 1,234 (stream byte 525,522)".
+std::string DescribeStreamByte(const StreamFiles& stream, int64_t position);
+
+// n with a comma between groups of three digits.
+std::string Grouped(int64_t n);
+
+}  // namespace reelplay

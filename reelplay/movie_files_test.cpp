@@ -1,0 +1,204 @@
+// Finding the movie's files and joining pieces: names in any letter case,
+// the prefix rule, whole files before pieces, and a clear message for every
+// missing, wrongly sized or uncounted piece.
+#include "reelplay/movie_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/test_folder.h"
+#include "shell/whole_file.h"
+
+namespace reelplay {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr size_t kPiece = 524288;
+
+// An index of 10 bytes (no entries) with the two piece counts.
+Bytes Index(uint8_t movie_pieces, uint8_t sound_pieces) { return Bytes{0, 0, 0, movie_pieces, sound_pieces, 0, 0, 0, 0, 0}; }
+
+// n bytes whose value tells where they came from.
+Bytes Marked(size_t n, uint8_t mark) {
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(mark + i % 7);
+  return bytes;
+}
+
+Bytes Join(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(LocateMovie, TakesTheFolderAndThePrefixFromTheArgument) {
+  shell::TestFolder folder;
+  folder.Write("notes.txt", {1});
+  const std::string dir = folder.path().string();
+  struct Case {
+    std::string argument;
+    std::string folder, prefix;
+  };
+  const Case cases[] = {
+      {dir, dir + "/", ""},
+      {dir + "/", dir + "/", ""},
+      {dir + "/mov.bin", dir + "/", ""},
+      {dir + "/demomov.bin", dir + "/", "demo"},
+      {dir + "/DEMOMOV.BIN", dir + "/", "DEMO"},
+      {dir + "/demoIDX00.DAT", dir + "/", "demo"},
+      {dir + "/x_idx00.dat", dir + "/", "x_"},
+      {dir + "/demowav.bin", dir + "/", "demo"},
+      {dir + "/demomov03.BIN", dir + "/", "demo"},
+      {dir + "/wav12.bin", dir + "/", ""},
+      {dir + "/notes.txt", dir + "/", ""},
+      {dir + "/notes.txt  ", dir + "/", ""},
+      {"mov.bin", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    MovieLocation location;
+    ASSERT_EQ(LocateMovie(c.argument, location), "");
+    EXPECT_EQ(location.folder, c.folder);
+    EXPECT_EQ(location.prefix, c.prefix);
+  }
+}
+
+TEST(LocateMovie, RefusesANameThatIsNeitherThereNorAMovieFile) {
+  shell::TestFolder folder;
+  for (const std::string& name : {std::string("other.txt"), std::string("movAB.BIN"), std::string("mov0.BIN")}) {
+    MovieLocation location;
+    const std::string message = LocateMovie(folder / name, location);
+    EXPECT_NE(message.find(name), std::string::npos) << message;
+    EXPECT_NE(message.find(shell::kFileNotFound), std::string::npos) << message;
+  }
+  MovieLocation location;
+  EXPECT_NE(LocateMovie("", location), "");
+}
+
+TEST(LoadMovieFiles, JoinsPiecesInNumberOrderFoundInAnyLetterCase) {
+  shell::TestFolder folder;
+  const std::vector<Bytes> movie = {Marked(kPiece, 10), Marked(kPiece, 50), Marked(1234, 90)};
+  const std::vector<Bytes> sound = {Marked(kPiece, 3), Marked(99, 7)};
+  folder.Write("demoidx00.dat", Index(3, 2));
+  folder.Write("demoMOV00.bin", movie[0]);
+  folder.Write("demomov01.BIN", movie[1]);
+  folder.Write("DEMOMOV02.BIN", movie[2]);
+  folder.Write("demowav00.BIN", sound[0]);
+  folder.Write("demowav01.BIN", sound[1]);
+
+  MovieLocation location;
+  ASSERT_EQ(LocateMovie(folder / "demomov01.BIN", location), "");
+  MovieFiles files;
+  ASSERT_EQ(LoadMovieFiles(location, files), "");
+  EXPECT_TRUE(files.movie.from_pieces);
+  EXPECT_EQ(files.movie.paths.size(), 3u);
+  EXPECT_EQ(files.movie.bytes, Join(movie));
+  EXPECT_TRUE(files.sound.present);
+  EXPECT_TRUE(files.sound.from_pieces);
+  EXPECT_EQ(files.sound.bytes, Join(sound));
+  EXPECT_TRUE(files.notes.empty());
+  // Positions are named by piece.
+  EXPECT_NE(DescribeStreamByte(files.movie, kPiece + 5).find("mov01.BIN byte 5 (stream byte 524,293)"), std::string::npos)
+      << DescribeStreamByte(files.movie, kPiece + 5);
+}
+
+TEST(LoadMovieFiles, PrefersWholeStreamsAndNotesPiecesNotRead) {
+  shell::TestFolder folder;
+  folder.Write("IDX00.DAT", Index(1, 0));
+  folder.Write("mov.bin", Marked(300, 1));
+  folder.Write("mov00.BIN", Marked(200, 2));
+  folder.Write("wav.bin", Marked(50, 3));
+  MovieLocation location;
+  ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
+  MovieFiles files;
+  ASSERT_EQ(LoadMovieFiles(location, files), "");
+  EXPECT_FALSE(files.movie.from_pieces);
+  EXPECT_EQ(files.movie.bytes, Marked(300, 1));
+  EXPECT_EQ(files.sound.bytes, Marked(50, 3));
+  ASSERT_EQ(files.notes.size(), 1u);
+  EXPECT_NE(files.notes[0].find("mov00.BIN"), std::string::npos);
+}
+
+TEST(LoadMovieFiles, NoSoundIsNoProblem) {
+  shell::TestFolder folder;
+  folder.Write("IDX00.DAT", Index(1, 0));
+  folder.Write("mov.bin", Marked(300, 1));
+  MovieLocation location;
+  ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
+  MovieFiles files;
+  ASSERT_EQ(LoadMovieFiles(location, files), "");
+  EXPECT_FALSE(files.sound.present);
+  EXPECT_TRUE(files.sound.bytes.empty());
+}
+
+TEST(LoadMovieFiles, NotesAPieceBeyondTheCount) {
+  shell::TestFolder folder;
+  folder.Write("IDX00.DAT", Index(1, 0));
+  folder.Write("mov00.BIN", Marked(300, 1));
+  folder.Write("mov01.BIN", Marked(300, 2));  // left over from a longer movie
+  MovieLocation location;
+  ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
+  MovieFiles files;
+  ASSERT_EQ(LoadMovieFiles(location, files), "");
+  EXPECT_EQ(files.movie.bytes, Marked(300, 1));
+  ASSERT_EQ(files.notes.size(), 1u);
+  EXPECT_NE(files.notes[0].find("mov01.BIN"), std::string::npos);
+}
+
+// Each case: the files of the folder and what the message must name.
+struct BadCase {
+  const char* what;
+  std::vector<std::pair<std::string, Bytes>> files;
+  std::vector<std::string> expected;  // parts of the message
+};
+
+TEST(LoadMovieFiles, NamesTheFileAndWhatWasExpected) {
+  const BadCase cases[] = {
+      {"no index", {{"mov.bin", Marked(10, 0)}}, {"IDX00.DAT", std::string(shell::kFileNotFound)}},
+      {"index too short", {{"IDX00.DAT", Bytes(7, 0)}, {"mov.bin", Marked(10, 0)}}, {"IDX00.DAT", "10"}},
+      {"index too long", {{"IDX00.DAT", Bytes(70000, 0)}, {"mov.bin", Marked(10, 0)}}, {"IDX00.DAT", "70,000 bytes"}},
+      {"no movie at all", {{"IDX00.DAT", Index(0, 0)}}, {"mov.bin", "counts no movie pieces"}},
+      {"a middle piece missing",
+       {{"IDX00.DAT", Index(3, 0)}, {"mov00.BIN", Marked(kPiece, 0)}, {"mov02.BIN", Marked(5, 0)}},
+       {"mov01.BIN", std::string(shell::kFileNotFound), "counts 3 mov pieces", "mov00.BIN to mov02.BIN"}},
+      {"the last piece missing",
+       {{"IDX00.DAT", Index(2, 0)}, {"mov00.BIN", Marked(kPiece, 0)}},
+       {"mov01.BIN", "counts 2 mov pieces"}},
+      {"a short piece before the last",
+       {{"IDX00.DAT", Index(2, 0)}, {"mov00.BIN", Marked(1000, 0)}, {"mov01.BIN", Marked(5, 0)}},
+       {"mov00.BIN", "1,000 bytes", "524,288"}},
+      {"a long piece before the last",
+       {{"IDX00.DAT", Index(2, 0)}, {"mov00.BIN", Marked(kPiece + 1, 0)}, {"mov01.BIN", Marked(5, 0)}},
+       {"mov00.BIN", "524,289 bytes"}},
+      {"an empty last piece", {{"IDX00.DAT", Index(1, 0)}, {"mov00.BIN", Bytes{}}}, {"mov00.BIN", "0 bytes", "1 to 524,288"}},
+      {"an overlong last piece", {{"IDX00.DAT", Index(1, 0)}, {"mov00.BIN", Marked(kPiece + 7, 0)}}, {"mov00.BIN", "524,295 bytes"}},
+      {"a sound piece missing",
+       {{"IDX00.DAT", Index(1, 2)}, {"mov.bin", Marked(10, 0)}, {"wav00.BIN", Marked(kPiece, 0)}},
+       {"wav01.BIN", "counts 2 wav pieces", "byte 4"}},
+      {"sound count against wav.bin",
+       {{"IDX00.DAT", Index(1, 3)}, {"mov.bin", Marked(10, 0)}, {"wav.bin", Marked(100, 0)}},
+       {"IDX00.DAT", "byte 4 counts 3 sound pieces", "wav.bin", "makes 1"}},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::TestFolder folder;
+    for (const auto& [name, bytes] : c.files) folder.Write(name, bytes);
+    MovieLocation location;
+    ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
+    MovieFiles files;
+    const std::string message = LoadMovieFiles(location, files);
+    ASSERT_NE(message, "");
+    for (const std::string& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
+  }
+}
+
+TEST(Grouped, PutsCommasBetweenGroupsOfThree) {
+  const std::pair<int64_t, const char*> cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
+                                                   {524288, "524,288"}, {12582912, "12,582,912"}, {-1234, "-1,234"}};
+  for (const auto& [n, text] : cases) EXPECT_EQ(Grouped(n), text);
+}
+
+}  // namespace
+}  // namespace reelplay

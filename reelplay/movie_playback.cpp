@@ -1,0 +1,107 @@
+#include "reelplay/movie_playback.h"
+
+#include "reelpack/movie_format.h"
+#include "reelpack/pacing.h"
+
+namespace reelplay {
+namespace {
+
+namespace decoding = reelpack::decoding;
+
+constexpr int kShortestWindow = 16;  // reelpack's smallest window height
+
+// Whether a failure of StartMovieDecoding is about the stream rather than the index.
+bool AboutStream(const std::string& message) { return message == decoding::kStreamLengthMismatch; }
+
+}  // namespace
+
+int64_t SourceFrameOfWaitSum(int64_t wait_sum) {
+  return (wait_sum + reelpack::kTicksPerFrame - 1) / reelpack::kTicksPerFrame - 1;
+}
+
+int64_t PictureEndTick(int64_t last_frame) { return reelpack::kTicksPerFrame * (last_frame + 2); }
+
+std::string ChooseWindowHeight(const MovieFiles& files, WindowChoice& choice) {
+  choice = WindowChoice{};
+  // The index settles the top line; the decoder's check of the header finds
+  // the heights that go with it, the larger first.
+  decoding::MovieIndex index;
+  std::string message;
+  int larger = 0;
+  for (int height = decoding::kScreenLines; height >= kShortestWindow; --height) {
+    message = decoding::ReadMovieIndex(files.index, files.movie.bytes.size(), height, index);
+    if (message != decoding::kIndexHeightMismatch) {
+      larger = height;
+      break;
+    }
+  }
+  if (!message.empty()) return files.index_path + ": " + message;
+  choice.top = index.window_top;
+  choice.row_bytes = index.row_bytes;
+  const int smaller = larger - 1;
+  const bool two = smaller >= kShortestWindow && (decoding::kScreenLines - smaller) / 2 == choice.top;
+  choice.height = larger;
+  if (!two) {
+    choice.how = "the only height the index allows";
+    return {};
+  }
+  const std::vector<uint8_t>& stream = files.movie.bytes;
+  for (size_t k = 0; k < index.entries.size(); ++k) {
+    const auto at = static_cast<size_t>(index.entries[k].position);
+    if (at + reelpack::kRecordHeaderBytes > stream.size()) break;  // the decoder will say what is wrong
+    if (stream[at + reelpack::kCopyLineOffset] != 0) continue;
+    const int height = stream[at + reelpack::kCopyCountOffset] - choice.top;
+    if (height == larger || height == smaller) {
+      choice.height = height;
+      choice.how = "from the copy count of record " + std::to_string(k);
+      return {};
+    }
+  }
+  choice.how = "no record without a copy band tells it: the larger of the two the index allows";
+  return {};
+}
+
+std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVisitor& visit) {
+  movie = PlayedMovie{};
+  std::string message = ChooseWindowHeight(files, movie.window);
+  if (!message.empty()) return message;
+  const std::string& stream_name = files.movie.paths.empty() ? std::string("mov.bin") : files.movie.paths.front();
+
+  decoding::MovieDecoder decoder;
+  message = decoding::StartMovieDecoding(files.movie.bytes, files.index, movie.window.height, decoder);
+  if (!message.empty()) return (AboutStream(message) ? stream_name : files.index_path) + ": " + message;
+  movie.index = decoder.index;
+  movie.frames.reserve(decoder.index.entries.size());
+
+  int64_t wait_sum = 0;
+  decoding::DecodedFrame decoded;
+  while (!decoding::MovieDecodingDone(decoder)) {
+    const size_t k = decoder.next_entry;
+    const decoding::IndexEntry& entry = decoder.index.entries[k];
+    message = decoding::DecodeNextFrame(decoder, decoded);
+    if (!message.empty()) {
+      return DescribeStreamByte(files.movie, entry.position) + ": record of kept frame " + std::to_string(k) + ": " + message;
+    }
+    wait_sum += decoded.wait;
+    KeptFrame kept;
+    kept.entry = static_cast<int>(k);
+    kept.wait = decoded.wait;
+    kept.shown_tick = wait_sum;
+    kept.source_frame = SourceFrameOfWaitSum(wait_sum);
+    kept.position = decoded.position;
+    kept.record_length = decoded.record_length;
+    kept.copies = decoded.copy_lines > 0;
+    kept.bytes_outside_window = decoded.bytes_outside_window;
+    if (!movie.frames.empty() && kept.source_frame <= movie.frames.back().source_frame) movie.source_frames_rise = false;
+    movie.frames.push_back(kept);
+    if (visit) {
+      const uint8_t* page = decoder.screen.data() + static_cast<size_t>(decoded.target_page) * decoding::kDisplayPageBytes;
+      message = visit(kept, decoded, page);
+      if (!message.empty()) return message;
+    }
+  }
+  if (!movie.frames.empty()) movie.end_tick = PictureEndTick(movie.frames.back().source_frame);
+  return {};
+}
+
+}  // namespace reelplay

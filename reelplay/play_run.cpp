@@ -1,0 +1,249 @@
+#include "reelplay/play_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "reelplay/contact_sheet.h"
+#include "reelplay/movie_files.h"
+#include "reelplay/movie_playback.h"
+#include "reelplay/movie_report.h"
+#include "reelplay/png_file.h"
+#include "reelplay/screen_picture.h"
+#include "reelplay/series_check.h"
+#include "reelplay/video_file.h"
+#include "shell/output_guard.h"
+#include "shell/progress.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+
+namespace reelplay {
+namespace {
+
+// Share of the progress bar the first pass takes when outputs follow.
+constexpr double kFirstPassShare = 10.0;
+
+// A checkpoint said stop: it has shown "中止しました" already.
+constexpr std::string_view kStoppedAtCheckpoint = "\x01stopped";
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return shell::IsPathSeparator(folder.back()) ? folder + name : folder + "/" + name;
+}
+
+std::string MakeFolder(const std::string& folder) {
+  if (shell::IsFolder(folder)) return {};
+  std::error_code error;
+  std::filesystem::create_directory(std::filesystem::path(folder), error);
+  if (error || !shell::IsFolder(folder)) return folder + ": the folder cannot be made (" + error.message() + ")";
+  return {};
+}
+
+// Everything the second pass writes.
+class Outputs {
+ public:
+  Outputs(const PlaySettings& settings, const MovieFiles& files, const PlayedMovie& movie)
+      : settings_(settings), files_(files), movie_(movie) {}
+
+  std::string Start() {
+    if (!settings_.frames_folder.empty()) {
+      std::string message = MakeFolder(settings_.frames_folder);
+      if (!message.empty()) return message;
+    }
+    if (!settings_.sheet_path.empty()) chosen_ = SheetChoice(movie_.frames.size());
+    if (!settings_.video_path.empty()) {
+      std::span<const uint8_t> sound;
+      if (files_.sound.present) sound = files_.sound.bytes;
+      return video_.Open(settings_.video_path, sound, movie_.end_tick);
+    }
+    return {};
+  }
+
+  // The progress of the second pass, 0 to 100.
+  double Percent(const KeptFrame& kept) const {
+    if (!settings_.video_path.empty()) return 100.0 * static_cast<double>(kept.shown_tick) / static_cast<double>(movie_.end_tick);
+    return 100.0 * (kept.entry + 1) / static_cast<double>(movie_.frames.size());
+  }
+
+  std::string Frame(const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+    ShowPage(page, decoded.palette, picture_);
+    if (!settings_.video_path.empty()) {
+      // The picture before this one stays up to the tick this one is shown.
+      while (video_.ticks_added() < kept.shown_tick) {
+        std::string message = video_.AddTick(shown_);
+        if (!message.empty()) return message;
+      }
+      shown_ = picture_;
+    }
+    if (!settings_.frames_folder.empty()) {
+      DoubleSize(picture_, doubled_);
+      std::string message = EncodePalettePng(2 * kScreenWidth, 2 * kScreenHeight, doubled_, picture_.colours, png_);
+      const std::string path = JoinPath(settings_.frames_folder, FramePngName(kept.source_frame));
+      if (message.empty()) message = shell::SaveWholeFile(path, png_.data(), static_cast<int32_t>(png_.size()));
+      if (message == shell::kCancelledMessage) return message;
+      if (!message.empty()) return path + ": " + message;
+      ++frames_written_;
+    }
+    if (next_tile_ < chosen_.size() && chosen_[next_tile_] == static_cast<size_t>(kept.entry)) {
+      tiles_.push_back({picture_, kept.source_frame, kept.shown_tick});
+      ++next_tile_;
+    }
+    return {};
+  }
+
+  // The last picture up to the end, then the video and the sheet made whole.
+  std::string Finish() {
+    if (!settings_.video_path.empty()) {
+      while (video_.ticks_added() < movie_.end_tick) {
+        std::string message = video_.AddTick(shown_);
+        if (!message.empty()) return message;
+      }
+      std::string message = video_.Finish();
+      if (!message.empty()) return message;
+    }
+    if (!settings_.sheet_path.empty()) {
+      std::vector<uint8_t> rgb;
+      int width = 0, height = 0;
+      DrawSheet(tiles_, rgb, width, height);
+      std::string message = EncodeRgbPng(width, height, rgb, png_);
+      if (message.empty()) message = shell::SaveWholeFile(settings_.sheet_path, png_.data(), static_cast<int32_t>(png_.size()));
+      if (message == shell::kCancelledMessage) return message;
+      if (!message.empty()) return settings_.sheet_path + ": " + message;
+    }
+    return {};
+  }
+
+  void Abandon() { video_.Abandon(); }
+
+  // What was written, for the final message.
+  std::string Summary() const {
+    std::string text;
+    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (!settings_.frames_folder.empty()) add(std::to_string(frames_written_) + " PNG frames in " + settings_.frames_folder);
+    if (!settings_.sheet_path.empty()) add("sheet " + settings_.sheet_path + " (" + std::to_string(tiles_.size()) + " frames)");
+    if (!settings_.video_path.empty()) {
+      add("video " + settings_.video_path + " (" + video_.codec_name() + ", " + std::to_string(movie_.end_tick) + " frames at 60/s" +
+          (files_.sound.present ? ", AAC sound" : ", no sound") + ")");
+    }
+    return text;
+  }
+
+ private:
+  const PlaySettings& settings_;
+  const MovieFiles& files_;
+  const PlayedMovie& movie_;
+  ScreenPicture picture_;
+  ScreenPicture shown_;  // on the screen during the ticks being added: black before the first frame
+  std::vector<uint8_t> doubled_, png_;
+  MovieVideo video_;
+  std::vector<size_t> chosen_;
+  size_t next_tile_ = 0;
+  std::vector<SheetTile> tiles_;
+  int frames_written_ = 0;
+};
+
+bool WantsOutputs(const PlaySettings& s) { return !s.frames_folder.empty() || !s.sheet_path.empty() || !s.video_path.empty(); }
+
+// Refuses what this build cannot write, and outputs that would replace an input.
+std::string CheckOutputs(const PlaySettings& settings, const MovieFiles& files) {
+  if ((!settings.frames_folder.empty() || !settings.sheet_path.empty()) && !PngOutputAvailable()) return std::string(kNoPngSupport);
+  if (!settings.video_path.empty() && !VideoOutputAvailable()) return std::string(kNoVideoSupport);
+  std::vector<std::string> inputs = {files.index_path};
+  for (const StreamFiles* stream : {&files.movie, &files.sound}) inputs.insert(inputs.end(), stream->paths.begin(), stream->paths.end());
+  std::vector<std::string> outputs;
+  if (!settings.sheet_path.empty()) outputs.push_back(settings.sheet_path);
+  if (!settings.video_path.empty()) outputs.push_back(settings.video_path);
+  const std::string clash = shell::FindOutputThatIsAnInput(inputs, outputs);
+  return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
+}
+
+}  // namespace
+
+std::string FramePngName(int64_t source_frame) {
+  char name[48];
+  std::snprintf(name, sizeof name, "frame%04lld.png", static_cast<long long>(source_frame));
+  return name;
+}
+
+shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::string& report) {
+  report.clear();
+  if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
+  shell::StartProgress(tool);
+  const bool outputs_wanted = WantsOutputs(settings);
+  const double first_share = outputs_wanted ? kFirstPassShare : 100.0;
+
+  auto checkpoint = [&tool](double percent) -> std::string {
+    return shell::ProgressCheckpoint(tool, percent) ? std::string() : std::string(kStoppedAtCheckpoint);
+  };
+
+  MovieLocation location;
+  MovieFiles files;
+  PlayedMovie movie;
+  std::optional<SeriesCheck> check;
+  if (!settings.check_series.empty()) check.emplace(settings.check_series);
+  std::string message = LocateMovie(settings.movie, location);
+  if (message.empty()) message = LoadMovieFiles(location, files);
+  if (message.empty()) message = CheckOutputs(settings, files);
+
+  // First pass: the whole movie decoded, timed and checked; nothing written.
+  if (message.empty()) {
+    message = PlayMovie(files, movie, [&](const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t*) {
+      if (check) {
+        std::string problem = check->Check(kept, decoded, movie.window.row_bytes, movie.window.height);
+        if (!problem.empty()) return problem;
+      }
+      return checkpoint(first_share * (kept.entry + 1) / static_cast<double>(movie.index.entries.size()));
+    });
+  }
+  if (message.empty() && movie.frames.empty()) message = files.index_path + ": the movie holds no kept frame";
+  if (message.empty()) {
+    report = MovieReport(files, movie);
+    if (check) report += CheckReport(*check, movie.frames.size());
+  }
+  if (message.empty() && !settings.frames_folder.empty() && !movie.source_frames_rise) {
+    message = "--frames: the waits give two kept frames one source frame number, so their PNG files would share a name";
+  }
+
+  // Second pass: the outputs.
+  std::string written;
+  if (message.empty() && outputs_wanted) {
+    Outputs outputs(settings, files, movie);
+    message = outputs.Start();
+    if (message.empty()) {
+      PlayedMovie again;
+      message = PlayMovie(files, again, [&](const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+        std::string problem = outputs.Frame(kept, decoded, page);
+        if (!problem.empty()) return problem;
+        return checkpoint(first_share + (100.0 - first_share) * outputs.Percent(kept) / 100.0);
+      });
+    }
+    if (message.empty() && tool.port.StopRequested()) message = std::string(shell::kCancelledMessage);
+    if (message.empty()) message = outputs.Finish();
+    if (message.empty()) written = outputs.Summary();
+    if (!message.empty()) outputs.Abandon();
+  }
+
+  if (message == kStoppedAtCheckpoint) return shell::RunOutcome::kCancelled;  // the checkpoint ended the run
+  if (message == shell::kCancelledMessage || (message.empty() && tool.port.StopRequested())) {
+    shell::EndCancelledRun(tool);
+    return shell::RunOutcome::kCancelled;
+  }
+  bool succeeded = message.empty();
+  if (succeeded) {
+    message = std::to_string(movie.frames.size()) + " kept frames played (" + SecondsText(movie.end_tick) + ")";
+    if (check) {
+      const size_t differing = check->mismatches().size();
+      message += differing == 0 ? ", all equal to " + check->series()
+                                : ", " + std::to_string(differing) + " differ from " + check->series();
+      succeeded = differing == 0;
+    }
+    if (!written.empty()) message += "; " + written;
+  }
+  shell::FinishProgress(tool);
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  tool.progress.job_busy = 0;
+  return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
+}
+
+}  // namespace reelplay

@@ -1,0 +1,86 @@
+// The command line: options, usage errors and exit statuses.
+#include "reelplay/reelplay_cli.h"
+
+#include <gtest/gtest.h>
+
+#include "reelplay/test_movie.h"
+#include "shell/console_port.h"
+
+namespace reelplay {
+namespace {
+
+TEST(ParseCommandLine, ReadsOptionsAndTheMovie) {
+  struct Case {
+    std::vector<std::string> arguments;
+    PlaySettings settings;
+  };
+  const Case cases[] = {
+      {{"movie"}, {"movie", "", "", "", ""}},
+      {{"--frames", "f", "--sheet", "s.png", "--video", "v.mp4", "--check", "sc/0000.S05", "m/mov.bin"},
+       {"m/mov.bin", "f", "s.png", "v.mp4", "sc/0000.S05"}},
+      {{"--sheet=S.PNG", "m", "--video=x.MP4"}, {"m", "", "S.PNG", "x.MP4", ""}},
+      {{"--", "--frames"}, {"--frames", "", "", "", ""}},
+      {{"--frames", "--sheet", "m"}, {"m", "--sheet", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.usage_error, "") << c.arguments.front();
+    EXPECT_EQ(parsed.settings.movie, c.settings.movie);
+    EXPECT_EQ(parsed.settings.frames_folder, c.settings.frames_folder);
+    EXPECT_EQ(parsed.settings.sheet_path, c.settings.sheet_path);
+    EXPECT_EQ(parsed.settings.video_path, c.settings.video_path);
+    EXPECT_EQ(parsed.settings.check_series, c.settings.check_series);
+  }
+}
+
+TEST(ParseCommandLine, UsageErrors) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "no movie folder or file given"},
+      {{"a", "b"}, "give exactly one movie folder or file"},
+      {{"--fast", "m"}, "unknown option --fast"},
+      {{"-x", "m"}, "unknown option -x"},
+      {{"m", "--frames"}, "--frames needs a value"},
+      {{"--sheet=", "m"}, "--sheet needs a value"},
+      {{"--sheet", "s.bmp", "m"}, "--sheet takes a name ending in .png"},
+      {{"--video", "v.mkv", "m"}, "--video takes a name ending in .mp4"},
+      {{"--check", "0000.bmp", "m"}, "--check takes an S05 image of the series (NAME0000.s05)"},
+      {{"--check", "00.s05", "m"}, "--check takes a name of four digits and .s05 at least"},
+      {{"--frames", "a", "--frames", "b", "m"}, "--frames given twice"},
+  };
+  for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).usage_error, error);
+}
+
+int RunReelplay(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "reelplay");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return RunCommandLine(static_cast<int>(arguments.size()), argv.data());
+}
+
+TEST(RunCommandLine, ExitStatuses) {
+  shell::TestFolder folder;
+  testing::SeriesPlan plan;
+  plan.frames = 4;
+  testing::WriteSeries(folder, plan);
+  ASSERT_EQ(testing::BuildMovie(folder, plan), "");
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunReelplay({"--help"}), shell::kExitSuccess);
+  EXPECT_EQ(RunReelplay({"--bogus", folder.path().string()}), shell::kExitUsage);
+  EXPECT_EQ(RunReelplay({folder.path().string()}), shell::kExitSuccess);
+  EXPECT_EQ(RunReelplay({"--check", folder / "0000.s05", folder / "mov.bin"}), shell::kExitSuccess);
+  EXPECT_EQ(RunReelplay({folder / "nothing/here"}), shell::kExitFailure);
+  for (int n = 0; n < plan.frames; ++n) folder.Write(shell::FrameNumberText(n) + ".S05", std::vector<uint8_t>(100, 0));
+  EXPECT_EQ(RunReelplay({"--check", folder / "0000.s05", folder.path().string()}), shell::kExitFailure);
+  EXPECT_EQ(RunWithoutArguments(1, nullptr), shell::kExitUsage);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("usage: reelplay"), std::string::npos);
+  EXPECT_NE(out.find("kept frames played"), std::string::npos);
+  EXPECT_NE(out.find("window   128 x 64 pixels"), std::string::npos) << out;
+  EXPECT_NE(err.find("reelplay: unknown option --bogus"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace reelplay
