@@ -31,7 +31,7 @@ build=build-fuzz
 findings=fuzz/findings
 
 install_missing() {
-  local packages=(cmake make clang libclang-rt-14-dev libfuzzer-14-dev libgtest-dev libgmock-dev time)
+  local packages=(cmake make clang libclang-rt-14-dev libfuzzer-14-dev time)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -47,7 +47,7 @@ install_missing() {
 install_missing
 echo "== building the fuzz targets into $build/"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZERS=ON \
-  -DBUILD_DIALOGS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+  -DBUILD_DIALOGS=OFF -DBUILD_BENCHMARKS=OFF -DBUILD_TESTS=OFF >/dev/null
 nice -n 19 cmake --build "$build" --target fuzzers -j"$(nproc)"
 
 rm -rf "$build/seeds"
