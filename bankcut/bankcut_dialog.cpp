@@ -7,7 +7,7 @@
 namespace bankcut {
 
 shell::DialogProgram DialogProgram() {
-  return {&kDialog, [](const shell::MainDialog& dialog, shell::Tool& tool) {
+  return {&kDialog, [](const shell::DialogFields& dialog, shell::Tool& tool) {
             return RunSplit(dialog.FieldText(shell::kFileFieldId), tool);
           }};
 }

@@ -2,7 +2,7 @@
 // program once on the file field.
 #pragma once
 
-#include "shell/dialog/main_dialog.h"
+#include "shell/dialog/dialog_core.h"
 
 namespace bankcut {
 

@@ -1,111 +1,99 @@
-// The bankcut dialog, offscreen: its table, keyboard, browse button and runs.
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
+// The bankcut dialog on the frame under test: its table, keyboard, browse
+// button and runs.
+#include <gtest/gtest.h>
 
+#include "bankcut/bankcut_controls.h"
 #include "bankcut/bankcut_dialog.h"
-#include "shell/dialog/dialog_font.h"
 #include "shell/dialog/dialog_test_support.h"
 #include "shell/test_folder.h"
 
-using shell::FakeUser;
-using shell::Click;
-using shell::MainDialog;
-using shell::SetText;
-using shell::Text;
-using shell::MessageIcon;
-
+namespace bankcut {
 namespace {
 
-QString ButtonText(const MainDialog& dialog, int id) {
-  return qobject_cast<QPushButton*>(dialog.Control(id))->text();
+using shell::DialogResult;
+using shell::FakeUser;
+using shell::Key;
+using shell::MessageIcon;
+
+TEST(BankcutDialogTest, FreshDialogShowsTheTable) {
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  EXPECT_EQ(dialog->Caption(), "bankcut");
+  EXPECT_TRUE(dialog->HasIcon());
+  EXPECT_EQ(dialog->Core().FieldText(shell::kFileFieldId), "");
+  EXPECT_EQ(shell::ControlTexts(*dialog), "参照|分割|終了|BINファイル");
+  // The browse button is 20 units high here, 22 in tonecast.
+  const std::optional<shell::ControlView> browse = shell::FindControl(dialog->Controls(), shell::kBrowseButtonId);
+  ASSERT_TRUE(browse);
+  EXPECT_EQ(browse->rect.height, shell::VerticalPixels(20, dialog->BaseUnits()));
+}
+
+TEST(BankcutDialogTest, TabWalksTheTable) { shell::CheckTabWalk(DialogProgram(), {1000, 1001, 1002, 1003, 1000}); }
+
+TEST(BankcutDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
+
+struct KeyCase {
+  const char* name;
+  int focus;
+  Key key;
+  DialogResult ending;
+  int runs;
+};
+
+class BankcutEnterEscape : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(BankcutEnterEscape, Follow) {
+  const KeyCase& c = GetParam();
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  ASSERT_TRUE(dialog->Show());
+  dialog->Focus(c.focus);
+  dialog->Press(c.key);
+  EXPECT_EQ(dialog->Ending(), c.ending);
+  EXPECT_EQ(dialog->IsShown(), c.ending == DialogResult::kOpen);
+  EXPECT_EQ(dialog->Core().RunsStarted(), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BankcutEnterEscape,
+    testing::Values(KeyCase{"Enter_in_the_file_field_ends_without_a_run", 1000, Key::kEnter, DialogResult::kAccepted, 0},
+                    KeyCase{"Escape_ends", 1000, Key::kEscape, DialogResult::kRejected, 0},
+                    KeyCase{"Enter_on_split_runs", 1002, Key::kEnter, DialogResult::kOpen, 1}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST(BankcutDialogTest, BrowseConfirmAndCancel) {
+  shell::CheckBrowseConfirmAndCancel(DialogProgram(), "mov.bin", "BIN File  （ *.bin ）");
+}
+
+TEST(BankcutDialogTest, SplitWithAWrongNameWarns) {
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  dialog->SetText(shell::kFileFieldId, "/data/movie.bin");
+  dialog->Click(shell::kActionButtonId);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].caption, "bankcut");
+  EXPECT_EQ(user.messages[0].text, "ＭＯＶ．ＢＩＮファイルを指定して下さい");
+  EXPECT_EQ(user.messages[0].icon, MessageIcon::kWarning);
+}
+
+TEST(BankcutDialogTest, BrowsedStreamsAreSplit) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  folder.Write("mov.bin", std::vector<uint8_t>(1000, 7));
+  folder.Write("wav.bin", std::vector<uint8_t>(300, 128));
+  folder.Write("IDX00.DAT", std::vector<uint8_t>{4, 0xA4, 0x12, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  user.next_choice = shell::NativePath(folder.path() / "mov.bin");
+  dialog->Click(shell::kBrowseButtonId);
+  dialog->Click(shell::kActionButtonId);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].text, "終了しました");
+  EXPECT_EQ(user.messages[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(folder.Read("mov00.BIN").size(), 1000u);
+  EXPECT_EQ(folder.Read("wav00.BIN").size(), 300u);
+  EXPECT_EQ(int(folder.Read("IDX00.DAT")[4]), 1);
 }
 
 }  // namespace
-
-class BankcutDialogTest : public QObject {
-  Q_OBJECT
-
- private Q_SLOTS:
-  void FreshDialogShowsTheTable() {
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("bankcut"));
-    QVERIFY(!dialog.windowIcon().isNull());
-    QCOMPARE(Text(dialog, shell::kFileFieldId), QString());
-    QCOMPARE(ButtonText(dialog, shell::kBrowseButtonId), QStringLiteral("参照"));
-    QCOMPARE(ButtonText(dialog, shell::kActionButtonId), QStringLiteral("分割"));
-    QCOMPARE(ButtonText(dialog, shell::kExitButtonId), QStringLiteral("終了"));
-    QCOMPARE(qobject_cast<QLabel*>(dialog.ControlsInOrder().back())->text(), QStringLiteral("BINファイル"));
-    // The browse button is 20 units high here, 22 in tonecast.
-    const shell::DialogBaseUnits base = shell::BaseUnitsOf(dialog.font());
-    QCOMPARE(dialog.Control(shell::kBrowseButtonId)->height(), shell::VerticalPixels(20, base));
-  }
-
-  void TabWalksTheTable() { shell::CheckTabWalk(bankcut::DialogProgram(), {1000, 1001, 1002, 1003, 1000}); }
-
-  void TextsFitAndNothingOverlaps() { shell::CheckLayoutIsClean(bankcut::DialogProgram()); }
-
-  void EnterAndEscape_data() {
-    QTest::addColumn<int>("focus");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("ends");
-    QTest::addColumn<int>("runs");
-    QTest::newRow("Enter in the file field ends without a run") << 1000 << int(Qt::Key_Return) << true << 0;
-    QTest::newRow("Escape ends") << 1000 << int(Qt::Key_Escape) << true << 0;
-    QTest::newRow("Enter on split runs") << 1002 << int(Qt::Key_Return) << false << 1;
-  }
-  void EnterAndEscape() {
-    QFETCH(int, focus);
-    QFETCH(int, key);
-    QFETCH(bool, ends);
-    QFETCH(int, runs);
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    dialog.Control(focus)->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(dialog.Control(focus), Qt::Key(key));
-    QCOMPARE(!dialog.isVisible(), ends);
-    QCOMPARE(dialog.RunsStarted(), runs);
-  }
-
-  void BrowseConfirmAndCancel() {
-    shell::CheckBrowseConfirmAndCancel(bankcut::DialogProgram(), "mov.bin", QStringLiteral("BIN File  （ *.bin ）"));
-  }
-
-  void SplitWithAWrongNameWarns() {
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    qobject_cast<QLineEdit*>(dialog.Control(shell::kFileFieldId))->setText(QStringLiteral("/data/movie.bin"));
-    QTest::mouseClick(dialog.Control(shell::kActionButtonId), Qt::LeftButton);
-    QCOMPARE(int(user.messages.size()), 1);
-    QCOMPARE(user.messages[0].caption, QStringLiteral("bankcut"));
-    QCOMPARE(user.messages[0].text, QStringLiteral("ＭＯＶ．ＢＩＮファイルを指定して下さい"));
-    QCOMPARE(user.messages[0].icon, MessageIcon::kWarning);
-  }
-
-  void BrowsedStreamsAreSplit() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    folder.Write("mov.bin", std::vector<uint8_t>(1000, 7));
-    folder.Write("wav.bin", std::vector<uint8_t>(300, 128));
-    folder.Write("IDX00.DAT", std::vector<uint8_t>{4, 0xA4, 0x12, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    FakeUser user;
-    MainDialog dialog(bankcut::DialogProgram(), user.Hooks());
-    user.next_choice = shell::ToQ(folder.path() / "mov.bin");
-    QTest::mouseClick(dialog.Control(shell::kBrowseButtonId), Qt::LeftButton);
-    QTest::mouseClick(dialog.Control(shell::kActionButtonId), Qt::LeftButton);
-    QCOMPARE(int(user.messages.size()), 1);
-    QCOMPARE(user.messages[0].text, QStringLiteral("終了しました"));
-    QCOMPARE(user.messages[0].icon, MessageIcon::kNone);
-    QCOMPARE(int(folder.Read("mov00.BIN").size()), 1000);
-    QCOMPARE(int(folder.Read("wav00.BIN").size()), 300);
-    QCOMPARE(int(folder.Read("IDX00.DAT")[4]), 1);
-  }
-};
-
-QTEST_MAIN(BankcutDialogTest)
-#include "bankcut_dialog_test.moc"
+}  // namespace bankcut

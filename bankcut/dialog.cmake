@@ -1,5 +1,5 @@
-# The dialog front end of bankcut (included when Qt 6 is found): the program
-# bankcut-dialog, which bankcut starts when it is given no arguments.
+# The dialog front end of bankcut (included when the dialogs are built): with Qt
+# the program bankcut-dialog, which bankcut starts when given no arguments; on Windows part of bankcut.exe.
 add_dialog_program(bankcut SOURCES bankcut_dialog.cpp LIBS bankcut_core)
 
 add_dialog_test(bankcut_dialog_test

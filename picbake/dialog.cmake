@@ -1,5 +1,5 @@
-# The dialog front end of picbake (included when Qt 6 is found): the program
-# picbake-dialog, which picbake starts when it is given no arguments.
+# The dialog front end of picbake (included when the dialogs are built): with Qt
+# the program picbake-dialog, which picbake starts when given no arguments; on Windows part of picbake.exe.
 add_dialog_program(picbake SOURCES picbake_dialog.cpp LIBS picbake_core)
 
 add_dialog_test(picbake_dialog_test

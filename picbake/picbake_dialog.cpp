@@ -22,7 +22,7 @@ struct RadioMemory {
   int scene_limit = 1;
 };
 
-ConversionSettings ReadSettings(const shell::MainDialog& dialog, RadioMemory& memory) {
+ConversionSettings ReadSettings(const shell::DialogFields& dialog, RadioMemory& memory) {
   ConversionSettings settings;
   settings.source_name = dialog.FieldText(shell::kFileFieldId);
   settings.start = shell::ReadNumber(dialog.FieldText(kStartField));
@@ -45,7 +45,7 @@ ConversionSettings ReadSettings(const shell::MainDialog& dialog, RadioMemory& me
 
 shell::DialogProgram DialogProgram() {
   auto memory = std::make_shared<RadioMemory>();
-  return {&kDialog, [memory](const shell::MainDialog& dialog, shell::Tool& tool) {
+  return {&kDialog, [memory](const shell::DialogFields& dialog, shell::Tool& tool) {
             if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
             return RunConversion(ReadSettings(dialog, *memory), tool);
           }};

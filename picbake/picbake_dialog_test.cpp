@@ -1,14 +1,7 @@
-// The picbake dialog, offscreen: its table, radio groups, keyboard, browse
-// button, checks of the settings and runs with the progress window.
-#include <QDir>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-#include <QTimer>
+// The picbake dialog on the frame under test: its table, radio groups,
+// keyboard, browse button, checks of the settings and runs with the progress
+// window.
+#include <gtest/gtest.h>
 
 #include "picbake/picbake_controls.h"
 #include "picbake/picbake_dialog.h"
@@ -16,14 +9,12 @@
 #include "shell/dialog/dialog_test_support.h"
 #include "shell/test_folder.h"
 
-using shell::FakeUser;
-using shell::Click;
-using shell::MainDialog;
-using shell::SetText;
-using shell::Text;
-using shell::MessageIcon;
-
+namespace picbake {
 namespace {
+
+using shell::FakeUser;
+using shell::Key;
+using shell::MessageIcon;
 
 constexpr int kFrameWidth = 48;
 constexpr int kFrameHeight = 32;
@@ -39,10 +30,10 @@ void WriteFrames(const shell::TestFolder& folder) {
 }
 
 // A dialog on the frames of `folder`, chosen with the browse button, all frames in range.
-void ChooseFrames(MainDialog& dialog, FakeUser& user, const shell::TestFolder& folder) {
-  user.next_choice = shell::ToQ(folder.path() / "clip0003.bmp");
-  Click(dialog, shell::kBrowseButtonId);
-  SetText(dialog, picbake::kEndField, QString::number(kFrames - 1));
+void ChooseFrames(shell::DialogDriver& dialog, FakeUser& user, const shell::TestFolder& folder) {
+  user.next_choice = shell::NativePath(folder.path() / "clip0003.bmp");
+  dialog.Click(shell::kBrowseButtonId);
+  dialog.SetText(kEndField, std::to_string(kFrames - 1));
 }
 
 std::vector<std::string> S05Written(const shell::TestFolder& folder) {
@@ -53,237 +44,239 @@ std::vector<std::string> S05Written(const shell::TestFolder& folder) {
   return names;
 }
 
-}  // namespace
+TEST(PicbakeDialogTest, FreshDialogShowsTheDefaults) {
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  EXPECT_EQ(dialog->Caption(), "picbake");
+  EXPECT_TRUE(dialog->HasIcon());
+  shell::DialogCore& core = dialog->Core();
+  EXPECT_EQ(core.FieldText(shell::kFileFieldId), "");
+  EXPECT_EQ(core.FieldText(kStartField), "0");
+  EXPECT_EQ(core.FieldText(kEndField), "0");
+  EXPECT_EQ(core.FieldText(kOffsetField), "0");
+  std::vector<int> checked;
+  for (int id = kIntermediateOff; id <= kSceneLimitUnlimited; ++id) {
+    if (core.IsChecked(id)) checked.push_back(id);
+  }
+  EXPECT_EQ(checked, (std::vector<int>{1008, 1009, 1014}));  // 使用, A, 1
+  EXPECT_EQ(shell::ControlTexts(*dialog),
+            "BMPファイル|参照|変換|終了|開始番号|終了番号|オフセット|中間色|不使用|使用|色作成|A|B|C|D|"
+            "連続画像判定（数値差判定）|0|1|2|∞");
+}
 
-class PicbakeDialogTest : public QObject {
-  Q_OBJECT
+// Radio buttons are no tab stops.
+TEST(PicbakeDialogTest, TabWalksTheTable) {
+  shell::CheckTabWalk(DialogProgram(), {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000});
+}
 
- private Q_SLOTS:
-  void FreshDialogShowsTheDefaults() {
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("picbake"));
-    QVERIFY(!dialog.windowIcon().isNull());
-    QCOMPARE(Text(dialog, shell::kFileFieldId), QString());
-    QCOMPARE(Text(dialog, picbake::kStartField), QStringLiteral("0"));
-    QCOMPARE(Text(dialog, picbake::kEndField), QStringLiteral("0"));
-    QCOMPARE(Text(dialog, picbake::kOffsetField), QStringLiteral("0"));
-    QList<int> checked;
-    for (int id = 1007; id <= 1016; ++id) {
-      if (dialog.IsChecked(id)) checked << id;
-    }
-    QCOMPARE(checked, (QList<int>{1008, 1009, 1014}));  // 使用, A, 1
-    QStringList texts;
-    for (QWidget* widget : dialog.ControlsInOrder()) {
-      if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
-      if (auto* box = qobject_cast<QGroupBox*>(widget)) texts << box->title();
-      if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
-    }
-    QCOMPARE(texts.join(QLatin1Char('|')),
-             QStringLiteral("BMPファイル|参照|変換|終了|開始番号|終了番号|オフセット|中間色|不使用|使用|色作成|A|B|C|D|"
-                            "連続画像判定（数値差判定）|0|1|2|∞"));
-  }
+TEST(PicbakeDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
-  // Radio buttons are no tab stops.
-  void TabWalksTheTable() { shell::CheckTabWalk(picbake::DialogProgram(), {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000}); }
-
-  void TextsFitAndNothingOverlaps() { shell::CheckLayoutIsClean(picbake::DialogProgram()); }
-
-  // The arrow keys move the check and the focus within a group, round its end.
-  void ArrowsMoveWithinAGroup_data() {
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("to");
-    QTest::newRow("A right") << 1009 << int(Qt::Key_Right) << 1010;
-    QTest::newRow("B down") << 1010 << int(Qt::Key_Down) << 1011;
-    QTest::newRow("D down wraps to A") << 1012 << int(Qt::Key_Down) << 1009;
-    QTest::newRow("A up wraps to D") << 1009 << int(Qt::Key_Up) << 1012;
-    QTest::newRow("使用 down stays in its group") << 1008 << int(Qt::Key_Down) << 1007;
-    QTest::newRow("∞ right wraps to 0") << 1016 << int(Qt::Key_Right) << 1013;
-  }
-  void ArrowsMoveWithinAGroup() {
-    QFETCH(int, from);
-    QFETCH(int, key);
-    QFETCH(int, to);
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    Click(dialog, from);
-    QCOMPARE(dialog.focusWidget(), dialog.Control(from));
-    QTest::keyClick(dialog.Control(from), Qt::Key(key));
-    QCOMPARE(dialog.focusWidget(), dialog.Control(to));
-    QVERIFY(dialog.IsChecked(to));
-    QVERIFY(!dialog.IsChecked(from));
-  }
-
-  void EnterAndEscapeDoNothing_data() {
-    QTest::addColumn<int>("focus");
-    QTest::addColumn<int>("key");
-    QTest::newRow("Enter in the file field") << 1000 << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter in a number field") << 1005 << int(Qt::Key_Enter);
-    QTest::newRow("Enter on convert") << 1002 << int(Qt::Key_Return);
-    QTest::newRow("Enter on exit") << 1003 << int(Qt::Key_Return);
-    QTest::newRow("Enter on browse") << 1001 << int(Qt::Key_Return);
-    QTest::newRow("Escape in the file field") << 1000 << int(Qt::Key_Escape);
-    QTest::newRow("Escape on a radio button") << 1009 << int(Qt::Key_Escape);
-  }
-  void EnterAndEscapeDoNothing() {
-    QFETCH(int, focus);
-    QFETCH(int, key);
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    dialog.Control(focus)->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(dialog.Control(focus), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.RunsStarted(), 0);
-    QCOMPARE(int(user.filters_seen.size()), 0);
-    QCOMPARE(int(user.messages.size()), 0);
-  }
-
-  void BrowseConfirmAndCancel() {
-    shell::CheckBrowseConfirmAndCancel(picbake::DialogProgram(), "clip0000.bmp", QStringLiteral("BMP File  （ *.bmp ）"));
-  }
-
-  void BadSettingsWarn_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("end");
-    QTest::addColumn<QString>("offset");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("end beyond 9999") << "clip0000.bmp" << "0" << "10000" << "0" << "開始・終了番号を正しく指定して下さい";
-    QTest::newRow("start after end") << "clip0000.bmp" << "8" << "7" << "0" << "開始・終了番号を正しく指定して下さい";
-    QTest::newRow("offset too far") << "clip0000.bmp" << "0" << "1" << "7999" << "オフセットが範囲を超えています";
-    QTest::newRow("not a bitmap") << "clip0000.png" << "0" << "0" << "0" << "ＢＭＰファイルを指定して下さい";
-    QTest::newRow("name too short") << "a.bmp" << "0" << "0" << "0" << "ファイル名が正しくありません";
-  }
-  void BadSettingsWarn() {
-    QFETCH(QString, file);
-    QFETCH(QString, start);
-    QFETCH(QString, end);
-    QFETCH(QString, offset);
-    QFETCH(QString, message);
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    SetText(dialog, shell::kFileFieldId, file);
-    SetText(dialog, picbake::kStartField, start);
-    SetText(dialog, picbake::kEndField, end);
-    SetText(dialog, picbake::kOffsetField, offset);
-    Click(dialog, shell::kActionButtonId);
-    QCOMPARE(int(user.messages.size()), 1);
-    QCOMPARE(user.messages[0].caption, QStringLiteral("picbake"));
-    QCOMPARE(user.messages[0].text, message);
-    QCOMPARE(user.messages[0].icon, MessageIcon::kWarning);
-    QCOMPARE(dialog.RunTool().progress.job_busy, 0);
-  }
-
-  // Outputs land in the folder the browse button moved to, numbered from the offset.
-  void BrowsedSeriesIsConverted() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    WriteFrames(folder);
-    FakeUser user;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    ChooseFrames(dialog, user, folder);
-    SetText(dialog, picbake::kStartField, QStringLiteral("2"));
-    SetText(dialog, picbake::kEndField, QStringLiteral("4"));
-    SetText(dialog, picbake::kOffsetField, QStringLiteral("10"));
-    Click(dialog, 1011);  // colour mode C
-    Click(dialog, 1016);  // no scene limit
-    Click(dialog, shell::kActionButtonId);
-    QCOMPARE(int(user.messages.size()), 1);
-    QCOMPARE(user.messages[0].text, QStringLiteral("終了しました"));
-    QCOMPARE(user.messages[0].icon, MessageIcon::kNone);
-    QCOMPARE(S05Written(folder), (std::vector<std::string>{"0010.S05", "0011.S05", "0012.S05"}));
-    QVERIFY(folder.Has("TES_0012.bmp"));
-    QCOMPARE(int(folder.Read("0010.S05").size()), 30375);
-  }
-
-  // Every clock reading moves 150 ms on, so every checkpoint acts and pumps.
-  void ProgressTextFollowsTheFrames() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    WriteFrames(folder);
-    FakeUser user;
-    user.step_ms = 150;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    ChooseFrames(dialog, user, folder);
-    QStringList texts;
-    bool window_seen = true;
-    user.on_pump = [&] {
-      shell::ProgressWindow* window = dialog.Port().CurrentProgressWindow();
-      window_seen = window_seen && window != nullptr && window->isVisible();
-      if (window) texts << window->Text();
-      Click(dialog, shell::kActionButtonId);  // ignored while the run is busy
-    };
-    Click(dialog, shell::kActionButtonId);
-    QVERIFY(window_seen);
-    QCOMPARE(texts.size(), kFrames);
-    QCOMPARE(texts[0], QStringLiteral("進行度0.0000%"));
-    QCOMPARE(texts[1], QStringLiteral("進行度16.6666%"));
-    QCOMPARE(texts[5], QStringLiteral("進行度83.3333%"));
-    QCOMPARE(dialog.RunsStarted(), 1);
-    QCOMPARE(int(user.messages.size()), 1);
-    QCOMPARE(user.LastText(), QStringLiteral("終了しました"));
-    QVERIFY(dialog.Port().CurrentProgressWindow() == nullptr);
-    QCOMPARE(int(S05Written(folder).size()), kFrames);
-  }
-
-  // Cancel or Exit at the second checkpoint: the frame under way is finished
-  // and the run stops at the next checkpoint, keeping what it wrote.
-  void CancelAndExitStopTheRun_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("キャンセル") << "cancel";
-    QTest::newRow("終了") << "exit";
-  }
-  void CancelAndExitStopTheRun() {
-    QFETCH(QString, how);
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    WriteFrames(folder);
-    FakeUser user;
-    user.step_ms = 150;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    QVERIFY(shell::ShowAndActivate(dialog));
-    ChooseFrames(dialog, user, folder);
-    user.on_pump = [&] {
-      if (user.pumps != 2) return;
-      if (how == "cancel") QTest::mouseClick(dialog.Port().CurrentProgressWindow()->CancelButton(), Qt::LeftButton);
-      if (how == "exit") Click(dialog, shell::kExitButtonId);
-    };
-    Click(dialog, shell::kActionButtonId);
-    QCOMPARE(int(user.messages.size()), 1);
-    QCOMPARE(user.messages[0].text, QStringLiteral("中止しました"));
-    QCOMPARE(user.messages[0].icon, MessageIcon::kNone);
-    QCOMPARE(user.messages[0].caption, QStringLiteral("picbake"));
-    QCOMPARE(S05Written(folder), (std::vector<std::string>{"0000.S05", "0001.S05", "0002.S05"}));
-    QVERIFY(folder.Has("TES_0002.bmp"));
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.RunTool().progress.job_busy, 0);
-    QCOMPARE(dialog.LastOutcome(), shell::RunOutcome::kCancelled);
-    Click(dialog, shell::kExitButtonId);  // idle again: exit ends the dialog
-    QVERIFY(!dialog.isVisible());
-  }
-
-  // Closing the dialog during a run cancels it; the modal loop (and with it
-  // the program) ends once the run has shown "中止しました".
-  void ClosingDuringARunEndsTheProgram() {
-    shell::CurrentFolderGuard keep_folder;
-    shell::TestFolder folder;
-    WriteFrames(folder);
-    FakeUser user;
-    user.step_ms = 150;
-    MainDialog dialog(picbake::DialogProgram(), user.Hooks());
-    ChooseFrames(dialog, user, folder);
-    user.on_pump = [&] {
-      if (user.pumps == 1) dialog.close();
-    };
-    QTimer::singleShot(0, &dialog, [&] { Click(dialog, shell::kActionButtonId); });
-    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-    QCOMPARE(user.LastText(), QStringLiteral("中止しました"));
-    QCOMPARE(int(S05Written(folder).size()), 2);
-  }
+// The arrow keys move the check and the focus within a group, round its end.
+struct ArrowCase {
+  const char* name;
+  int from;
+  Key key;
+  int to;
 };
 
-QTEST_MAIN(PicbakeDialogTest)
-#include "picbake_dialog_test.moc"
+class PicbakeArrows : public testing::TestWithParam<ArrowCase> {};
+
+TEST_P(PicbakeArrows, MoveWithinAGroup) {
+  const ArrowCase& c = GetParam();
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  ASSERT_TRUE(dialog->Show());
+  dialog->Click(c.from);
+  EXPECT_EQ(dialog->FocusedId(), c.from);
+  dialog->Press(c.key);
+  EXPECT_EQ(dialog->FocusedId(), c.to);
+  EXPECT_TRUE(dialog->Core().IsChecked(c.to));
+  EXPECT_FALSE(dialog->Core().IsChecked(c.from));
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, PicbakeArrows,
+                         testing::Values(ArrowCase{"A_right", 1009, Key::kRight, 1010},
+                                         ArrowCase{"B_down", 1010, Key::kDown, 1011},
+                                         ArrowCase{"D_down_wraps_to_A", 1012, Key::kDown, 1009},
+                                         ArrowCase{"A_up_wraps_to_D", 1009, Key::kUp, 1012},
+                                         ArrowCase{"on_down_stays_in_its_group", 1008, Key::kDown, 1007},
+                                         ArrowCase{"unlimited_right_wraps_to_0", 1016, Key::kRight, 1013}),
+                         [](const testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
+
+struct KeyCase {
+  const char* name;
+  int focus;
+  Key key;
+};
+
+class PicbakeEnterEscape : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(PicbakeEnterEscape, DoNothing) {
+  const KeyCase& c = GetParam();
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  ASSERT_TRUE(dialog->Show());
+  dialog->Focus(c.focus);
+  dialog->Press(c.key);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(dialog->Core().RunsStarted(), 0);
+  EXPECT_EQ(user.filters_seen.size(), 0u);
+  EXPECT_EQ(user.messages.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PicbakeEnterEscape,
+                         testing::Values(KeyCase{"Enter_in_the_file_field", 1000, Key::kEnter},
+                                         KeyCase{"keypad_Enter_in_a_number_field", 1005, Key::kKeypadEnter},
+                                         KeyCase{"Enter_on_convert", 1002, Key::kEnter},
+                                         KeyCase{"Enter_on_exit", 1003, Key::kEnter},
+                                         KeyCase{"Enter_on_browse", 1001, Key::kEnter},
+                                         KeyCase{"Escape_in_the_file_field", 1000, Key::kEscape},
+                                         KeyCase{"Escape_on_a_radio_button", 1009, Key::kEscape}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST(PicbakeDialogTest, BrowseConfirmAndCancel) {
+  shell::CheckBrowseConfirmAndCancel(DialogProgram(), "clip0000.bmp", "BMP File  （ *.bmp ）");
+}
+
+struct BadSettings {
+  const char* name;
+  const char* file;
+  const char* start;
+  const char* end;
+  const char* offset;
+  const char* message;
+};
+
+class PicbakeBadSettings : public testing::TestWithParam<BadSettings> {};
+
+TEST_P(PicbakeBadSettings, Warn) {
+  const BadSettings& c = GetParam();
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  dialog->SetText(shell::kFileFieldId, c.file);
+  dialog->SetText(kStartField, c.start);
+  dialog->SetText(kEndField, c.end);
+  dialog->SetText(kOffsetField, c.offset);
+  dialog->Click(shell::kActionButtonId);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].caption, "picbake");
+  EXPECT_EQ(user.messages[0].text, c.message);
+  EXPECT_EQ(user.messages[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(dialog->Core().RunTool().progress.job_busy, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PicbakeBadSettings,
+    testing::Values(BadSettings{"end_beyond_9999", "clip0000.bmp", "0", "10000", "0", "開始・終了番号を正しく指定して下さい"},
+                    BadSettings{"start_after_end", "clip0000.bmp", "8", "7", "0", "開始・終了番号を正しく指定して下さい"},
+                    BadSettings{"offset_too_far", "clip0000.bmp", "0", "1", "7999", "オフセットが範囲を超えています"},
+                    BadSettings{"not_a_bitmap", "clip0000.png", "0", "0", "0", "ＢＭＰファイルを指定して下さい"},
+                    BadSettings{"name_too_short", "a.bmp", "0", "0", "0", "ファイル名が正しくありません"}),
+    [](const testing::TestParamInfo<BadSettings>& info) { return info.param.name; });
+
+// Outputs land in the folder the browse button moved to, numbered from the offset.
+TEST(PicbakeDialogTest, BrowsedSeriesIsConverted) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  ChooseFrames(*dialog, user, folder);
+  dialog->SetText(kStartField, "2");
+  dialog->SetText(kEndField, "4");
+  dialog->SetText(kOffsetField, "10");
+  dialog->Click(1011);  // colour mode C
+  dialog->Click(1016);  // no scene limit
+  dialog->Click(shell::kActionButtonId);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].text, "終了しました");
+  EXPECT_EQ(user.messages[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(S05Written(folder), (std::vector<std::string>{"0010.S05", "0011.S05", "0012.S05"}));
+  EXPECT_TRUE(folder.Has("TES_0012.bmp"));
+  EXPECT_EQ(folder.Read("0010.S05").size(), 30375u);
+}
+
+// Every clock reading moves 150 ms on, so every checkpoint acts and pumps.
+TEST(PicbakeDialogTest, ProgressTextFollowsTheFrames) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  FakeUser user;
+  user.step_ms = 150;
+  auto dialog = user.Open(DialogProgram());
+  ChooseFrames(*dialog, user, folder);
+  std::vector<std::string> texts;
+  bool window_seen = true;
+  user.on_pump = [&] {
+    window_seen = window_seen && dialog->ProgressShown();
+    texts.push_back(dialog->ProgressText());
+    dialog->Click(shell::kActionButtonId);  // ignored while the run is busy
+  };
+  dialog->Click(shell::kActionButtonId);
+  EXPECT_TRUE(window_seen);
+  ASSERT_EQ(texts.size(), size_t(kFrames));
+  EXPECT_EQ(texts[0], "進行度0.0000%");
+  EXPECT_EQ(texts[1], "進行度16.6666%");
+  EXPECT_EQ(texts[5], "進行度83.3333%");
+  EXPECT_EQ(dialog->Core().RunsStarted(), 1);
+  EXPECT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.LastText(), "終了しました");
+  EXPECT_FALSE(dialog->ProgressShown());
+  EXPECT_EQ(S05Written(folder).size(), size_t(kFrames));
+}
+
+// Cancel or Exit at the second checkpoint: the frame under way is finished
+// and the run stops at the next checkpoint, keeping what it wrote.
+class PicbakeStops : public testing::TestWithParam<std::string> {};
+
+TEST_P(PicbakeStops, TheRunKeepingItsFrames) {
+  const std::string how = GetParam();
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  FakeUser user;
+  user.step_ms = 150;
+  auto dialog = user.Open(DialogProgram());
+  ASSERT_TRUE(dialog->Show());
+  ChooseFrames(*dialog, user, folder);
+  user.on_pump = [&] {
+    if (user.pumps != 2) return;
+    if (how == "cancel") dialog->ClickProgressCancel();
+    if (how == "exit") dialog->Click(shell::kExitButtonId);
+  };
+  dialog->Click(shell::kActionButtonId);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].text, "中止しました");
+  EXPECT_EQ(user.messages[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(user.messages[0].caption, "picbake");
+  EXPECT_EQ(S05Written(folder), (std::vector<std::string>{"0000.S05", "0001.S05", "0002.S05"}));
+  EXPECT_TRUE(folder.Has("TES_0002.bmp"));
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(dialog->Core().RunTool().progress.job_busy, 0);
+  EXPECT_EQ(dialog->Core().LastOutcome(), shell::RunOutcome::kCancelled);
+  dialog->Click(shell::kExitButtonId);  // idle again: exit ends the dialog
+  EXPECT_FALSE(dialog->IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelAndExit, PicbakeStops, testing::Values("cancel", "exit"));
+
+// Closing the dialog during a run cancels it; the modal loop (and with it
+// the program) ends once the run has shown "中止しました".
+TEST(PicbakeDialogTest, ClosingDuringARunEndsTheProgram) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  FakeUser user;
+  user.step_ms = 150;
+  auto dialog = user.Open(DialogProgram());
+  ChooseFrames(*dialog, user, folder);
+  user.on_pump = [&] {
+    if (user.pumps == 1) dialog->Close();
+  };
+  EXPECT_EQ(dialog->RunModal([&] { dialog->Click(shell::kActionButtonId); }), shell::DialogResult::kRejected);
+  EXPECT_EQ(user.LastText(), "中止しました");
+  EXPECT_EQ(S05Written(folder).size(), 2u);
+}
+
+}  // namespace
+}  // namespace picbake

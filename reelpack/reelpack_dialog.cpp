@@ -9,7 +9,7 @@ namespace reelpack {
 
 namespace {
 
-MovieSettings ReadSettings(const shell::MainDialog& dialog) {
+MovieSettings ReadSettings(const shell::DialogFields& dialog) {
   MovieSettings settings;
   settings.file_field = dialog.FieldText(shell::kFileFieldId);
   settings.end_number = shell::ReadNumber(dialog.FieldText(kEndNumberField));
@@ -23,7 +23,7 @@ MovieSettings ReadSettings(const shell::MainDialog& dialog) {
 }  // namespace
 
 shell::DialogProgram DialogProgram() {
-  return {&kDialog, [](const shell::MainDialog& dialog, shell::Tool& tool) {
+  return {&kDialog, [](const shell::DialogFields& dialog, shell::Tool& tool) {
             if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
             return RunMovieBuild(ReadSettings(dialog), tool);
           }};

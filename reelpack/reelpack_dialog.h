@@ -2,7 +2,7 @@
 // settings and runs the program once, with the progress window while it works.
 #pragma once
 
-#include "shell/dialog/main_dialog.h"
+#include "shell/dialog/dialog_core.h"
 
 namespace reelpack {
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and their tests (scripts/build_windows.sh)
-# and runs the tests under Wine, one CTest entry per test program; then runs
-# the sample chain with the Windows programs and with the Linux ones and
+# and runs the tests under Wine, one CTest entry per test program, on a
+# virtual X server (the dialog tests open real Win32 windows); then runs the
+# sample chain with the Windows programs and with the Linux ones and
 # compares every output byte (with the Linux programs of the build folder
 # given, build-check/ by default).
 set -euo pipefail
@@ -10,5 +11,11 @@ bash scripts/build_windows.sh --tests
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$PWD/build-windows/wineprefix}
 wineboot --init >/dev/null 2>&1 || true
-(cd build-windows && ctest --output-on-failure)
+# The dialogs look for MS UI Gothic first: IPA P Gothic (fonts-ipafont-gothic) stands in for it.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+# The virtual display has no window manager: Wine then keeps its windows to
+# itself instead of waiting for one at every window it hides.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+wineserver -w
+(cd build-windows && xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" ctest --output-on-failure)
 bash scripts/compare_windows.sh "${1:-build-check}"

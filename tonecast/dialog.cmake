@@ -1,5 +1,5 @@
-# The dialog front end of tonecast (included when Qt 6 is found): the program
-# tonecast-dialog, which tonecast starts when it is given no arguments.
+# The dialog front end of tonecast (included when the dialogs are built): with Qt
+# the program tonecast-dialog, which tonecast starts when given no arguments; on Windows part of tonecast.exe.
 add_dialog_program(tonecast SOURCES tonecast_dialog.cpp LIBS tonecast_core)
 
 add_dialog_test(tonecast_dialog_test

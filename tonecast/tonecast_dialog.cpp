@@ -7,7 +7,7 @@
 namespace tonecast {
 
 shell::DialogProgram DialogProgram() {
-  return {&kDialog, [](const shell::MainDialog& dialog, shell::Tool& tool) {
+  return {&kDialog, [](const shell::DialogFields& dialog, shell::Tool& tool) {
             return RunSoundConversion(dialog.FieldText(shell::kFileFieldId), tool);
           }};
 }

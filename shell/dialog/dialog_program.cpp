@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "shell/console_port.h"
+#include "shell/dialog/main_dialog.h"
 #include "shell/dialog/snapshot.h"
 #include "shell/stop_signals.h"
 

@@ -1,8 +1,6 @@
-// The browse button's file-open dialog. The program uses the real dialog;
-// tests put a function of their own in its place.
+// The Qt frame's file-open dialog for the browse button.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QString>
@@ -13,9 +11,6 @@ class QFileDialog;
 class QWidget;
 
 namespace shell {
-
-// Asks for one file; the chosen path, or nothing when the user cancelled.
-using FileChooser = std::function<std::optional<QString>(QWidget* owner, const BrowseFilter& filter)>;
 
 // A wildcard pattern that matches without regard to letter case:
 // "*.bmp" -> "*.[bB][mM][pP]".

@@ -2,26 +2,25 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "shell/dialog/dialog_font.h"
+#include "shell/dialog/file_chooser.h"
 #include "shell/dialog/program_icon.h"
 
 namespace shell {
 
 namespace {
 
-// Pixels kept free between a widened text and whatever stands right of it.
-constexpr int kFitGapPixels = 2;
 // Height of one line of a combo box's drop-down list, beyond the font height.
 constexpr int kComboLinePadding = 2;
 
@@ -36,15 +35,15 @@ QString ObjectName(int id, size_t position) {
   return id == kNoId ? QStringLiteral("control_%1").arg(position) : QStringLiteral("control_%1").arg(id);
 }
 
+QRect ToQRect(const PixelRect& rect) { return QRect(rect.x, rect.y, rect.width, rect.height); }
+
+PixelRect FromQRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
 }  // namespace
 
 MainDialog::MainDialog(const DialogProgram& program, FrontEndHooks hooks)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      program_(program),
-      hooks_(std::move(hooks)),
-      port_(this, ToQString(program.spec->caption), hooks_.port),
-      tool_(program.spec->caption, program.spec->work_capacity, port_) {
-  port_.Bind(tool_.progress);
+      core_(program, std::move(hooks), *this) {
   const DialogSpec& spec = Spec();
   setObjectName(ToQString(spec.caption));
   setWindowTitle(ToQString(spec.caption));
@@ -53,18 +52,17 @@ MainDialog::MainDialog(const DialogProgram& program, FrontEndHooks hooks)
   base_ = BaseUnitsOf(font());
   setFixedSize(HorizontalPixels(spec.width, base_), VerticalPixels(spec.height, base_));
   BuildControls();
-  FitTexts();
+  FitControlTexts();
   installEventFilter(this);
-  if (spec.keyboard == KeyboardStyle::kIgnoreEnterEscape) {
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-  }
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   if (QWidget* field = Control(kFileFieldId)) field->setFocus(Qt::OtherFocusReason);
 }
 
 MainDialog::~MainDialog() {
   // A run still under way is asked to stop before the windows go.
-  if (Spec().long_runs && tool_.progress.job_busy) tool_.progress.cancel_requested = 1;
-  port_.DeleteProgressWindow();
+  if (Spec().long_runs && core_.RunBusy()) core_.RunTool().progress.cancel_requested = 1;
+  delete window_;
+  window_ = nullptr;
 }
 
 void MainDialog::BuildControls() {
@@ -74,7 +72,9 @@ void MainDialog::BuildControls() {
   for (size_t position = 0; position < spec.controls.size(); ++position) {
     const ControlSpec& control = spec.controls[position];
     const QString text = ToQString(control.text);
+    const int id = control.id;
     QWidget* widget = nullptr;
+    if (StartsGroup(spec, position)) group = nullptr;
     switch (control.kind) {
       case ControlKind::kStatic: {
         auto* label = new QLabel(text, this);
@@ -90,32 +90,25 @@ void MainDialog::BuildControls() {
       }
       case ControlKind::kPushButton: {
         auto* button = new QPushButton(text, this);
-        // Enter is handled by the dialog (see keyPressEvent), so no button
-        // is ever the dialog's default.
+        // Enter is handled by the core, so no button is ever the dialog's default.
         button->setAutoDefault(false);
-        if (control.id == kBrowseButtonId) connect(button, &QPushButton::clicked, this, &MainDialog::Browse);
-        if (control.id == kActionButtonId) connect(button, &QPushButton::clicked, this, &MainDialog::Act);
-        if (control.id == kExitButtonId) connect(button, &QPushButton::clicked, this, &MainDialog::Exit);
+        connect(button, &QPushButton::clicked, this, [this, id] { core_.ButtonClicked(id); });
         widget = button;
         break;
       }
-      case ControlKind::kGroupBox: {
+      case ControlKind::kGroupBox:
         widget = new QGroupBox(text, this);
-        group = new QButtonGroup(this);
-        group->setExclusive(true);
-        radio_groups_.push_back(group);
         break;
-      }
       case ControlKind::kRadio: {
         auto* radio = new QRadioButton(text, this);
         radio->setFocusPolicy(Qt::ClickFocus);  // not a tab stop; arrows move within the group
         if (group == nullptr) {
           group = new QButtonGroup(this);
+          group->setExclusive(true);
           radio_groups_.push_back(group);
         }
-        group->addButton(radio, control.id);
+        group->addButton(radio, id);
         radio->setChecked(control.checked);
-        radio->installEventFilter(this);
         widget = radio;
         break;
       }
@@ -126,14 +119,10 @@ void MainDialog::BuildControls() {
         combo->setCompleter(nullptr);
         for (std::string_view item : control.items) combo->addItem(ToQString(item));
         combo->setCurrentIndex(control.selected_item);
-        combo_selection_[control.id] = control.selected_item;
-        const int id = control.id;
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, id](int index) { combo_selection_[id] = index; });
-        connect(combo, &QComboBox::activated, this, [this, id](int index) { combo_selection_[id] = index; });
-        // Typed text selects the list item it equals, and no item otherwise.
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, id](int index) { core_.ComboItemPicked(id, index); });
+        connect(combo, &QComboBox::activated, this, [this, id](int index) { core_.ComboItemPicked(id, index); });
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, combo, id](const QString& typed) {
-          const int index = combo->findText(typed, Qt::MatchExactly);
-          combo_selection_[id] = index;
+          const int index = core_.ComboTextEdited(id, typed.toStdString());
           if (index >= 0 && index != combo->currentIndex()) {
             const int cursor = combo->lineEdit()->cursorPosition();
             combo->setCurrentIndex(index);
@@ -144,8 +133,8 @@ void MainDialog::BuildControls() {
         break;
       }
     }
-    widget->setObjectName(ObjectName(control.id, position));
-    QRect rect = ToPixels(control, base_);
+    widget->setObjectName(ObjectName(id, position));
+    QRect rect = ToQRect(ControlPixels(control, base_));
     if (control.kind == ControlKind::kComboBox) {
       // The table gives the height of the open list; the closed box is one line.
       auto* combo = static_cast<QComboBox*>(widget);
@@ -155,13 +144,12 @@ void MainDialog::BuildControls() {
       rect.setHeight(line);
     }
     widget->setGeometry(rect);
-    if (control.kind != ControlKind::kGroupBox && control.kind != ControlKind::kRadio) group = nullptr;
-    if (widget->focusPolicy() & Qt::TabFocus) {
+    if (IsTabStop(control.kind)) {
       if (previous_tab_stop != nullptr) QWidget::setTabOrder(previous_tab_stop, widget);
       previous_tab_stop = widget;
     }
     controls_.push_back(widget);
-    if (control.id != kNoId) by_id_[control.id] = widget;
+    if (id != kNoId) by_id_[id] = widget;
   }
   // Group boxes stay behind the controls placed on them.
   for (QWidget* widget : controls_) {
@@ -169,48 +157,16 @@ void MainDialog::BuildControls() {
   }
 }
 
-// Labels and radio buttons whose text needs more room than the table gives
-// are widened, up to the next control on their right or the edge of their
-// group box, so no text is cut off.
-void MainDialog::FitTexts() {
+void MainDialog::FitControlTexts() {
+  std::vector<PixelRect> rects;
+  std::vector<int> needed;
   for (QWidget* widget : controls_) {
+    rects.push_back(FromQRect(widget->geometry()));
     const bool is_text = qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget);
-    if (!is_text) continue;
-    QRect rect = widget->geometry();
-    const int needed = widget->sizeHint().width();
-    if (needed <= rect.width()) continue;
-    int limit = width() - kFitGapPixels;
-    for (QWidget* other : controls_) {
-      if (other == widget) continue;
-      const QRect bounds = other->geometry();
-      const bool encloses = qobject_cast<QGroupBox*>(other) && bounds.contains(rect);
-      if (encloses) {
-        limit = std::min(limit, bounds.right() - HorizontalPixels(2, base_));
-        continue;
-      }
-      const bool same_rows = bounds.top() < rect.bottom() && bounds.bottom() > rect.top();
-      if (same_rows && bounds.left() > rect.left()) limit = std::min(limit, bounds.left() - kFitGapPixels);
-    }
-    rect.setWidth(std::max(rect.width(), std::min(needed, limit - rect.left())));
-    widget->setGeometry(rect);
+    needed.push_back(is_text ? widget->sizeHint().width() : 0);
   }
-}
-
-std::string MainDialog::FieldText(int id) const {
-  QWidget* widget = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
-  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
-  return {};
-}
-
-bool MainDialog::IsChecked(int id) const {
-  auto* radio = qobject_cast<QRadioButton*>(Control(id));
-  return radio != nullptr && radio->isChecked();
-}
-
-int MainDialog::SelectedItem(int id) const {
-  auto found = combo_selection_.find(id);
-  return found == combo_selection_.end() ? -1 : found->second;
+  const std::vector<PixelRect> fitted = FitTexts(Spec(), rects, needed, width(), base_);
+  for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->setGeometry(ToQRect(fitted[i]));
 }
 
 QWidget* MainDialog::Control(int id) const {
@@ -218,41 +174,73 @@ QWidget* MainDialog::Control(int id) const {
   return found == by_id_.end() ? nullptr : found->second;
 }
 
-void MainDialog::Browse() {
-  const FileChooser& chooser = hooks_.choose_file ? hooks_.choose_file : FileChooser(ChooseFileWithDialog);
-  const std::optional<QString> chosen = chooser(this, Spec().filter);
-  if (!chosen || chosen->isEmpty()) return;
-  const QFileInfo file(*chosen);
-  if (auto* field = qobject_cast<QLineEdit*>(Control(kFileFieldId))) {
-    field->setText(QDir::toNativeSeparators(file.absoluteFilePath()));
+int MainDialog::IdOfFocus() const {
+  for (const QWidget* widget = focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+    for (const auto& [id, control] : by_id_) {
+      if (control == widget) return id;
+    }
   }
-  // Bare output names of the runs land in the chosen file's folder.
-  QDir::setCurrent(file.absolutePath());
+  return kNoId;
 }
 
-void MainDialog::Act() {
-  if (Spec().long_runs && tool_.progress.job_busy) return;
-  ++runs_started_;
-  last_outcome_ = program_.action(*this, tool_);
+std::string MainDialog::ControlText(int id) const {
+  QWidget* widget = Control(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
+  return {};
 }
 
-void MainDialog::Exit() {
-  if (Spec().long_runs && tool_.progress.job_busy) {
-    CancelRun();
-    return;
+void MainDialog::SetControlText(int id, std::string_view text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Control(id))) edit->setText(ToQString(text));
+}
+
+bool MainDialog::IsChecked(int id) const {
+  auto* radio = qobject_cast<QRadioButton*>(Control(id));
+  return radio != nullptr && radio->isChecked();
+}
+
+void MainDialog::EndDialog(DialogResult result) {
+  ending_ = result;
+  if (result == DialogResult::kAccepted) {
+    QDialog::accept();
+  } else {
+    QDialog::reject();
   }
-  accept();
 }
 
-void MainDialog::CancelRun() {
-  tool_.progress.cancel_requested = 1;
-  port_.CloseProgressWindow();
+std::optional<std::string> MainDialog::ChooseFile(const BrowseFilter& filter) {
+  const std::optional<QString> chosen = ChooseFileWithDialog(this, filter);
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
 }
 
-void MainDialog::reject() {
-  if (Spec().long_runs && tool_.progress.job_busy) CancelRun();
-  QDialog::reject();
+void MainDialog::ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQString(caption),
+                  ToQString(text), QMessageBox::Ok, this);
+  box.exec();
 }
+
+void MainDialog::OpenProgressWindow() {
+  delete window_;
+  window_ = new ProgressWindow(this, [this] { core_.Port().ProgressWindowCancelled(); });
+  window_->show();
+}
+
+void MainDialog::SetProgressText(std::string_view text) {
+  if (window_ != nullptr) window_->SetText(ToQString(text));
+}
+
+void MainDialog::RemoveProgressWindow() {
+  if (window_ == nullptr) return;
+  ProgressWindow* window = window_;
+  window_ = nullptr;
+  window->hide();
+  window->deleteLater();
+}
+
+void MainDialog::PumpPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void MainDialog::reject() { core_.CloseRequested(); }
 
 bool MainDialog::MoveWithinRadioGroup(QWidget* radio, int key) {
   int step = 0;
@@ -276,11 +264,22 @@ bool MainDialog::MoveWithinRadioGroup(QWidget* radio, int key) {
   return false;
 }
 
+// Plain Enter and Escape go to the core wherever the focus is, so no
+// control acts on them by itself.
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  if (Spec().keyboard == KeyboardStyle::kIgnoreEnterEscape && (IsEnter(*key) || key->key() == Qt::Key_Escape)) {
-    return true;  // the focused control takes it as an ordinary key and ignores it
+  // A combo box's open list is a window of its own and keeps its keys.
+  if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->window() != this) {
+    return QDialog::eventFilter(watched, event);
+  }
+  if (IsPlainKey(*key) && (IsEnter(*key) || key->key() == Qt::Key_Escape)) {
+    if (IsEnter(*key)) {
+      core_.EnterPressed(IdOfFocus());
+    } else {
+      core_.EscapePressed();
+    }
+    return true;
   }
   if (qobject_cast<QRadioButton*>(watched) && key->modifiers() == Qt::NoModifier) {
     if (MoveWithinRadioGroup(static_cast<QWidget*>(watched), key->key())) return true;
@@ -289,22 +288,7 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainDialog::keyPressEvent(QKeyEvent* event) {
-  if (Spec().keyboard == KeyboardStyle::kStandard && IsPlainKey(*event)) {
-    if (IsEnter(*event)) {
-      // The focused push button is pressed; anywhere else Enter gives the
-      // OK command, which ends the dialog.
-      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-        button->click();
-      } else {
-        accept();
-      }
-      return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-      reject();
-      return;
-    }
-  }
+  if (IsPlainKey(*event) && (IsEnter(*event) || event->key() == Qt::Key_Escape)) return;
   QDialog::keyPressEvent(event);
 }
 

@@ -1,69 +1,45 @@
-// The main dialog of a program, built from its control table: the file
-// field, the browse, action and exit buttons, the settings controls, the
-// keyboard handling, and the handlers that cancel a long run under way.
+// The Qt frame of a program's main dialog: the widgets built from the control
+// table, the keyboard and the progress window and message boxes of its runs.
+// What the controls mean lives in DialogCore; this class makes the widgets,
+// reports what the user did and does what the core asks.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "shell/dialog/control_table.h"
-#include "shell/dialog/file_chooser.h"
-#include "shell/dialog/qt_port.h"
-#include "shell/port.h"
+#include "shell/dialog/dialog_core.h"
+#include "shell/dialog/progress_window.h"
 
 class QButtonGroup;
-class QComboBox;
 class QKeyEvent;
-class QLineEdit;
 
 namespace shell {
 
-class MainDialog;
-
-// The program's half of the action button: reads the settings it needs from
-// the dialog and runs once.
-using RunAction = std::function<RunOutcome(const MainDialog& dialog, Tool& tool)>;
-
-struct DialogProgram {
-  const DialogSpec* spec;
-  RunAction action;
-};
-
-// What a test (or the screenshot script) puts in the place of the user.
-struct FrontEndHooks {
-  PortHooks port;
-  FileChooser choose_file;  // empty: the real file-open dialog
-};
-
-class MainDialog : public QDialog {
+class MainDialog : public QDialog, private DialogFrame {
   Q_OBJECT
 
  public:
   explicit MainDialog(const DialogProgram& program, FrontEndHooks hooks = {});
   ~MainDialog() override;
 
-  // The text of an edit field or of a combo box's edit part, as it stands (UTF-8).
-  std::string FieldText(int id) const;
-  bool IsChecked(int id) const;
-  // Position of a combo box's selected list item, or -1 when none is selected.
-  int SelectedItem(int id) const;
+  DialogCore& Core() { return core_; }
+  const DialogCore& Core() const { return core_; }
+  const DialogSpec& Spec() const { return core_.Spec(); }
 
   QWidget* Control(int id) const;
   // Every control in template order, statics and group boxes included.
   const std::vector<QWidget*>& ControlsInOrder() const { return controls_; }
-  const DialogSpec& Spec() const { return *program_.spec; }
-  Tool& RunTool() { return tool_; }
-  QtPort& Port() { return port_; }
+  // The run's current progress window, or null.
+  ProgressWindow* CurrentProgressWindow() const { return window_; }
+  // How the dialog ended (kOpen while it is shown or was never ended).
+  DialogResult Ending() const { return ending_; }
 
-  // The outcome of the last run started by the action button, and how many started.
-  RunOutcome LastOutcome() const { return last_outcome_; }
-  int RunsStarted() const { return runs_started_; }
-
-  // Closing the dialog (close box, Alt+F4, Escape) also cancels a run under way.
+  // Closing the dialog (close box, Alt+F4) also cancels a run under way.
   void reject() override;
 
  protected:
@@ -71,25 +47,30 @@ class MainDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // DialogFrame
+  std::string ControlText(int id) const override;
+  void SetControlText(int id, std::string_view text) override;
+  bool IsChecked(int id) const override;
+  void EndDialog(DialogResult result) override;
+  std::optional<std::string> ChooseFile(const BrowseFilter& filter) override;
+  void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
+  void OpenProgressWindow() override;
+  void SetProgressText(std::string_view text) override;
+  void RemoveProgressWindow() override;
+  void PumpPendingEvents() override;
+
   void BuildControls();
-  void FitTexts();
-  void Browse();
-  void Act();
-  void Exit();
-  void CancelRun();
+  void FitControlTexts();
+  int IdOfFocus() const;
   bool MoveWithinRadioGroup(QWidget* radio, int key);
 
-  DialogProgram program_;
-  FrontEndHooks hooks_;
-  QtPort port_;
-  Tool tool_;
+  DialogCore core_;
   DialogBaseUnits base_{};
   std::vector<QWidget*> controls_;
   std::map<int, QWidget*> by_id_;
   std::vector<QButtonGroup*> radio_groups_;
-  std::map<int, int> combo_selection_;
-  RunOutcome last_outcome_ = RunOutcome::kIgnored;
-  int runs_started_ = 0;
+  ProgressWindow* window_ = nullptr;
+  DialogResult ending_ = DialogResult::kOpen;
 };
 
 }  // namespace shell

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "shell/dialog/control_table.h"
 #include "shell/dialog/dialog_font.h"
 
 namespace shell {
 
-ProgressWindow::ProgressWindow(QWidget* owner, ProgressState& progress, std::function<void()> on_gone)
+ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> on_cancel)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      progress_(progress),
-      on_gone_(std::move(on_gone)) {
+      on_cancel_(std::move(on_cancel)) {
   setObjectName(QStringLiteral("progress_window"));
   setModal(false);
   setWindowTitle(ToQString(kProgressCaption));
@@ -30,35 +30,25 @@ ProgressWindow::ProgressWindow(QWidget* owner, ProgressState& progress, std::fun
   cancel_button_->setObjectName(QStringLiteral("progress_cancel"));
   cancel_button_->setAutoDefault(false);
   cancel_button_->setGeometry(ToPixels(button, base));
-  connect(cancel_button_, &QPushButton::clicked, this, &ProgressWindow::Destroy);
+  connect(cancel_button_, &QPushButton::clicked, this, &ProgressWindow::Cancel);
 }
-
-ProgressWindow::~ProgressWindow() { LeaveRun(); }
 
 void ProgressWindow::SetText(const QString& text) { text_line_->setText(text); }
 
 QString ProgressWindow::Text() const { return text_line_->text(); }
 
-void ProgressWindow::LeaveRun() {
-  if (gone_) return;
-  gone_ = true;
-  progress_.cancel_requested = 1;
-  if (on_gone_) on_gone_();
-}
-
-void ProgressWindow::Destroy() {
-  if (gone_) return;
-  LeaveRun();
-  hide();
-  deleteLater();
+void ProgressWindow::Cancel() {
+  if (cancelled_) return;
+  cancelled_ = true;
+  if (on_cancel_) on_cancel_();
 }
 
 // Escape gives the cancel command, like the button.
-void ProgressWindow::reject() { Destroy(); }
+void ProgressWindow::reject() { Cancel(); }
 
 void ProgressWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  Destroy();
+  Cancel();
 }
 
 }  // namespace shell

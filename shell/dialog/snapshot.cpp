@@ -50,16 +50,16 @@ FrontEndHooks SnapshotHooks(const SnapshotPlan& plan, MainDialog*& dialog) {
   auto progress_taken = std::make_shared<bool>(false);
   hooks.port.on_pump = [plan, &dialog, progress_taken] {
     if (*progress_taken || dialog == nullptr) return;
-    ProgressWindow* window = dialog->Port().CurrentProgressWindow();
+    ProgressWindow* window = dialog->CurrentProgressWindow();
     if (window == nullptr || window->Text().isEmpty()) return;
     *progress_taken = true;
     Save(*window, plan, QStringLiteral("_progress"));
     Save(*dialog, plan, QStringLiteral("_running"));
     window->CancelButton()->click();
   };
-  hooks.port.show_message = [plan, &dialog](const QString& caption, const QString& text, MessageIcon icon) {
-    QMessageBox box(icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon, caption, text,
-                    QMessageBox::Ok, dialog);
+  hooks.port.show_message = [plan, &dialog](std::string_view caption, std::string_view text, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQString(caption),
+                    ToQString(text), QMessageBox::Ok, dialog);
     QTimer::singleShot(kSettleMs, &box, [&box, plan] {
       Save(box, plan, QStringLiteral("_message"));
       box.accept();

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Pictures of the Win32 dialogs for docs/: runs the Windows programs under
+# Wine on a virtual X server, in a Wine desktop window of its own (so Wine
+# draws the window frames and captions itself). Each program, with
+# CHAIN_DIALOG_SNAPSHOT set, saves its fresh main dialog; picbake and
+# reelpack are also given a series to work on (CHAIN_DIALOG_SNAPSHOT_FIELDS),
+# save their progress window at its first refresh and the dialog behind it,
+# press "キャンセル" and save the message box; tonecast is given a wrong name
+# and saves its warning box. The pictures land in docs/ as windows-*.png.
+#
+#   bash scripts/screenshots_windows.sh [BUILD_DIR]   (default: build-windows/, made by scripts/build_windows.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-$root/build-windows}
+build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
+docs=$root/docs
+programs=(picbake reelpack tonecast bankcut)
+
+if [[ ! -f $build/picbake/picbake.exe || $build == "$root/build-windows" ]]; then
+  bash scripts/build_windows.sh
+fi
+cmake --build "$build" --target samplegen >/dev/null
+# The virtual display, the Japanese font, Wine's own fonts (Marlett draws the caption buttons).
+for p in xvfb xauth fonts-ipafont-gothic fonts-wine; do
+  dpkg -s "$p" >/dev/null 2>&1 || { export DEBIAN_FRONTEND=noninteractive; apt-get update -qq;
+    apt-get install -y -qq --no-install-recommends xvfb xauth fonts-ipafont-gothic fonts-wine >/dev/null; break; }
+done
+
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-pictures}
+wineboot --init >/dev/null 2>&1 || true
+# The dialogs look for MS UI Gothic first: IPA P Gothic (fonts-ipafont-gothic) stands in for it.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+# Every program runs in one Wine desktop window, which draws frames and captions.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 800x600 /f >/dev/null 2>&1
+# The caption buttons are Marlett glyphs: the prefix's own Fonts folder is where this Wine finds it.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wineserver -w
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$docs" "$work/pictures" "$work/screens" "$work/movie" "$work/shots"
+win() { winepath -w "$1" 2>/dev/null; }
+
+frames=90
+echo "== sample: $frames frames of 184 x 138, and their S05 images"
+wine "$build/samplegen/samplegen.exe" pictures "$(win "$work/pictures")" clip "$frames" 184 138 >/dev/null
+wine "$build/picbake/picbake.exe" --end $((frames - 1)) --output-dir "$(win "$work/screens")" \
+  "$(win "$work/pictures/clip0000.bmp")" >/dev/null
+
+# snap PROGRAM FOLDER [FIELDS]: runs PROGRAM in FOLDER until it has taken its pictures.
+snap() {
+  local program=$1 folder=$2 fields=${3:-}
+  echo "== $program"
+  (cd "$folder" &&
+    CHAIN_DIALOG_SNAPSHOT=$(win "$work/shots") CHAIN_DIALOG_SNAPSHOT_FIELDS=$fields \
+      timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" wine "$build/$program/$program.exe")
+}
+
+snap picbake "$work/screens" "1000=$(win "$work/pictures/clip0000.bmp");1005=$((frames - 1))"
+snap reelpack "$work/movie" "1000=$(win "$work/screens/0000.S05");1004=$((frames - 1))"
+snap tonecast "$work/movie" "1000=$(win "$work/movie/track.mp3")"
+snap bankcut "$work/movie"
+
+expected=(picbake picbake_progress picbake_running picbake_message
+          reelpack reelpack_progress reelpack_running reelpack_message
+          tonecast tonecast_message bankcut)
+rm -f "$docs"/windows-*.png
+missing=0
+for name in "${expected[@]}"; do
+  if [[ -s $work/shots/$name.png ]]; then
+    cp "$work/shots/$name.png" "$docs/windows-$name.png"
+    echo "docs/windows-$name.png"
+  else
+    echo "missing: docs/windows-$name.png" >&2
+    missing=1
+  fi
+done
+exit $missing

@@ -1,0 +1,216 @@
+#include "shell/dialog/dialog_core.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/stop_signals.h"
+
+namespace shell {
+
+namespace {
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+bool IsText(ControlKind kind) { return kind == ControlKind::kStatic || kind == ControlKind::kRadio; }
+
+}  // namespace
+
+DialogPort::DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame)
+    : program_name_(program_name), hooks_(std::move(hooks)), frame_(frame) {}
+
+void DialogPort::ShowMessage(std::string_view text, MessageIcon icon) {
+  if (hooks_.show_message) {
+    hooks_.show_message(program_name_, text, icon);
+    return;
+  }
+  frame_.ShowMessageBox(program_name_, text, icon);
+}
+
+void DialogPort::OpenProgressWindow() {
+  if (progress_ == nullptr) return;
+  if (window_open_) frame_.RemoveProgressWindow();
+  frame_.OpenProgressWindow();
+  window_open_ = true;
+}
+
+void DialogPort::RefreshProgressWindow(std::string_view text, double percent) {
+  (void)percent;
+  if (window_open_) frame_.SetProgressText(text);
+}
+
+// However the window goes, the run is asked to stop: after a finished run
+// nobody reads the request any more.
+void DialogPort::CloseProgressWindow() {
+  if (!window_open_) return;
+  window_open_ = false;
+  progress_->cancel_requested = 1;
+  frame_.RemoveProgressWindow();
+}
+
+void DialogPort::ProgressWindowCancelled() { CloseProgressWindow(); }
+
+void DialogPort::PumpPendingMessages() {
+  if (hooks_.on_pump) hooks_.on_pump();
+  frame_.PumpPendingEvents();
+}
+
+bool DialogPort::StopRequested() { return StopSignalSeen() != 0; }
+
+int64_t DialogPort::NowMilliseconds() {
+  if (hooks_.now_ms) return hooks_.now_ms();
+  return Port::NowMilliseconds();
+}
+
+DialogCore::DialogCore(const DialogProgram& program, FrontEndHooks hooks, DialogFrame& frame)
+    : program_(program),
+      hooks_(std::move(hooks)),
+      frame_(frame),
+      port_(program.spec->caption, hooks_.port, frame),
+      tool_(program.spec->caption, program.spec->work_capacity, port_) {
+  port_.Bind(tool_.progress);
+  for (const ControlSpec& control : Spec().controls) {
+    if (control.kind == ControlKind::kComboBox) combo_selection_[control.id] = control.selected_item;
+  }
+}
+
+DialogCore::~DialogCore() {
+  if (Spec().long_runs && RunBusy()) tool_.progress.cancel_requested = 1;
+}
+
+std::string DialogCore::FieldText(int id) const { return frame_.ControlText(id); }
+
+bool DialogCore::IsChecked(int id) const { return frame_.IsChecked(id); }
+
+int DialogCore::SelectedItem(int id) const {
+  auto found = combo_selection_.find(id);
+  return found == combo_selection_.end() ? -1 : found->second;
+}
+
+void DialogCore::ButtonClicked(int id) {
+  if (id == kBrowseButtonId) Browse();
+  if (id == kActionButtonId) Act();
+  if (id == kExitButtonId) Exit();
+}
+
+// The standard keyboard: Enter presses the focused push button and anywhere
+// else gives the OK command, which ends the dialog; Escape ends it like the
+// close box.
+void DialogCore::EnterPressed(int focused) {
+  if (Spec().keyboard != KeyboardStyle::kStandard) return;
+  for (const ControlSpec& control : Spec().controls) {
+    if (control.id == focused && focused != kNoId && control.kind == ControlKind::kPushButton) {
+      ButtonClicked(focused);
+      return;
+    }
+  }
+  End(DialogResult::kAccepted);
+}
+
+void DialogCore::EscapePressed() {
+  if (Spec().keyboard != KeyboardStyle::kStandard) return;
+  CloseRequested();
+}
+
+void DialogCore::CloseRequested() { End(DialogResult::kRejected); }
+
+void DialogCore::ComboItemPicked(int id, int index) { combo_selection_[id] = index; }
+
+int DialogCore::ComboTextEdited(int id, std::string_view text) {
+  int index = -1;
+  for (const ControlSpec& control : Spec().controls) {
+    if (control.id != id) continue;
+    for (size_t item = 0; item < control.items.size(); ++item) {
+      if (control.items[item] == text) index = static_cast<int>(item);
+    }
+  }
+  combo_selection_[id] = index;
+  return index;
+}
+
+void DialogCore::Browse() {
+  const std::optional<std::string> chosen =
+      hooks_.choose_file ? hooks_.choose_file(Spec().filter) : frame_.ChooseFile(Spec().filter);
+  if (!chosen || chosen->empty()) return;
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::absolute(PathFromUtf8(*chosen), error);
+  if (error) return;
+  file = file.lexically_normal();
+  file.make_preferred();
+  frame_.SetControlText(kFileFieldId, Utf8FromPath(file));
+  // Bare output names of the runs land in the chosen file's folder.
+  std::filesystem::current_path(file.parent_path(), error);
+}
+
+void DialogCore::Act() {
+  if (Spec().long_runs && RunBusy()) return;
+  ++runs_started_;
+  last_outcome_ = program_.action(*this, tool_);
+}
+
+void DialogCore::Exit() {
+  if (Spec().long_runs && RunBusy()) {
+    CancelRun();
+    return;
+  }
+  End(DialogResult::kAccepted);
+}
+
+// Ending the dialog also cancels a run under way; the modal loop ends once
+// the run has returned to it.
+void DialogCore::End(DialogResult result) {
+  if (Spec().long_runs && RunBusy()) CancelRun();
+  frame_.EndDialog(result);
+}
+
+void DialogCore::CancelRun() {
+  tool_.progress.cancel_requested = 1;
+  port_.CloseProgressWindow();
+}
+
+PixelRect ControlPixels(const ControlSpec& control, DialogBaseUnits base) {
+  return {HorizontalPixels(control.x, base), VerticalPixels(control.y, base), HorizontalPixels(control.width, base),
+          VerticalPixels(control.height, base)};
+}
+
+bool IsTabStop(ControlKind kind) {
+  return kind == ControlKind::kEdit || kind == ControlKind::kPushButton || kind == ControlKind::kComboBox;
+}
+
+bool StartsGroup(const DialogSpec& spec, size_t position) {
+  const ControlKind kind = spec.controls[position].kind;
+  if (position == 0 || kind == ControlKind::kGroupBox) return true;
+  const bool previous_radio = position > 0 && spec.controls[position - 1].kind == ControlKind::kRadio;
+  return (kind == ControlKind::kRadio) != previous_radio;
+}
+
+std::vector<PixelRect> FitTexts(const DialogSpec& spec, const std::vector<PixelRect>& rects,
+                                const std::vector<int>& needed, int dialog_width, DialogBaseUnits base) {
+  std::vector<PixelRect> fitted = rects;
+  for (size_t i = 0; i < fitted.size(); ++i) {
+    if (!IsText(spec.controls[i].kind) || needed[i] <= fitted[i].width) continue;
+    PixelRect& rect = fitted[i];
+    int limit = dialog_width - kFitGapPixels;
+    for (size_t j = 0; j < fitted.size(); ++j) {
+      if (j == i) continue;
+      const PixelRect& other = fitted[j];
+      if (spec.controls[j].kind == ControlKind::kGroupBox && other.Contains(rect)) {
+        limit = std::min(limit, other.Right() - 1 - HorizontalPixels(kGroupBoxInsideUnits, base));
+        continue;
+      }
+      const bool same_rows = other.y < rect.Bottom() - 1 && other.Bottom() - 1 > rect.y;
+      if (same_rows && other.x > rect.x) limit = std::min(limit, other.x - kFitGapPixels);
+    }
+    rect.width = std::max(rect.width, std::min(needed[i], limit - rect.x));
+  }
+  return fitted;
+}
+
+}  // namespace shell

@@ -1,0 +1,202 @@
+// The main dialog of a program without its window toolkit: the controls of
+// the table and what they mean, the action button's run, exit and close
+// cancelling a long run, Enter and Escape per keyboard style, the browse
+// button, the combo box's selection and the port of a run (message box,
+// progress window, pumping at checkpoints). A frame (Qt, Win32) makes the
+// windows, reports what the user did and does what the core asks of it
+// through DialogFrame.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/dialog/control_table.h"
+#include "shell/port.h"
+
+namespace shell {
+
+// What a run reads from the dialog: the settings as they stand.
+class DialogFields {
+ public:
+  virtual ~DialogFields() = default;
+  // The text of an edit field or of a combo box's edit part (UTF-8).
+  virtual std::string FieldText(int id) const = 0;
+  virtual bool IsChecked(int id) const = 0;
+  // Position of a combo box's selected list item, or -1 when none is selected.
+  virtual int SelectedItem(int id) const = 0;
+};
+
+// The program's half of the action button: reads the settings it needs and runs once.
+using RunAction = std::function<RunOutcome(const DialogFields& dialog, Tool& tool)>;
+
+struct DialogProgram {
+  const DialogSpec* spec;
+  RunAction action;
+};
+
+// Asks for one file; the chosen path (UTF-8), or nothing when the user cancelled.
+using FileChooser = std::function<std::optional<std::string>(const BrowseFilter& filter)>;
+
+// What a test (or the screenshot mode) puts in the place of the user and the clock.
+struct PortHooks {
+  // Shows the run's message; empty: the frame's message box, which waits for OK.
+  std::function<void(std::string_view caption, std::string_view text, MessageIcon icon)> show_message;
+  // Milliseconds of wall-clock time; empty: the steady clock.
+  std::function<int64_t()> now_ms;
+  // Runs at every pump, before the pending events are handled.
+  std::function<void()> on_pump;
+};
+
+struct FrontEndHooks {
+  PortHooks port;
+  FileChooser choose_file;  // empty: the frame's file-open dialog
+};
+
+enum class DialogResult { kOpen, kAccepted, kRejected };
+
+// The toolkit's half: the windows of one main dialog and its progress window.
+class DialogFrame {
+ public:
+  virtual ~DialogFrame() = default;
+  virtual std::string ControlText(int id) const = 0;
+  virtual void SetControlText(int id, std::string_view text) = 0;
+  virtual bool IsChecked(int id) const = 0;
+  // Hides the dialog and ends its modal loop (once the handler under way returns).
+  virtual void EndDialog(DialogResult result) = 0;
+  // The file-open dialog: the filter's one entry, its default extension.
+  virtual std::optional<std::string> ChooseFile(const BrowseFilter& filter) = 0;
+  // A message box owned by the dialog: OK alone; returns once it is closed.
+  virtual void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
+  // The modeless progress window of kProgressControls, owned by the dialog.
+  virtual void OpenProgressWindow() = 0;
+  virtual void SetProgressText(std::string_view text) = 0;
+  // Hides the progress window at once; it may be deleted later.
+  virtual void RemoveProgressWindow() = 0;
+  // Handles the clicks, keys and paints waiting for the dialog and the progress window.
+  virtual void PumpPendingEvents() = 0;
+};
+
+// The port of the dialog's runs: messages through the frame's message box,
+// the progress window, pumping at checkpoints; hooks stand in for tests.
+class DialogPort : public Port {
+ public:
+  DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame);
+
+  // The progress values that closing the progress window sets.
+  void Bind(ProgressState& progress) { progress_ = &progress; }
+
+  void ShowMessage(std::string_view text, MessageIcon icon) override;
+  void OpenProgressWindow() override;
+  void RefreshProgressWindow(std::string_view text, double percent) override;
+  void CloseProgressWindow() override;
+  void PumpPendingMessages() override;
+  bool StopRequested() override;
+  int64_t NowMilliseconds() override;
+
+  // The user closed the progress window (its button, close box or Escape):
+  // the run is asked to stop and the window goes.
+  void ProgressWindowCancelled();
+  bool ProgressWindowOpen() const { return window_open_; }
+
+ private:
+  std::string program_name_;
+  PortHooks hooks_;
+  DialogFrame& frame_;
+  ProgressState* progress_ = nullptr;
+  bool window_open_ = false;
+};
+
+class DialogCore : public DialogFields {
+ public:
+  DialogCore(const DialogProgram& program, FrontEndHooks hooks, DialogFrame& frame);
+  // A run still under way is asked to stop.
+  ~DialogCore() override;
+  DialogCore(const DialogCore&) = delete;
+  DialogCore& operator=(const DialogCore&) = delete;
+
+  const DialogSpec& Spec() const { return *program_.spec; }
+  Tool& RunTool() { return tool_; }
+  const Tool& RunTool() const { return tool_; }
+  DialogPort& Port() { return port_; }
+  // The outcome of the last run started by the action button, and how many started.
+  RunOutcome LastOutcome() const { return last_outcome_; }
+  int RunsStarted() const { return runs_started_; }
+  bool RunBusy() const { return tool_.progress.job_busy != 0; }
+
+  std::string FieldText(int id) const override;
+  bool IsChecked(int id) const override;
+  int SelectedItem(int id) const override;
+
+  // What the user did, as the frame reports it.
+  void ButtonClicked(int id);
+  // Enter or Escape pressed (without modifiers) while `focused` (an id, or
+  // kNoId) has the focus.
+  void EnterPressed(int focused);
+  void EscapePressed();
+  // The close box, Alt+F4, a stop request from outside.
+  void CloseRequested();
+  // A combo box's list item was picked (-1: none).
+  void ComboItemPicked(int id, int index);
+  // The edit part of a combo box was typed into: the list item the text
+  // equals is now the selected one, and no item otherwise. Returns it.
+  int ComboTextEdited(int id, std::string_view text);
+
+ private:
+  void Browse();
+  void Act();
+  void Exit();
+  void End(DialogResult result);
+  void CancelRun();
+
+  DialogProgram program_;
+  FrontEndHooks hooks_;
+  DialogFrame& frame_;
+  DialogPort port_;
+  Tool tool_;
+  std::map<int, int> combo_selection_;
+  RunOutcome last_outcome_ = RunOutcome::kIgnored;
+  int runs_started_ = 0;
+};
+
+// Where a frame's controls stand, in pixels.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  int Right() const { return x + width; }
+  int Bottom() const { return y + height; }
+  bool Contains(const PixelRect& other) const {
+    return other.x >= x && other.y >= y && other.Right() <= Right() && other.Bottom() <= Bottom();
+  }
+  bool Intersects(const PixelRect& other) const {
+    return x < other.Right() && other.x < Right() && y < other.Bottom() && other.y < Bottom();
+  }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// A control's rectangle of the table in pixels.
+PixelRect ControlPixels(const ControlSpec& control, DialogBaseUnits base);
+
+// Whether Tab stops at a control of this kind (radio buttons are reached
+// with the arrow keys inside their group).
+bool IsTabStop(ControlKind kind);
+
+// Whether the control at `position` starts a new group of the arrow keys:
+// the first control, a radio button after anything but a radio button, a
+// group box, and the first control after a radio button.
+bool StartsGroup(const DialogSpec& spec, size_t position);
+
+// Pixels kept free between a widened text and whatever stands right of it.
+inline constexpr int kFitGapPixels = 2;
+// Room kept inside a group box's right edge, in dialog units.
+inline constexpr int kGroupBoxInsideUnits = 2;
+
+// Labels and radio buttons whose text needs more room than the table gives
+// are widened, up to the next control on their right or the edge of their
+// group box, so no text is cut off. `needed` holds each control's text width
+// in pixels (0: not a text); returns the rectangles to use.
+std::vector<PixelRect> FitTexts(const DialogSpec& spec, const std::vector<PixelRect>& rects,
+                                const std::vector<int>& needed, int dialog_width, DialogBaseUnits base);
+
+}  // namespace shell

@@ -1,0 +1,178 @@
+// The dialog tests' hands on the Qt frame: QTest clicks and keys on the
+// real widgets, offscreen.
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/dialog/dialog_driver.h"
+#include "shell/dialog/dialog_font.h"
+#include "shell/dialog/main_dialog.h"
+
+namespace shell {
+
+namespace {
+
+Qt::Key QtKey(Key key) {
+  switch (key) {
+    case Key::kEnter: return Qt::Key_Return;
+    case Key::kKeypadEnter: return Qt::Key_Enter;
+    case Key::kEscape: return Qt::Key_Escape;
+    case Key::kTab: return Qt::Key_Tab;
+    case Key::kUp: return Qt::Key_Up;
+    case Key::kDown: return Qt::Key_Down;
+    case Key::kLeft: return Qt::Key_Left;
+    case Key::kRight: return Qt::Key_Right;
+  }
+  return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiers(Key key) { return key == Key::kKeypadEnter ? Qt::KeypadModifier : Qt::NoModifier; }
+
+PixelRect ToPixelRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// The text of a control and the room it needs in the control's font.
+ControlView ViewOf(QWidget* widget, int id, ControlKind kind) {
+  ControlView view{id, kind, {}, ToPixelRect(widget->geometry()), 0, 0};
+  const QFontMetrics metrics(widget->font());
+  QString text;
+  int needed_width = 0;
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    text = label->text();
+    needed_width = metrics.horizontalAdvance(text);
+  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    text = radio->text();
+    needed_width = radio->sizeHint().width();
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    text = button->text();
+    needed_width = metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth();
+  } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+    text = box->title();
+    needed_width = metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth();
+  }
+  view.text = text.toStdString();
+  if (!text.isEmpty()) {
+    view.needed_width = needed_width;
+    view.needed_height = metrics.height();
+  }
+  return view;
+}
+
+class QtDialogDriver : public DialogDriver {
+ public:
+  QtDialogDriver(const DialogProgram& program, FrontEndHooks hooks) : dialog_(program, std::move(hooks)) {}
+
+  DialogCore& Core() override { return dialog_.Core(); }
+
+  bool Show() override {
+    dialog_.show();
+    QApplication::setActiveWindow(&dialog_);
+    return QTest::qWaitForWindowExposed(&dialog_);
+  }
+  bool IsShown() const override { return dialog_.isVisible(); }
+  DialogResult Ending() const override { return dialog_.Ending(); }
+  DialogResult RunModal(std::function<void()> first) override {
+    QTimer::singleShot(0, &dialog_, std::move(first));
+    dialog_.exec();
+    return dialog_.Ending();
+  }
+
+  std::string Caption() const override { return dialog_.windowTitle().toStdString(); }
+  bool HasIcon() const override { return !dialog_.windowIcon().isNull(); }
+  DialogBaseUnits BaseUnits() const override { return BaseUnitsOf(dialog_.font()); }
+  PixelSize ClientSize() const override { return {dialog_.width(), dialog_.height()}; }
+  std::vector<ControlView> Controls() const override {
+    std::vector<ControlView> views;
+    const DialogSpec& spec = dialog_.Spec();
+    for (size_t i = 0; i < spec.controls.size(); ++i) {
+      views.push_back(ViewOf(dialog_.ControlsInOrder()[i], spec.controls[i].id, spec.controls[i].kind));
+    }
+    return views;
+  }
+  std::vector<std::string> ComboItems(int id) const override {
+    std::vector<std::string> items;
+    if (auto* combo = Combo(id)) {
+      for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
+    }
+    return items;
+  }
+  bool ComboEditable(int id) const override { return Combo(id) != nullptr && Combo(id)->isEditable(); }
+  bool Resizable() const override {
+    const Qt::WindowFlags flags = dialog_.windowFlags();
+    return (flags & Qt::WindowMinimizeButtonHint) || (flags & Qt::WindowMaximizeButtonHint) ||
+           dialog_.minimumSize() != dialog_.maximumSize();
+  }
+
+  void SetText(int id, const std::string& text) override {
+    if (auto* edit = qobject_cast<QLineEdit*>(dialog_.Control(id))) edit->setText(QString::fromStdString(text));
+  }
+  void Type(int id, const std::string& text) override {
+    QWidget* control = dialog_.Control(id);
+    control->setFocus(Qt::OtherFocusReason);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+  }
+  void Click(int id) override { QTest::mouseClick(dialog_.Control(id), Qt::LeftButton); }
+  void Focus(int id) override { dialog_.Control(id)->setFocus(Qt::OtherFocusReason); }
+  int FocusedId() const override {
+    for (const QWidget* widget = dialog_.focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+      for (const ControlSpec& control : dialog_.Spec().controls) {
+        if (control.id != kNoId && dialog_.Control(control.id) == widget) return control.id;
+      }
+    }
+    return kNoId;
+  }
+  void Press(Key key) override {
+    QWidget* target = dialog_.focusWidget() != nullptr ? dialog_.focusWidget() : &dialog_;
+    QTest::keyClick(target, QtKey(key), QtModifiers(key));
+  }
+  void Close() override { dialog_.close(); }
+
+  bool ProgressShown() const override { return Window() != nullptr && Window()->isVisible(); }
+  std::string ProgressCaption() const override { return Window() ? Window()->windowTitle().toStdString() : ""; }
+  std::string ProgressText() const override { return Window() ? Window()->Text().toStdString() : ""; }
+  PixelSize ProgressClientSize() const override {
+    return Window() ? PixelSize{Window()->width(), Window()->height()} : PixelSize{};
+  }
+  DialogBaseUnits ProgressBaseUnits() const override {
+    return Window() ? BaseUnitsOf(Window()->font()) : DialogBaseUnits{};
+  }
+  std::vector<ControlView> ProgressControls() const override {
+    if (Window() == nullptr) return {};
+    ControlView line = ViewOf(Window()->TextLine(), kNoId, ControlKind::kStatic);
+    ControlView button = ViewOf(Window()->CancelButton(), kProgressCancelId, ControlKind::kPushButton);
+    return {line, button};
+  }
+  void ClickProgressCancel() override { QTest::mouseClick(Window()->CancelButton(), Qt::LeftButton); }
+  void CloseProgressWindow() override { Window()->close(); }
+  void PressInProgressWindow(Key key) override {
+    QTest::keyClick(Window()->CancelButton(), QtKey(key), QtModifiers(key));
+  }
+  void Settle() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(dialog_.Control(id)); }
+  ProgressWindow* Window() const { return dialog_.CurrentProgressWindow(); }
+
+  MainDialog dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<DialogDriver> DialogDriver::Open(const DialogProgram& program, FrontEndHooks hooks) {
+  return std::make_unique<QtDialogDriver>(program, std::move(hooks));
+}
+
+}  // namespace shell

@@ -1,0 +1,454 @@
+#include "shell/dialog/win32/win32_main_dialog.h"
+
+#include <cstring>
+#include <utility>
+
+#include "shell/dialog/win32/win32_file_chooser.h"
+#include "shell/dialog/win32/win32_font.h"
+#include "shell/dialog/win32/win32_icon.h"
+#include "shell/stop_signals.h"
+#include "shell/utf16.h"
+
+namespace shell {
+
+namespace {
+
+// The id of statics and group boxes, as dialog templates give them.
+constexpr int kStaticControlId = 0xffff;
+constexpr UINT kTaskMessage = WM_APP + 1;
+constexpr UINT_PTR kStopWatchTimer = 1;
+constexpr UINT kStopWatchIntervalMs = 100;
+constexpr int kRadioTextGapPixels = 4;
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// A dialog template without controls (they are made afterwards, in pixels):
+// the header, no menu, the system's dialog class, the caption.
+std::vector<WORD> EmptyDialogTemplate(const std::wstring& caption) {
+  DLGTEMPLATE header{};
+  header.style = kWindowStyle;
+  header.dwExtendedStyle = kWindowExStyle;
+  std::vector<WORD> words(sizeof header / sizeof(WORD));
+  std::memcpy(words.data(), &header, sizeof header);
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the predefined dialog class
+  for (wchar_t c : caption) words.push_back(static_cast<WORD>(c));
+  words.push_back(0);
+  return words;
+}
+
+HWND CreateEmptyDialog(const std::wstring& caption, HWND owner, DLGPROC procedure, void* self) {
+  const std::vector<WORD> words = EmptyDialogTemplate(caption);
+  return CreateDialogIndirectParamW(Instance(), reinterpret_cast<const DLGTEMPLATE*>(words.data()), owner, procedure,
+                                    reinterpret_cast<LPARAM>(self));
+}
+
+// Gives the window a client area of the given size, centred on the work area.
+void PlaceWindow(HWND window, int client_width, int client_height) {
+  RECT frame{0, 0, client_width, client_height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int x = work.left + (work.right - work.left - width) / 2;
+  const int y = work.top + (work.bottom - work.top - height) / 2;
+  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND CreateControl(HWND parent, const wchar_t* window_class, const std::wstring& text, DWORD style, DWORD ex_style,
+                   const PixelRect& rect, int id, HFONT font) {
+  HWND control = CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, rect.x, rect.y,
+                                 rect.width, rect.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 Instance(), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
+PixelRect RectInParent(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+bool PlainKey() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0; }
+
+// The combo box that holds `window` (its edit part), or null.
+HWND ComboOf(HWND window) {
+  for (HWND at = window; at != nullptr; at = GetParent(at)) {
+    wchar_t window_class[16] = {};
+    GetClassNameW(at, window_class, 16);
+    if (lstrcmpiW(window_class, L"ComboBox") == 0) return at;
+  }
+  return nullptr;
+}
+
+struct BoxSearch {
+  HWND owner;
+  HWND except;
+  HWND found;
+};
+
+// A message box of the dialog: a dialog-class window it owns, other than its progress window.
+BOOL CALLBACK NoteMessageBox(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<BoxSearch*>(search_address);
+  wchar_t window_class[16] = {};
+  GetClassNameW(window, window_class, 16);
+  if (window != search->except && GetWindow(window, GW_OWNER) == search->owner &&
+      lstrcmpW(window_class, L"#32770") == 0 && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+WNDPROC g_button_procedure = nullptr;
+
+// Radio buttons are reached with the arrow keys within their group, never
+// with Tab: the button control makes a radio button a tab stop whenever it
+// is checked, which is undone here.
+LRESULT CALLBACK RadioProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT result = CallWindowProcW(g_button_procedure, window, message, wparam, lparam);
+  if (message == BM_SETCHECK) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (style & WS_TABSTOP) SetWindowLongPtrW(window, GWL_STYLE, style & ~WS_TABSTOP);
+  }
+  return result;
+}
+
+void KeepOutOfTheTabChain(HWND radio) {
+  const auto previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(radio, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RadioProcedure)));
+  if (previous != RadioProcedure) g_button_procedure = previous;
+}
+
+}  // namespace
+
+int RadioTextOffset() { return GetSystemMetrics(SM_CXMENUCHECK) + kRadioTextGapPixels; }
+
+Win32MainDialog::Win32MainDialog(const DialogProgram& program, FrontEndHooks hooks)
+    : core_(program, std::move(hooks), *this) {
+  const DialogSpec& spec = Spec();
+  font_ = CreateDialogFont(kMainDialogPoints);
+  progress_font_ = CreateDialogFont(kProgressWindowPoints);
+  base_ = BaseUnitsOf(font_);
+  progress_base_ = BaseUnitsOf(progress_font_);
+  window_ = CreateEmptyDialog(WideFromUtf8(spec.caption), nullptr, MainProcedure, this);
+  large_icon_ = CreateProgramIcon(spec.icon, kLargeIconSize);
+  small_icon_ = CreateProgramIcon(spec.icon, kSmallIconSize);
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  PlaceWindow(window_, HorizontalPixels(spec.width, base_), VerticalPixels(spec.height, base_));
+  CreateControls();
+  FitControlTexts();
+}
+
+Win32MainDialog::~Win32MainDialog() {
+  // A run still under way is asked to stop before the windows go.
+  if (Spec().long_runs && core_.RunBusy()) core_.RunTool().progress.cancel_requested = 1;
+  if (progress_window_ != nullptr) {
+    SetWindowLongPtrW(progress_window_, DWLP_USER, 0);
+    DestroyWindow(progress_window_);
+  }
+  SetWindowLongPtrW(window_, DWLP_USER, 0);
+  KillTimer(window_, kStopWatchTimer);
+  DestroyWindow(window_);
+  DeleteObject(font_);
+  DeleteObject(progress_font_);
+  DestroyIcon(large_icon_);
+  DestroyIcon(small_icon_);
+}
+
+void Win32MainDialog::CreateControls() {
+  const DialogSpec& spec = Spec();
+  for (size_t position = 0; position < spec.controls.size(); ++position) {
+    const ControlSpec& control = spec.controls[position];
+    const wchar_t* window_class = L"BUTTON";
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    switch (control.kind) {
+      case ControlKind::kStatic:
+        window_class = L"STATIC";
+        style = SS_LEFT | SS_NOPREFIX;
+        break;
+      case ControlKind::kEdit:
+        window_class = L"EDIT";
+        style = ES_LEFT | ES_AUTOHSCROLL;
+        ex_style = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::kPushButton: style = BS_PUSHBUTTON; break;
+      case ControlKind::kGroupBox: style = BS_GROUPBOX; break;
+      case ControlKind::kRadio: style = BS_AUTORADIOBUTTON; break;
+      case ControlKind::kComboBox:
+        // The table's height is that of the open list, as the system takes it.
+        window_class = L"COMBOBOX";
+        style = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+        break;
+    }
+    if (IsTabStop(control.kind)) style |= WS_TABSTOP;
+    if (StartsGroup(spec, position)) style |= WS_GROUP;
+    const int id = control.id == kNoId ? kStaticControlId : control.id;
+    HWND window = CreateControl(window_, window_class, WideFromUtf8(control.text), style, ex_style,
+                                ControlPixels(control, base_), id, font_);
+    if (control.kind == ControlKind::kRadio) KeepOutOfTheTabChain(window);
+    if (control.kind == ControlKind::kRadio && control.checked) SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
+    if (control.kind == ControlKind::kComboBox) {
+      for (std::string_view item : control.items) {
+        SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+      }
+      SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(control.selected_item), 0);
+    }
+    controls_.push_back(window);
+    if (control.id != kNoId) by_id_[control.id] = window;
+  }
+}
+
+void Win32MainDialog::FitControlTexts() {
+  std::vector<PixelRect> rects;
+  std::vector<int> needed;
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    rects.push_back(RectInParent(controls_[i]));
+    const ControlKind kind = Spec().controls[i].kind;
+    const int text_width = TextExtent(font_, WindowText(controls_[i])).cx;
+    needed.push_back(kind == ControlKind::kStatic ? text_width
+                     : kind == ControlKind::kRadio ? RadioTextOffset() + text_width
+                                                   : 0);
+  }
+  RECT client{};
+  GetClientRect(window_, &client);
+  const std::vector<PixelRect> fitted = FitTexts(Spec(), rects, needed, client.right, base_);
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    if (fitted[i] == rects[i]) continue;
+    MoveWindow(controls_[i], fitted[i].x, fitted[i].y, fitted[i].width, fitted[i].height, FALSE);
+  }
+}
+
+HWND Win32MainDialog::Control(int id) const {
+  auto found = by_id_.find(id);
+  return found == by_id_.end() ? nullptr : found->second;
+}
+
+int Win32MainDialog::FocusedId() const {
+  for (HWND at = GetFocus(); at != nullptr && at != window_; at = GetParent(at)) {
+    if (GetParent(at) != window_) continue;
+    for (const auto& [id, control] : by_id_) {
+      if (control == at) return id;
+    }
+  }
+  return kNoId;
+}
+
+void Win32MainDialog::Show() {
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  SetActiveWindow(window_);
+  if (FocusedId() == kNoId && Control(kFileFieldId) != nullptr) SetFocus(Control(kFileFieldId));
+  UpdateWindow(window_);
+}
+
+DialogResult Win32MainDialog::RunModal() {
+  Show();
+  MSG message;
+  while (ending_ == DialogResult::kOpen) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (got < 0) break;
+    Handle(message);
+  }
+  return ending_;
+}
+
+void Win32MainDialog::PostTask(std::function<void()> task) {
+  tasks_.push_back(std::move(task));
+  PostMessageW(window_, kTaskMessage, 0, 0);
+}
+
+void Win32MainDialog::CloseOnStopRequest() {
+  InstallStopSignals();
+  SetTimer(window_, kStopWatchTimer, kStopWatchIntervalMs, nullptr);
+}
+
+void Win32MainDialog::OnStopWatch() {
+  if (StopSignalSeen() == 0) return;
+  if (open_message_boxes_ > 0) {
+    BoxSearch search{window_, progress_window_, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), NoteMessageBox, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+    return;
+  }
+  if (ending_ == DialogResult::kOpen) core_.CloseRequested();
+}
+
+void Win32MainDialog::PumpPendingEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Handle(message);
+  }
+}
+
+// The dialog manager does the rest of the keyboard: Tab and Shift+Tab
+// between the tab stops, the arrow keys within a group of radio buttons,
+// Escape in the progress window.
+void Win32MainDialog::Handle(MSG& message) {
+  if (HandleEnterOrEscape(message)) return;
+  if (progress_window_ != nullptr && IsDialogMessageW(progress_window_, &message)) return;
+  if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+// Plain Enter and Escape in the main dialog go to the core, wherever the
+// focus is, so no control acts on them by itself; an open drop-down list
+// keeps them.
+bool Win32MainDialog::HandleEnterOrEscape(const MSG& message) {
+  if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) return false;
+  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  if (!PlainKey()) return false;
+  HWND combo = ComboOf(message.hwnd);
+  if (combo != nullptr && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
+  if (message.wParam == VK_RETURN) {
+    core_.EnterPressed(FocusedId());
+  } else {
+    core_.EscapePressed();
+  }
+  return true;
+}
+
+INT_PTR CALLBACK Win32MainDialog::MainProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    return FALSE;  // the focus is set when the dialog is shown
+  }
+  auto* self = reinterpret_cast<Win32MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  return self == nullptr ? FALSE : self->OnMainMessage(message, wparam, lparam);
+}
+
+INT_PTR Win32MainDialog::OnMainMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wparam);
+      const int code = HIWORD(wparam);
+      HWND control = reinterpret_cast<HWND>(lparam);
+      if (control == nullptr) return TRUE;  // IDOK, IDCANCEL: Enter and Escape are the core's
+      if (code == BN_CLICKED) core_.ButtonClicked(id);
+      if (code == CBN_SELCHANGE) {
+        core_.ComboItemPicked(id, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+      }
+      if (code == CBN_EDITCHANGE) core_.ComboTextEdited(id, Utf8FromWide(WindowText(control)));
+      return TRUE;
+    }
+    case WM_CLOSE:
+      core_.CloseRequested();
+      return TRUE;
+    case WM_TIMER:
+      if (wparam == kStopWatchTimer) OnStopWatch();
+      return TRUE;
+    case kTaskMessage: {
+      std::vector<std::function<void()>> tasks = std::exchange(tasks_, {});
+      for (const auto& task : tasks) task();
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK Win32MainDialog::ProgressProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<Win32MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  // Cancel, Escape (IDCANCEL from the dialog manager) and the close box.
+  const bool cancel_button = message == WM_COMMAND && LOWORD(wparam) == kProgressCancelId && HIWORD(wparam) == BN_CLICKED;
+  const bool escape = message == WM_COMMAND && LOWORD(wparam) == IDCANCEL;
+  if (cancel_button || escape || message == WM_CLOSE) {
+    self->core_.Port().ProgressWindowCancelled();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::string Win32MainDialog::ControlText(int id) const {
+  HWND control = Control(id);
+  return control == nullptr ? std::string() : Utf8FromWide(WindowText(control));
+}
+
+void Win32MainDialog::SetControlText(int id, std::string_view text) {
+  if (HWND control = Control(id)) SetWindowTextW(control, WideFromUtf8(text).c_str());
+}
+
+bool Win32MainDialog::IsChecked(int id) const {
+  HWND control = Control(id);
+  return control != nullptr && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32MainDialog::EndDialog(DialogResult result) {
+  ending_ = result;
+  ShowWindow(window_, SW_HIDE);
+  PostMessageW(window_, WM_NULL, 0, 0);  // wakes the modal loop
+}
+
+std::optional<std::string> Win32MainDialog::ChooseFile(const BrowseFilter& filter) {
+  return ChooseFileWithDialog(window_, filter);
+}
+
+void Win32MainDialog::ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {
+  const UINT type = MB_OK | (icon == MessageIcon::kWarning ? MB_ICONWARNING : 0);
+  ++open_message_boxes_;
+  MessageBoxW(window_, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), type);
+  --open_message_boxes_;
+}
+
+// Shown without taking the activation: the keyboard stays with the main dialog.
+void Win32MainDialog::OpenProgressWindow() {
+  RemoveProgressWindow();
+  progress_window_ = CreateEmptyDialog(WideFromUtf8(kProgressCaption), window_, ProgressProcedure, this);
+  SendMessageW(progress_window_, WM_SETFONT, reinterpret_cast<WPARAM>(progress_font_), FALSE);
+  PlaceWindow(progress_window_, HorizontalPixels(kProgressWidth, progress_base_),
+              VerticalPixels(kProgressHeight, progress_base_));
+  const ControlSpec& line = kProgressControls[0];
+  progress_text_ = CreateControl(progress_window_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0,
+                                 ControlPixels(line, progress_base_), kStaticControlId, progress_font_);
+  const ControlSpec& button = kProgressControls[1];
+  progress_cancel_ = CreateControl(progress_window_, L"BUTTON", WideFromUtf8(button.text), BS_PUSHBUTTON | WS_TABSTOP,
+                                   0, ControlPixels(button, progress_base_), kProgressCancelId, progress_font_);
+  ShowWindow(progress_window_, SW_SHOWNOACTIVATE);
+  UpdateWindow(progress_window_);
+}
+
+void Win32MainDialog::SetProgressText(std::string_view text) {
+  if (progress_text_ != nullptr) SetWindowTextW(progress_text_, WideFromUtf8(text).c_str());
+}
+
+void Win32MainDialog::RemoveProgressWindow() {
+  HWND window = std::exchange(progress_window_, nullptr);
+  progress_text_ = nullptr;
+  progress_cancel_ = nullptr;
+  if (window == nullptr) return;
+  ShowWindow(window, SW_HIDE);
+  DestroyWindow(window);
+}
+
+}  // namespace shell

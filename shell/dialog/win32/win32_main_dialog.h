@@ -1,0 +1,101 @@
+// The Win32 frame of a program's main dialog: the window and its controls
+// made from the control table (dialog units turned into pixels with the
+// dialog font's base units), the modeless progress window, message boxes,
+// the file-open dialog and the message pump that runs both windows' keys
+// through the dialog manager. What the controls mean lives in DialogCore.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/dialog/dialog_core.h"
+
+namespace shell {
+
+class Win32MainDialog : private DialogFrame {
+ public:
+  Win32MainDialog(const DialogProgram& program, FrontEndHooks hooks = {});
+  ~Win32MainDialog() override;
+  Win32MainDialog(const Win32MainDialog&) = delete;
+  Win32MainDialog& operator=(const Win32MainDialog&) = delete;
+
+  DialogCore& Core() { return core_; }
+  const DialogCore& Core() const { return core_; }
+  const DialogSpec& Spec() const { return core_.Spec(); }
+
+  HWND Window() const { return window_; }
+  HWND Control(int id) const;
+  // Every control in template order, statics and group boxes included.
+  const std::vector<HWND>& ControlsInOrder() const { return controls_; }
+  HFONT Font() const { return font_; }
+  DialogBaseUnits BaseUnits() const { return base_; }
+  // The id of the control holding the focus, kNoId elsewhere.
+  int FocusedId() const;
+
+  // The progress window of the run under way, or null; its parts.
+  HWND ProgressWindow() const { return progress_window_; }
+  HWND ProgressTextLine() const { return progress_text_; }
+  HWND ProgressCancelButton() const { return progress_cancel_; }
+  HFONT ProgressFont() const { return progress_font_; }
+  DialogBaseUnits ProgressBaseUnits() const { return progress_base_; }
+
+  // Shows the dialog and makes it the active window.
+  void Show();
+  DialogResult Ending() const { return ending_; }
+  // The modal loop: shows the dialog and handles its messages until it ends.
+  DialogResult RunModal();
+  // Runs `task` from the message loop, once what is waiting now is handled.
+  void PostTask(std::function<void()> task);
+  // Closes the dialog as its close box would when a stop request arrives
+  // (checked every kStopWatchIntervalMs), message boxes still open first.
+  void CloseOnStopRequest();
+  // Handles what is waiting for any window of the thread.
+  void PumpPendingEvents() override;
+
+ private:
+  // DialogFrame
+  std::string ControlText(int id) const override;
+  void SetControlText(int id, std::string_view text) override;
+  bool IsChecked(int id) const override;
+  void EndDialog(DialogResult result) override;
+  std::optional<std::string> ChooseFile(const BrowseFilter& filter) override;
+  void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
+  void OpenProgressWindow() override;
+  void SetProgressText(std::string_view text) override;
+  void RemoveProgressWindow() override;
+
+  void CreateControls();
+  void FitControlTexts();
+  void Handle(MSG& message);
+  bool HandleEnterOrEscape(const MSG& message);
+  void OnStopWatch();
+  static INT_PTR CALLBACK MainProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  INT_PTR OnMainMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+  DialogCore core_;
+  HFONT font_ = nullptr;
+  HFONT progress_font_ = nullptr;
+  DialogBaseUnits base_{};
+  DialogBaseUnits progress_base_{};
+  HICON large_icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+  HWND window_ = nullptr;
+  std::vector<HWND> controls_;
+  std::map<int, HWND> by_id_;
+  HWND progress_window_ = nullptr;
+  HWND progress_text_ = nullptr;
+  HWND progress_cancel_ = nullptr;
+  std::vector<std::function<void()>> tasks_;
+  DialogResult ending_ = DialogResult::kOpen;
+  int open_message_boxes_ = 0;
+};
+
+// A control's text needs at least this much room beside a radio button's circle.
+int RadioTextOffset();
+
+}  // namespace shell
