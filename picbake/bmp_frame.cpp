@@ -102,6 +102,19 @@ void FillRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, const std::a
   }
 }
 
+// Row y's pixels from x on (x even) into the split rows of planes.
+void FillSplitRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, const std::array<int32_t*, 3>& planes) {
+  const uint8_t* pixel = frame.Pixel(x, y);
+  const size_t first = static_cast<size_t>(y) * frame.width;
+  const size_t odd = first + (frame.width + 1) / 2;
+  for (; x < frame.width; ++x, pixel += 3) {
+    const size_t at = (x % 2 == 0 ? first : odd) + x / 2;
+    planes[0][at] = pixel[2];
+    planes[1][at] = pixel[1];
+    planes[2][at] = pixel[0];
+  }
+}
+
 #ifdef PICBAKE_X86_64
 constexpr int32_t kBlock = 16;  // pixels, 48 bytes
 
@@ -189,6 +202,29 @@ PICBAKE_AVX2 void FillRgbPlanesAvx2(const FrameRecord& frame, const std::array<i
     FillRowPlainly(frame, y, x, planes);
   }
 }
+
+// 16 pixels at a time: each plane's bytes sorted into the 8 of even columns
+// and the 8 of odd ones, each 8 widened to 32 bits.
+PICBAKE_AVX2 void FillSplitPlanesAvx2(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
+  const __m128i even_then_odd = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* row = frame.Pixel(0, y);
+    const size_t first = static_cast<size_t>(y) * frame.width;
+    const size_t odd = first + (frame.width + 1) / 2;
+    int32_t x = 0;
+    for (; x + kBlock <= frame.width; x += kBlock) {
+      const Planes16 p = SplitPixels(row + 3 * x);
+      const __m128i parts[3] = {p.red, p.green, p.blue};
+      for (int c = 0; c < 3; ++c) {
+        const __m128i sorted = _mm_shuffle_epi8(parts[c], even_then_odd);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[c] + first + x / 2), _mm256_cvtepu8_epi32(sorted));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[c] + odd + x / 2),
+                            _mm256_cvtepu8_epi32(_mm_srli_si128(sorted, 8)));
+      }
+    }
+    FillSplitRowPlainly(frame, y, x, planes);
+  }
+}
 #endif
 
 }  // namespace
@@ -213,6 +249,13 @@ void FillRgbPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& plan
   if (UseAvx2()) return FillRgbPlanesAvx2(frame, planes);
 #endif
   for (int32_t y = 0; y < frame.height; ++y) FillRowPlainly(frame, y, 0, planes);
+}
+
+void FillSplitPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
+#ifdef PICBAKE_X86_64
+  if (UseAvx2()) return FillSplitPlanesAvx2(frame, planes);
+#endif
+  for (int32_t y = 0; y < frame.height; ++y) FillSplitRowPlainly(frame, y, 0, planes);
 }
 
 void BuildRgbImage(const FrameRecord& frame, RgbImage& image) {

@@ -62,6 +62,18 @@ struct RgbPlanes {
   int32_t At(int32_t x, int32_t y, int c) const { return channel[c][static_cast<size_t>(y) * width + x]; }
 };
 
+// The same planes with every row split: the values of its even columns
+// (x = 0, 2, …) first, then those of its odd columns, so that the two pixels
+// of each pair, and their neighbours, lie side by side in the two halves.
+struct SplitPlanes {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::array<const int32_t*, 3> channel{};
+
+  const int32_t* Even(int c, int32_t y) const { return channel[c] + static_cast<size_t>(y) * width; }
+  const int32_t* Odd(int c, int32_t y) const { return Even(c, y) + (width + 1) / 2; }
+};
+
 // The working picture of a frame in planes of its own.
 struct RgbImage {
   int32_t width = 0;
@@ -86,6 +98,9 @@ void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram);
 // The planes of a checked frame, written to planes[0..2] (width × height
 // values each).
 void FillRgbPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes);
+
+// The same with the rows split as SplitPlanes reads them.
+void FillSplitPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes);
 
 // The RgbImage of a checked frame.
 void BuildRgbImage(const FrameRecord& frame, RgbImage& image);

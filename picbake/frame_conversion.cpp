@@ -64,8 +64,8 @@ void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, cons
     output.failure = BuildSceneHistogram(frames, f, settings.scene_limit, judge, workspace.scene);
   }
   if (!output.failure.empty()) return;
-  FillRgbPlanes(*frame, workspace.planes);
-  const RgbPlanes image{frame->width, frame->height, {workspace.planes[0], workspace.planes[1], workspace.planes[2]}};
+  FillSplitPlanes(*frame, workspace.planes);
+  const SplitPlanes image{frame->width, frame->height, {workspace.planes[0], workspace.planes[1], workspace.planes[2]}};
   // Without intermediate colours no error is carried: no strengths needed.
   if (settings.intermediate) BuildCarryStrengths(image, true, workspace.carries);
   const ScreenPalette palette = BuildScreenPalette(workspace.scene, settings.colour_mode);

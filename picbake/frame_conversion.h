@@ -17,7 +17,7 @@ namespace picbake {
 
 // The memory one converting thread works in, reused from frame to frame.
 struct FrameWorkspace {
-  std::array<int32_t*, 3> planes{};  // the RGB planes, room for the largest picture
+  std::array<int32_t*, 3> planes{};  // the RGB planes, rows split, room for the largest picture
   uint8_t* carries = nullptr;         // the strengths the mapping carries errors with
   IndexMap* index = nullptr;
   SceneHistogram scene{};

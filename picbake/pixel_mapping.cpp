@@ -154,26 +154,83 @@ PICBAKE_WIDE_LOOPS void CarryError(const int32_t* __restrict first, const int32_
 }
 
 
-// Adds e of one channel to sum[p] for the pixels x = 2p + second of a row
-// (the second pixels of its pairs), pairs of them.
-PICBAKE_WIDE_LOOPS void AddPairDetail(const int32_t* up, const int32_t* row, const int32_t* down, int32_t w,
-                                      int32_t second, int32_t pairs, uint32_t weight, int32_t* sum) {
-  // Only x = 0 (second 0, p = 0) and x = w − 1 (second 1, the last pair)
-  // have a neighbour column clamped.
-  const int32_t inner_first = second == 0 ? 1 : 0;
-  const int32_t inner_end = second == 1 && 2 * pairs == w ? pairs - 1 : pairs;
-  for (int32_t p = inner_first; p < inner_end; ++p) {
-    const int32_t x = 2 * p + second;
-    sum[p] += DetailRoot(ChannelDifference(up, row, down, x, x - 1, x + 1, weight));
-  }
-  for (int32_t p : {0, pairs - 1}) {
-    if (p >= inner_first && p < inner_end) continue;
-    const int32_t x = 2 * p + second;
-    sum[p] += DetailRoot(ChannelDifference(up, row, down, x, std::max(x - 1, 0), std::min(x + 1, w - 1), weight));
+// The columns around the second pixels of a row's pairs, in split rows: the
+// second pixels' own values and those of their left and right neighbours,
+// each in the row above [0], the row [1] and the row below [2] (clamped at
+// the borders), all at the pair's index.
+struct PairNeighbourhood {
+  std::array<const int32_t*, 3> centre, left, right;
+};
+
+// Adds e of one channel to sum[p] for the pairs first..end − 1.
+PICBAKE_WIDE_LOOPS void AddPairDetail(const PairNeighbourhood& n, int32_t first, int32_t end, uint32_t weight,
+                                      int32_t* __restrict sum) {
+  const int32_t* __restrict up = n.centre[0];
+  const int32_t* __restrict row = n.centre[1];
+  const int32_t* __restrict down = n.centre[2];
+  const int32_t* __restrict up_left = n.left[0];
+  const int32_t* __restrict left = n.left[1];
+  const int32_t* __restrict down_left = n.left[2];
+  const int32_t* __restrict up_right = n.right[0];
+  const int32_t* __restrict right = n.right[1];
+  const int32_t* __restrict down_right = n.right[2];
+  for (int32_t p = first; p < end; ++p) {
+    const int32_t v = row[p];
+    const auto straight =
+        static_cast<uint32_t>(Square(v - up[p]) + Square(v - down[p]) + Square(v - left[p]) + Square(v - right[p]));
+    const auto diagonal = static_cast<uint32_t>(Square(v - up_left[p])) / 4 +
+                          static_cast<uint32_t>(Square(v - up_right[p])) / 4 +
+                          static_cast<uint32_t>(Square(v - down_left[p])) / 4 +
+                          static_cast<uint32_t>(Square(v - down_right[p])) / 4;
+    sum[p] += DetailRoot((straight + diagonal) * weight / kWeightDivisor + 1);
   }
 }
 
+// Adds e of channel c for the second pixels of row y's pairs.
+void AddRowDetail(const SplitPlanes& image, int c, int32_t y, int32_t pairs, int32_t* sum) {
+  const int32_t rows[3] = {std::max(y - 1, 0), y, std::min(y + 1, image.height - 1)};
+  PairNeighbourhood inner, border;
+  int32_t inner_first = 0, inner_end = pairs, border_pair = -1;
+  for (int r = 0; r < 3; ++r) {
+    const int32_t* even = image.Even(c, rows[r]);
+    const int32_t* odd = image.Odd(c, rows[r]);
+    if (y % 2 == 0) {
+      // Second pixels at x = 2p + 1: neighbours at 2p and 2p + 2; the last
+      // column (of an even width) has none to its right but itself.
+      inner.centre[r] = odd;
+      inner.left[r] = even;
+      inner.right[r] = even + 1;
+      border.centre[r] = odd;
+      border.left[r] = even;
+      border.right[r] = odd;
+    } else {
+      // Second pixels at x = 2p: neighbours at 2p − 1 and 2p + 1; column 0
+      // has none to its left but itself.
+      inner.centre[r] = even;
+      inner.left[r] = odd - 1;
+      inner.right[r] = odd;
+      border.centre[r] = even;
+      border.left[r] = even;
+      border.right[r] = odd;
+    }
+  }
+  if (y % 2 == 0 && 2 * pairs == image.width) {
+    inner_end = pairs - 1;
+    border_pair = pairs - 1;
+  } else if (y % 2 == 1) {
+    inner_first = 1;
+    border_pair = 0;
+  }
+  const uint32_t weight = kChannelWeight[c];
+  AddPairDetail(inner, inner_first, inner_end, weight, sum);
+  if (border_pair >= 0) AddPairDetail(border, border_pair, border_pair + 1, weight, sum);
+}
+
 int32_t StrengthOfDetail(int32_t sum) { return kMaxStrength - std::min(sum / 3, kLimit) / 2; }
+
+PICBAKE_WIDE_LOOPS void StoreStrengths(const int32_t* __restrict sum, int32_t n, uint8_t* __restrict out) {
+  for (int32_t p = 0; p < n; ++p) out[p] = static_cast<uint8_t>(StrengthOfDetail(sum[p]));
+}
 
 // Per pair of a row: the values of the first pixel and of the second, the
 // strength at the second, and the entries chosen with their colours.
@@ -183,24 +240,22 @@ struct PairRow {
   std::array<int32_t, kPairs> second_strength, k1, k2;
 };
 
-void MapRow(const RgbPlanes& image, int32_t y, const PaletteLevels& levels, const uint8_t* carries, PairRow& pair,
+void MapRow(const SplitPlanes& image, int32_t y, const PaletteLevels& levels, const uint8_t* carries, PairRow& pair,
             uint8_t* out) {
   const int32_t pairs = std::min(image.width, kScreenWidth) / 2;
-  const size_t row = static_cast<size_t>(y) * image.width;
   const int32_t flip = y % 2;
+  std::array<const int32_t*, 3> first;
   for (int c = 0; c < 3; ++c) {
-    const int32_t* values = image.channel[c] + row;
-    for (int32_t p = 0; p < pairs; ++p) {
-      pair.first[c][p] = values[2 * p + flip];
-      pair.second[c][p] = values[2 * p + 1 - flip];
-    }
+    first[c] = flip == 0 ? image.Even(c, y) : image.Odd(c, y);
+    const int32_t* second = flip == 0 ? image.Odd(c, y) : image.Even(c, y);
+    std::copy(second, second + pairs, pair.second[c].begin());
   }
   for (int32_t p = 0; p < pairs; ++p) pair.second_strength[p] = carries != nullptr ? carries[p] : 0;
 
-  FindNearestEntries(pair.first[0].data(), pair.first[1].data(), pair.first[2].data(), pairs, levels, pair.k1.data(),
-                     pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
+  FindNearestEntries(first[0], first[1], first[2], pairs, levels, pair.k1.data(), pair.level[0].data(),
+                     pair.level[1].data(), pair.level[2].data());
   for (int c = 0; c < 3; ++c) {
-    CarryError(pair.first[c].data(), pair.level[c].data(), pair.second_strength.data(), pairs, pair.second[c].data());
+    CarryError(first[c], pair.level[c].data(), pair.second_strength.data(), pairs, pair.second[c].data());
   }
   FindNearestEntries(pair.second[0].data(), pair.second[1].data(), pair.second[2].data(), pairs, levels,
                      pair.k2.data(), pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
@@ -230,7 +285,23 @@ void BuildStrengthMap(const RgbImage& image, bool intermediate, StrengthMap& str
   }
 }
 
-void BuildCarryStrengths(const RgbPlanes& image, bool intermediate, uint8_t* carries) {
+SplitImage SplitRgbImage(const RgbImage& image) {
+  SplitImage split;
+  split.width = image.width;
+  split.height = image.height;
+  const int32_t evens = (image.width + 1) / 2;
+  for (int c = 0; c < 3; ++c) {
+    split.channel[c].resize(image.channel[c].size());
+    for (int32_t y = 0; y < image.height; ++y) {
+      for (int32_t x = 0; x < image.width; ++x) {
+        split.channel[c][static_cast<size_t>(y) * image.width + (x % 2 == 0 ? 0 : evens) + x / 2] = image.At(x, y, c);
+      }
+    }
+  }
+  return split;
+}
+
+void BuildCarryStrengths(const SplitPlanes& image, bool intermediate, uint8_t* carries) {
   const int32_t w = image.width, h = image.height, pairs = w / 2;
   if (w <= 0 || h <= 0) return;
   if (!intermediate || pairs == 0) {
@@ -240,19 +311,12 @@ void BuildCarryStrengths(const RgbPlanes& image, bool intermediate, uint8_t* car
   std::array<int32_t, kPairs> sum;
   for (int32_t y = 0; y < h; ++y) {
     std::fill(sum.begin(), sum.begin() + pairs, 0);
-    const size_t up = static_cast<size_t>(std::max(y - 1, 0)) * w, row = static_cast<size_t>(y) * w,
-                 down = static_cast<size_t>(std::min(y + 1, h - 1)) * w;
-    const int32_t second = 1 - y % 2;
-    for (int c = 0; c < 3; ++c) {
-      const int32_t* plane = image.channel[c];
-      AddPairDetail(plane + up, plane + row, plane + down, w, second, pairs, kChannelWeight[c], sum.data());
-    }
-    uint8_t* out = carries + static_cast<size_t>(y) * pairs;
-    for (int32_t p = 0; p < pairs; ++p) out[p] = static_cast<uint8_t>(StrengthOfDetail(sum[p]));
+    for (int c = 0; c < 3; ++c) AddRowDetail(image, c, y, pairs, sum.data());
+    StoreStrengths(sum.data(), pairs, carries + static_cast<size_t>(y) * pairs);
   }
 }
 
-void MapPixels(const RgbPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index) {
+void MapPixels(const SplitPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index) {
   const int32_t w = std::min(image.width, kScreenWidth), h = std::min(image.height, kScreenHeight);
   const int32_t pairs = w / 2;
   const PaletteLevels levels = LevelsOf(palette);
@@ -268,8 +332,9 @@ void MapPixels(const RgbPlanes& image, const ScreenPalette& palette, const uint8
 
 void MapPixels(const RgbImage& image, const ScreenPalette& palette, const StrengthMap& strength, IndexMap& index) {
   const int32_t w = image.width, h = image.height, pairs = w / 2;
+  const SplitImage split = SplitRgbImage(image);
   if (strength.size() < static_cast<size_t>(w) * h || w <= 0 || h <= 0) {
-    return MapPixels(image.Planes(), palette, nullptr, index);
+    return MapPixels(split.Planes(), palette, nullptr, index);
   }
   std::vector<uint8_t> carries(static_cast<size_t>(h) * pairs);
   for (int32_t y = 0; y < h; ++y) {
@@ -278,7 +343,7 @@ void MapPixels(const RgbImage& image, const ScreenPalette& palette, const Streng
       carries[static_cast<size_t>(y) * pairs + p] = strength[static_cast<size_t>(y) * w + 2 * p + second];
     }
   }
-  MapPixels(image.Planes(), palette, carries.data(), index);
+  MapPixels(split.Planes(), palette, carries.data(), index);
 }
 
 }  // namespace picbake

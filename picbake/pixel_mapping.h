@@ -42,16 +42,26 @@ inline int32_t DetailRoot(uint32_t d) {
 // Strength 255 − detail at every pixel when intermediate is on; all 0 when off.
 void BuildStrengthMap(const RgbImage& image, bool intermediate, StrengthMap& strength);
 
+// An image's planes split (SplitPlanes), held.
+struct SplitImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::array<std::vector<int32_t>, 3> channel;
+
+  SplitPlanes Planes() const { return {width, height, {channel[0].data(), channel[1].data(), channel[2].data()}}; }
+};
+SplitImage SplitRgbImage(const RgbImage& image);
+
 // The strengths the mapping reads: at the second pixel of every pair, row y's
 // pair p at carries[y × (width / 2) + p] (height × (width / 2) values); all
 // 0 when intermediate is off.
-void BuildCarryStrengths(const RgbPlanes& image, bool intermediate, uint8_t* carries);
+void BuildCarryStrengths(const SplitPlanes& image, bool intermediate, uint8_t* carries);
 
 // Fills the picture's area of index (the rest is set to 0).
 void MapPixels(const RgbImage& image, const ScreenPalette& palette, const StrengthMap& strength, IndexMap& index);
 
-// The same with the strengths as BuildCarryStrengths lays them out (null:
-// no error is carried).
-void MapPixels(const RgbPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index);
+// The same from split planes, with the strengths as BuildCarryStrengths lays
+// them out (null: no error is carried).
+void MapPixels(const SplitPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index);
 
 }  // namespace picbake

@@ -99,7 +99,7 @@ TEST(BuildCarryStrengths, AreTheStrengthMapAtTheSecondPixelOfEveryPair) {
         BuildStrengthMap(image, intermediate, strength);
         const int pairs = image.width / 2;
         std::vector<uint8_t> carries(static_cast<size_t>(image.height) * pairs, 77);
-        BuildCarryStrengths(image.Planes(), intermediate, carries.data());
+        BuildCarryStrengths(SplitRgbImage(image).Planes(), intermediate, carries.data());
         for (int y = 0; y < image.height; ++y) {
           for (int p = 0; p < pairs; ++p) {
             ASSERT_EQ(carries[static_cast<size_t>(y) * pairs + p],
