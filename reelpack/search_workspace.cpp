@@ -4,11 +4,8 @@
 #include <array>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 #include "reelpack/palette_order.h"
+#include "shell/processors.h"
 
 namespace reelpack {
 namespace {
@@ -192,17 +189,7 @@ RoundBest EvaluateTrials(SearchWorkspace& work, int64_t first, int64_t end, Roun
   return work.helpers->Evaluate(first, end, best);
 }
 
-#if defined(__linux__)
-int UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
-  // More processors than a cpu_set_t holds: every one of them is counted.
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-#else
-int UsableProcessors() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
-#endif
+int UsableProcessors() { return shell::UsableProcessorCount(); }
 
 int SearchThreads() {
   int configured = configured_search_threads.load(std::memory_order_relaxed);

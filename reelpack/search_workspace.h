@@ -46,8 +46,7 @@ int SearchWorkspaceThreads(const SearchWorkspace& work);
 RoundBest EvaluateTrials(SearchWorkspace& work, int64_t first, int64_t end, RoundBest best);
 
 // The processors this process may run on (its affinity mask where the system
-// has one), at least 1. The one place that asks the system; a port to another
-// system replaces this function.
+// has one), at least 1: the shell's per-platform count.
 int UsableProcessors();
 
 }  // namespace reelpack
