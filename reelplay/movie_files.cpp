@@ -137,12 +137,54 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
   return {};
 }
 
-// Notes a piece 00 that the index does not count.
-void NoteUncountedPieces(const MovieLocation& location, std::string_view stream_name, std::string_view why,
-                         std::vector<std::string>& notes) {
-  const std::string first = bankcut::PieceName(location.Path(PieceStem(stream_name)), 0);
+// Whether piece 00 of a stream is there.
+bool FirstPieceExists(const MovieLocation& location, std::string_view stream_name) {
   int32_t ignored = 0;
-  if (shell::MeasureFile(first, ignored).empty()) notes.push_back(Shown(first) + " and its pieces: not read (" + std::string(why) + ")");
+  return shell::MeasureFile(bankcut::PieceName(location.Path(PieceStem(stream_name)), 0), ignored).empty();
+}
+
+// Compares the whole stream with the pieces read, for a note.
+std::string CompareWithWhole(const StreamFiles& pieces, const std::string& whole_path, const std::vector<uint8_t>& whole) {
+  const std::string shown = Shown(whole_path);
+  if (whole == pieces.bytes) return shown + " holds the same bytes as the pieces";
+  size_t first = 0;
+  while (first < whole.size() && first < pieces.bytes.size() && whole[first] == pieces.bytes[first]) ++first;
+  return shown + " (" + Grouped(static_cast<int64_t>(whole.size())) + " bytes) DIFFERS from the pieces (" +
+         Grouped(static_cast<int64_t>(pieces.bytes.size())) + " bytes) from byte " + Grouped(static_cast<int64_t>(first)) +
+         " on; the pieces are what the player reads";
+}
+
+// Reads one stream. The pieces are what the player reads, so they are used
+// whenever the index counts them and the first is there; a whole file beside
+// them is compared with them. Else the whole file, else the counted pieces
+// (whose absence is then the message), else nothing.
+std::string LoadStream(const MovieLocation& location, std::string_view stream_name, int counted,
+                       const std::string& index_path, std::string_view count_byte, StreamFiles& stream,
+                       std::vector<std::string>& notes) {
+  const std::string whole_path = location.Path(stream_name);
+  int32_t length = 0;
+  std::string message = shell::MeasureFile(whole_path, length);
+  if (!message.empty() && message != shell::kFileNotFound) return Failed(whole_path, message);
+  const bool whole = message.empty();
+  if (counted > 0 && (FirstPieceExists(location, stream_name) || !whole)) {
+    message = ReadPieces(location, stream_name, counted, index_path, count_byte, stream, notes);
+    if (!message.empty() || !whole) return message;
+    std::vector<uint8_t> bytes;
+    message = ReadWhole(whole_path, kMostStreamBytes, "the index can count", bytes);
+    if (!message.empty()) return message;
+    notes.push_back(CompareWithWhole(stream, whole_path, bytes));
+    return {};
+  }
+  if (!whole) return {};
+  message = ReadWhole(whole_path, kMostStreamBytes, "the index can count", stream.bytes);
+  if (!message.empty()) return message;
+  stream.present = true;
+  stream.paths.push_back(Shown(whole_path));
+  if (FirstPieceExists(location, stream_name)) {
+    notes.push_back(Shown(bankcut::PieceName(location.Path(PieceStem(stream_name)), 0)) + " and any later piece: not read (" +
+                    Shown(index_path) + " counts no " + PieceStem(stream_name) + " pieces)");
+  }
+  return {};
 }
 
 }  // namespace
@@ -188,53 +230,27 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
     return Failed(files.index_path, reelpack::decoding::kIndexTooShort);
   }
 
-  // The movie: mov.bin, else its pieces.
-  const std::string movie_path = location.Path(reelpack::kStreamFileName);
-  int32_t length = 0;
-  message = shell::MeasureFile(movie_path, length);
+  // The movie: its pieces or mov.bin; one of them must be there.
   const int movie_pieces = files.index[reelpack::kMoviePieceCountOffset];
-  if (message.empty()) {
-    message = ReadWhole(movie_path, kMostStreamBytes, "the index can count", files.movie.bytes);
-    if (!message.empty()) return message;
-    files.movie.present = true;
-    files.movie.paths.push_back(Shown(movie_path));
-    NoteUncountedPieces(location, reelpack::kStreamFileName, "the whole " + std::string(reelpack::kStreamFileName) + " is used",
-                        files.notes);
-  } else if (message != shell::kFileNotFound) {
-    return Failed(movie_path, message);
-  } else if (movie_pieces == 0) {
-    return Failed(movie_path, std::string(message) + ", and " + files.index_path +
-                                  " counts no movie pieces (byte 3 is 0) to read instead");
-  } else {
-    message = ReadPieces(location, reelpack::kStreamFileName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
-    if (!message.empty()) return message;
+  message = LoadStream(location, reelpack::kStreamFileName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
+  if (!message.empty()) return message;
+  if (!files.movie.present) {
+    return Failed(location.Path(reelpack::kStreamFileName), std::string(shell::kFileNotFound) + ", and " + files.index_path +
+                                                               " counts no movie pieces (byte 3 is 0) to read instead");
   }
 
-  // The sound: wav.bin, else its pieces, else none.
-  const std::string sound_path = location.Path(tonecast::kSoundStreamName);
+  // The sound: its pieces, wav.bin, or none.
   const int sound_pieces = files.index[bankcut::kSoundPieceCountOffset];
-  message = shell::MeasureFile(sound_path, length);
-  if (message.empty()) {
-    message = ReadWhole(sound_path, kMostStreamBytes, "the index can count", files.sound.bytes);
-    if (!message.empty()) return message;
-    files.sound.present = true;
-    files.sound.paths.push_back(Shown(sound_path));
+  message = LoadStream(location, tonecast::kSoundStreamName, sound_pieces, files.index_path, "byte 4", files.sound, files.notes);
+  if (!message.empty()) return message;
+  if (files.sound.present && !files.sound.from_pieces && sound_pieces != 0) {
     // Byte 4 is 0 until the sound is cut; once cut it must fit this sound.
     const int made = bankcut::PieceCount(static_cast<int32_t>(files.sound.bytes.size())) & 0xFF;
-    if (sound_pieces != 0 && sound_pieces != made) {
+    if (sound_pieces != made) {
       return Failed(files.index_path, "byte 4 counts " + std::to_string(sound_pieces) + " sound pieces, but " +
                                           files.sound.paths.front() + " (" + Grouped(static_cast<int64_t>(files.sound.bytes.size())) +
                                           " bytes) makes " + std::to_string(made));
     }
-    NoteUncountedPieces(location, tonecast::kSoundStreamName,
-                        "the whole " + std::string(tonecast::kSoundStreamName) + " is used", files.notes);
-  } else if (message != shell::kFileNotFound) {
-    return Failed(sound_path, message);
-  } else if (sound_pieces > 0) {
-    message = ReadPieces(location, tonecast::kSoundStreamName, sound_pieces, files.index_path, "byte 4", files.sound, files.notes);
-    if (!message.empty()) return message;
-  } else {
-    NoteUncountedPieces(location, tonecast::kSoundStreamName, "the index counts no sound pieces", files.notes);
   }
   return {};
 }

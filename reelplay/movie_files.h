@@ -8,13 +8,15 @@
 // all found without regard to letter case. The prefix follows bankcut's rule:
 // "demomov.bin" belongs with "demowav.bin", "demoIDX00.DAT", "demomov00.BIN".
 //
-// A whole stream is used when its file exists; else its pieces, as many as
-// the index counts (byte 3 for the movie, byte 4 for the sound): every piece
-// but the last holds exactly 524,288 bytes, the last 1 to 524,288. A movie
-// without pieces in the index and without mov.bin, a missing or wrongly sized
+// The pieces are what the player reads, so they are used whenever the index
+// counts them (byte 3 for the movie, byte 4 for the sound) and the first one
+// is there: as many as the index counts, every piece but the last exactly
+// 524,288 bytes long, the last 1 to 524,288; a whole stream beside them is
+// compared with them (a note says whether it holds the same bytes). Else the
+// whole stream is used. A movie with neither, a missing or wrongly sized
 // piece and a sound piece count that does not fit wav.bin are refused with a
-// message naming the file and what was expected. Pieces beyond the counts
-// (left over from a longer movie cut earlier) are not read; they get a note.
+// message naming the file and what was expected. Pieces the index does not
+// count (left over from an earlier cut) are not read; they get a note.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +52,7 @@ struct MovieFiles {
   std::string index_path;
   std::vector<uint8_t> index;
   StreamFiles movie, sound;
-  std::vector<std::string> notes;  // pieces beyond the counts, not read
+  std::vector<std::string> notes;  // pieces not read, whole streams against their pieces
 };
 
 // Reads the index and both streams at location. The first problem's message,

@@ -104,21 +104,55 @@ TEST(LoadMovieFiles, JoinsPiecesInNumberOrderFoundInAnyLetterCase) {
       << DescribeStreamByte(files.movie, kPiece + 5);
 }
 
-TEST(LoadMovieFiles, PrefersWholeStreamsAndNotesPiecesNotRead) {
+// The player reads the pieces: they are played, the whole files compared with them.
+TEST(LoadMovieFiles, PlaysThePiecesAndComparesTheWholeStreams) {
+  struct Case {
+    Bytes whole_movie, piece;
+    const char* note;
+  };
+  const Case cases[] = {
+      {Marked(300, 1), Marked(300, 1), "mov.bin holds the same bytes as the pieces"},
+      {Marked(300, 1), Marked(200, 1), "mov.bin (300 bytes) DIFFERS from the pieces (200 bytes) from byte 200 on"},
+      {Marked(300, 1), Marked(300, 2), "mov.bin (300 bytes) DIFFERS from the pieces (300 bytes) from byte 0 on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    shell::TestFolder folder;
+    folder.Write("IDX00.DAT", Index(1, 1));
+    folder.Write("mov.bin", c.whole_movie);
+    folder.Write("mov00.BIN", c.piece);
+    folder.Write("wav.bin", Marked(50, 3));
+    folder.Write("wav00.BIN", Marked(50, 3));
+    MovieLocation location;
+    ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
+    MovieFiles files;
+    ASSERT_EQ(LoadMovieFiles(location, files), "");
+    EXPECT_TRUE(files.movie.from_pieces);
+    EXPECT_EQ(files.movie.bytes, c.piece);
+    EXPECT_TRUE(files.sound.from_pieces);
+    ASSERT_EQ(files.notes.size(), 2u);
+    EXPECT_NE(files.notes[0].find(c.note), std::string::npos) << files.notes[0];
+    EXPECT_NE(files.notes[1].find("wav.bin holds the same bytes as the pieces"), std::string::npos) << files.notes[1];
+  }
+}
+
+// Before bankcut: the index counts movie pieces but none is there, and no sound pieces.
+TEST(LoadMovieFiles, ReadsWholeStreamsNotCutYet) {
   shell::TestFolder folder;
   folder.Write("IDX00.DAT", Index(1, 0));
   folder.Write("mov.bin", Marked(300, 1));
-  folder.Write("mov00.BIN", Marked(200, 2));
   folder.Write("wav.bin", Marked(50, 3));
+  folder.Write("wav00.BIN", Marked(50, 3));  // not counted
   MovieLocation location;
   ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
   MovieFiles files;
   ASSERT_EQ(LoadMovieFiles(location, files), "");
   EXPECT_FALSE(files.movie.from_pieces);
   EXPECT_EQ(files.movie.bytes, Marked(300, 1));
+  EXPECT_FALSE(files.sound.from_pieces);
   EXPECT_EQ(files.sound.bytes, Marked(50, 3));
   ASSERT_EQ(files.notes.size(), 1u);
-  EXPECT_NE(files.notes[0].find("mov00.BIN"), std::string::npos);
+  EXPECT_NE(files.notes[0].find("wav00.BIN and any later piece: not read"), std::string::npos) << files.notes[0];
 }
 
 TEST(LoadMovieFiles, NoSoundIsNoProblem) {

@@ -108,7 +108,7 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
   if (files.movie.paths.empty()) {
     r += "no stream\n";
   } else if (files.movie.from_pieces) {
-    r += std::to_string(files.movie.paths.size()) + " movie pieces (" + files.movie.paths.front() + " ...)\n";
+    r += Plural(static_cast<int64_t>(files.movie.paths.size()), "movie piece") + " (" + files.movie.paths.front() + " ...)\n";
   } else {
     r += files.movie.paths.front() + "\n";
   }

@@ -152,6 +152,12 @@ TEST(RunPlay, PlaysThePiecesBankcutCut) {
     shell::FakePort split_port;
     shell::Tool split_tool("bankcut", shell::kSmallProgramWorkSlots, split_port);
     ASSERT_EQ(bankcut::RunSplit(m.folder / (prefix + "mov.bin"), split_tool), shell::RunOutcome::kSucceeded) << split_port.LastText();
+    // With the whole streams still there, the pieces are played and compared with them.
+    PlayRun both;
+    ASSERT_EQ(both.Play(settings), shell::RunOutcome::kSucceeded) << both.port.LastText();
+    EXPECT_NE(both.report.find("movie: read from 1 piece"), std::string::npos) << both.report;
+    EXPECT_NE(both.report.find(prefix + "mov.bin holds the same bytes as the pieces"), std::string::npos) << both.report;
+    EXPECT_NE(both.report.find(prefix + "wav.bin holds the same bytes as the pieces"), std::string::npos) << both.report;
     std::filesystem::remove(m.folder.path() / (prefix + "mov.bin"));
     std::filesystem::remove(m.folder.path() / (prefix + "wav.bin"));
 

@@ -2,13 +2,14 @@
 # The main job: builds the programs, makes the project's own sample (an
 # animated picture series and a sound track) and runs the whole chain on it:
 #   samplegen -> picbake -> reelpack, samplegen -> tonecast, then bankcut.
-# Everything lands in out/sample/.
+# Then reelplay plays the movie back: its report, the check against the S05
+# series, a contact sheet and a video. Everything lands in out/sample/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only what the chain runs is built: no dialogs, tests or benchmarks.
-bash scripts/install_deps.sh build
+bash scripts/install_deps.sh build video
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_DIALOGS=OFF -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target samplegen picbake reelpack tonecast bankcut
+cmake --build build -j"$(nproc)" --target samplegen picbake reelpack tonecast bankcut reelplay
 root=$PWD
 bin=$root/build
 out=$root/out/sample
@@ -37,3 +38,7 @@ echo "== bankcut: mov.bin and wav.bin -> pieces, index completed"
 echo "== result in $out/movie"
 ls -l "$out/movie"
 od -A d -t u1 -N 5 "$out/movie/IDX00.DAT" | head -1 | sed 's/^/IDX00.DAT header: /'
+
+echo "== reelplay: the movie played back, checked against the S05 series; contact sheet and video"
+"$bin/reelplay/reelplay" --check "$out/screens/0000.S05" --sheet "$out/sheet.png" --video "$out/movie.mp4" "$out/movie"
+ls -l "$out/sheet.png" "$out/movie.mp4"
