@@ -47,7 +47,7 @@ std::string CheckOutputsAreNotInputs(const MovieSettings& settings, std::string_
   return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
 }
 
-// The build's ProgressCheck: a checkpoint after every trial encoding.
+// The build's ProgressCheck: a checkpoint after every batch of trials.
 double SearchPercent(int frame, int round, int64_t permutation, int end_number, int level) {
   double count = static_cast<double>(PermutationCount(level));
   return (frame * 200.0 * count + round * count + static_cast<double>(permutation)) / (end_number + 1) / 200.0 /

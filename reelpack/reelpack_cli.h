@@ -1,5 +1,5 @@
 // The command line of reelpack:
-//   reelpack [--end N] [--width X] [--height Y] [--level 1..10] [--output-dir DIR] FILE
+//   reelpack [--end N] [--width X] [--height Y] [--level 1..10] [--threads N] [--output-dir DIR] FILE
 #pragma once
 
 namespace reelpack {
