@@ -46,14 +46,14 @@ int Workers(const ConversionSettings& settings, int threads) {
   return threads > 1 && settings.end > settings.start ? threads : 0;
 }
 
-// The window's slots: the frames in flight and those their scene walks reach.
-int32_t WindowSlots(const ConversionSettings& settings, int workers) {
-  const int32_t in_flight = workers > 0 ? FramePipeline::Lookahead(workers) : 1;
-  return in_flight + 2 * PixelReach(settings.scene_limit);
-}
-
 // Frames converted ahead of the writer: none without workers.
 int32_t Lookahead(int workers) { return workers > 0 ? FramePipeline::Lookahead(workers) : 0; }
+
+// The window's slots: the frames in flight (at least the one being converted)
+// and those their scene walks reach on either side.
+int32_t WindowSlots(const ConversionSettings& settings, int workers) {
+  return std::max(Lookahead(workers), 1) + 2 * PixelReach(settings.scene_limit);
+}
 
 // Pass 2: every frame converted and written, a checkpoint after each. The
 // run's thread converts in workspace 0 (once the workers have ended, if there
