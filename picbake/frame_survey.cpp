@@ -7,6 +7,8 @@
 
 #include "picbake/frame_file.h"
 #include "shell/progress.h"
+#include "shell/whole_file.h"
+#include "shell/work_memory.h"
 
 namespace picbake {
 namespace {
@@ -19,9 +21,9 @@ std::string SurveyFrame(std::string_view base, int32_t n, uint8_t* buffer, Frame
   return message;
 }
 
-using Buffer = std::unique_ptr<uint8_t[]>;
-
-Buffer NewFrameBuffer() { return std::make_unique_for_overwrite<uint8_t[]>(kFrameBufferBytes); }
+// The readers' buffers in one block, taken in a large page where the
+// system has them (one page instead of 40 fresh ones a reader).
+constexpr int32_t kLargePage = 2 << 20;
 
 }  // namespace
 
@@ -37,8 +39,16 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
   const size_t readers = threads > 1 ? std::min(static_cast<size_t>(threads), count) : 1;
 
   // Every reader's buffer exists before the first reader starts.
-  std::vector<Buffer> buffers;
-  for (size_t t = 0; t < readers; ++t) buffers.push_back(NewFrameBuffer());
+  shell::WorkBlockTable table(1);
+  const int64_t bytes = static_cast<int64_t>(readers) * kFrameBufferBytes;
+  auto* block = static_cast<uint8_t*>(shell::AllocWork(table, static_cast<int32_t>(std::max<int64_t>(bytes, kLargePage))));
+  if (block == nullptr) {
+    survey.store.frames.clear();
+    survey.files.clear();
+    return std::string(shell::kNoMemory);
+  }
+  std::vector<uint8_t*> buffers;
+  for (size_t t = 0; t < readers; ++t) buffers.push_back(block + t * kFrameBufferBytes);
   std::vector<std::string> messages(count);
   auto survey_frame = [&](size_t i, uint8_t* buffer) {
     messages[i] = stop_requested && stop_requested()
@@ -50,7 +60,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
 
   if (readers == 1) {
     for (size_t i = 0; i < count; ++i) {
-      if (!survey_frame(i, buffers[0].get())) break;
+      if (!survey_frame(i, buffers[0])) break;
     }
   } else {
     // Reader t takes the frames t, t + readers, … in order, and stops at its
@@ -60,7 +70,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
     for (size_t t = 0; t < readers; ++t) {
       running.emplace_back([&, t] {
         for (size_t i = t; i < count && i < first_failure.load(); i += readers) {
-          if (survey_frame(i, buffers[t].get())) continue;
+          if (survey_frame(i, buffers[t])) continue;
           size_t known = first_failure.load();
           while (i < known && !first_failure.compare_exchange_weak(known, i)) {
           }
