@@ -91,12 +91,13 @@ std::string SceneJudge::Step(int32_t k, int64_t& difference) {
   return {};
 }
 
-std::string SceneJudge::Judge(int32_t f, int32_t g, int64_t bound, bool& same) {
+std::string SceneJudge::Judge(int32_t f, int32_t g, int64_t bound, bool& same, int64_t& difference) {
   const int32_t lower = std::min(f, g);
   const int32_t distance = std::abs(f - g);
   std::atomic<uint8_t>& verdict =
       verdicts_[static_cast<size_t>(lower - frames_.first) * kSceneWalk + static_cast<size_t>(distance - 1)];
   const uint8_t known = verdict.load(std::memory_order_relaxed);
+  difference = kBeyondLimit;
   if (known != kUnknown) {
     same = known == kSame;
     return {};
@@ -110,7 +111,6 @@ std::string SceneJudge::Judge(int32_t f, int32_t g, int64_t bound, bool& same) {
   } else if (bound <= limit) {
     same = true;
   } else {
-    int64_t difference = kBeyondLimit;
     std::string message = distance == 1 ? Step(lower, difference) : Compare(f, g, limit, difference);
     if (!message.empty()) return message;
     same = difference <= limit;
@@ -129,21 +129,29 @@ std::string BuildSceneHistogram(const FrameStore& frames, int32_t f, int scene_l
     return {};
   }
   const int64_t limit = judge.Limit(f);
+  // a + b, or kBeyondLimit once beyond the limit.
+  auto add = [limit](int64_t a, int64_t b) {
+    return a <= limit && b <= limit && a <= limit - b ? a + b : SceneJudge::kBeyondLimit;
+  };
   for (int direction : {1, -1}) {
-    // The steps from f to g so far: a bound of their difference while
-    // within the limit (every frame passed has f's size).
-    int64_t steps = 0;
+    // Bounds of the difference from f to g (every frame passed has f's
+    // size): the steps from f, and the difference of the last frame
+    // compared with f plus the steps since.
+    int64_t steps = 0, since_compared = SceneJudge::kBeyondLimit;
     for (int32_t u = 0; u < kSceneWalk; ++u) {
       const int32_t g = f + direction * (u + 1);
       if (g > end || g < start) break;
       int64_t step = SceneJudge::kBeyondLimit;
       std::string message = judge.Step(direction > 0 ? g - 1 : g, step);
       if (!message.empty()) return message;
-      steps = step <= limit && steps <= limit - step ? steps + step : SceneJudge::kBeyondLimit;
+      steps = add(steps, step);
+      since_compared = add(since_compared, step);
       bool same = false;
-      message = judge.Judge(f, g, steps, same);
+      int64_t difference = SceneJudge::kBeyondLimit;
+      message = judge.Judge(f, g, std::min(steps, since_compared), same, difference);
       if (!message.empty()) return message;
       if (!same) break;
+      if (difference != SceneJudge::kBeyondLimit) since_compared = difference;
       AddWeightedHistogram(out, frames.frame(g).histogram, u);
     }
   }

@@ -56,7 +56,8 @@ class StoredFramePixels : public FramePixels {
 // The difference of neighbouring frames k and k + 1 (a step) is kept when
 // it is within the limit. Differences obey the triangle inequality, so the
 // steps between f and g add up to a bound of their difference: a walk whose
-// steps so far stay within the limit needs no comparison at all.
+// steps so far stay within the limit needs no comparison at all; and after
+// a comparison, its difference plus the steps since bound the next ones.
 class SceneJudge {
  public:
   // A difference known to exceed the limit (or of frames of other sizes).
@@ -73,8 +74,10 @@ class SceneJudge {
 
   // Whether g belongs to f's scene; 1 ≤ |f − g| ≤ 120. bound is at least
   // their difference (kBeyondLimit: nothing known). Returns the text of why
-  // a frame's pixels cannot be had, else "" with the verdict in same.
-  std::string Judge(int32_t f, int32_t g, int64_t bound, bool& same);
+  // a frame's pixels cannot be had, else "" with the verdict in same, and
+  // in difference their difference when it was compared and found within
+  // the limit (else kBeyondLimit).
+  std::string Judge(int32_t f, int32_t g, int64_t bound, bool& same, int64_t& difference);
 
   // The limit of frame f's scene: w × h × 3 × 16 × T.
   int64_t Limit(int32_t f) const;
