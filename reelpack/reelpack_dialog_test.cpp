@@ -205,9 +205,12 @@ TEST(ReelpackDialogTest, ProgressTextFollowsTheTrials) {
   dialog->Click(shell::kActionButtonId);
   const std::string all = shell::Joined(texts, ",");
   ASSERT_GT(texts.size(), size_t(kFrames)) << all;
-  EXPECT_EQ(texts.front(), "進行度0.0000%");
-  // The share done grows with every refresh and stays below 100 %.
+  // The search checks once per batch of trials: the first refresh tells the
+  // share of the first batch, within the first frame.
   const std::string prefix = "進行度";
+  ASSERT_TRUE(texts.front().starts_with(prefix)) << texts.front();
+  EXPECT_LT(std::stod(texts.front().substr(prefix.size())), 100.0 / kFrames) << texts.front();
+  // The share done grows with every refresh and stays below 100 %.
   double previous = -1;
   for (const std::string& text : texts) {
     ASSERT_TRUE(text.starts_with(prefix) && text.ends_with("%")) << text;
