@@ -6,32 +6,23 @@
 #include <cstring>
 
 #include "shell/stop_signals.h"
+#include "shell/stop_signals_internal.h"
 
 namespace shell {
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kExitStatusBase = 128;
-constexpr size_t kLongestNotedPath = 4096;
 
 std::atomic<int> first_stop_signal{0};
 
-// Lock-free flags only: the handler reads them.
-struct TemporaryFile {
-  std::atomic<bool> in_use{false};
-  std::atomic<bool> path_ready{false};
-  char path[kLongestNotedPath];
-};
-TemporaryFile temporary_files[kTemporaryFilesKept];
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnStopSignal(int signal_number) {
   int none = 0;
   if (first_stop_signal.compare_exchange_strong(none, signal_number)) return;
   // A second request: the program ends now, leaving no temporary behind.
-  for (TemporaryFile& file : temporary_files) {
-    if (file.in_use.load() && file.path_ready.load()) unlink(file.path);
-  }
+  RemoveNotedTemporaries([](const char* path) { unlink(path); });
   std::signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -61,25 +52,6 @@ int StopSignalSeen() { return first_stop_signal.load(); }
 int StopExitStatus() {
   const int signal_number = first_stop_signal.load();
   return kExitStatusBase + (signal_number != 0 ? signal_number : SIGINT);
-}
-
-int NoteTemporaryFile(const char* path) {
-  if (path == nullptr || std::strlen(path) >= kLongestNotedPath) return -1;
-  for (int ticket = 0; ticket < kTemporaryFilesKept; ++ticket) {
-    TemporaryFile& file = temporary_files[ticket];
-    bool expected = false;
-    if (!file.in_use.compare_exchange_strong(expected, true)) continue;
-    std::strcpy(file.path, path);
-    file.path_ready.store(true);
-    return ticket;
-  }
-  return -1;
-}
-
-void ForgetTemporaryFile(int ticket) {
-  if (ticket < 0 || ticket >= kTemporaryFilesKept) return;
-  temporary_files[ticket].path_ready.store(false);
-  temporary_files[ticket].in_use.store(false);
 }
 
 StopSignalsHeld::StopSignalsHeld() {

@@ -1,0 +1,10 @@
+// Between the shared table of noted temporaries and the platform's handler.
+#pragma once
+
+namespace shell {
+
+// Calls remove for every temporary noted now; safe inside a signal handler
+// when remove is.
+void RemoveNotedTemporaries(void (*remove)(const char* path));
+
+}  // namespace shell
