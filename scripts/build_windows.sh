@@ -13,20 +13,11 @@ if [[ ${1:-} == --tests ]]; then
             bankcut_dialog_test)
 fi
 
-packages=(cmake make g++-mingw-w64-x86-64 libgtest-dev wine wine64)
+groups=(build windows)
 if [[ ${1:-} == --tests ]]; then
-  packages+=(xvfb xauth fonts-ipafont-gothic)  # the dialog tests' display and Japanese font
+  groups+=(screenshots dialogs)  # the dialog tests' display and Japanese font
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install_deps.sh "${groups[@]}"
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_DIALOGS=ON -DBUILD_BENCHMARKS=OFF >/dev/null

@@ -7,6 +7,7 @@
 #     dialogs     Qt 6 Widgets and a Japanese font for the dialogs and their tests
 #     screenshots a virtual X server for pictures of the dialogs
 #     benchmarks  Google Benchmark
+#     windows     MinGW-w64, GoogleTest's sources and Wine for the Windows build
 #     video       FFmpeg's libraries and libpng for reelplay's PNG and video output
 set -euo pipefail
 packages=()
@@ -17,6 +18,7 @@ for group in "$@"; do
     dialogs) packages+=(qt6-base-dev fonts-ipafont-gothic) ;;
     screenshots) packages+=(xvfb xauth) ;;
     benchmarks) packages+=(libbenchmark-dev) ;;
+    windows) packages+=(g++-mingw-w64-x86-64 libgtest-dev wine wine64) ;;
     video) packages+=(libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpng-dev pkg-config) ;;
     *) echo "install_deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
