@@ -40,35 +40,39 @@ std::string CheckOutputsAreNotInputs(const ConversionSettings& settings) {
 
 enum class PassEnd { kDone, kFailed, kCancelled };
 
-// Converting threads for the range: none (all on the run's thread) for a
-// single frame or a single thread.
-int Workers(const ConversionSettings& settings, int threads) {
+// Threads converting the range side by side: none (all on the run's thread,
+// no pipeline) for a single frame or a single thread.
+int PipelineThreads(const ConversionSettings& settings, int threads) {
   return threads > 1 && settings.end > settings.start ? threads : 0;
 }
 
-// Frames converted ahead of the writer: none without workers.
-int32_t Lookahead(int workers) { return workers > 0 ? FramePipeline::Lookahead(workers) : 0; }
+// Frames converted ahead of the writer: none without a pipeline.
+int32_t Lookahead(int pipeline_threads) {
+  return pipeline_threads > 0 ? FramePipeline::Lookahead(pipeline_threads) : 0;
+}
 
 // The window's slots: the frames in flight (at least the one being converted)
 // and those their scene walks reach on either side.
-int32_t WindowSlots(const ConversionSettings& settings, int workers) {
-  return std::max(Lookahead(workers), 1) + 2 * PixelReach(settings.scene_limit);
+int32_t WindowSlots(const ConversionSettings& settings, int pipeline_threads) {
+  return std::max(Lookahead(pipeline_threads), 1) + 2 * PixelReach(settings.scene_limit);
 }
 
 // Pass 2: every frame converted and written, a checkpoint after each. The
-// run's thread converts in workspace 0 (once the workers have ended, if there
-// were any) and writes from the output after the pipeline's.
+// run's thread converts in workspace 0 (in the pipeline as well, and alone
+// once the helpers have ended) and writes from the output after the
+// pipeline's.
 PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& survey, FrameWindow& window,
-                      ConversionMemory& memory, int workers, shell::Tool& tool, std::string& message) {
+                      ConversionMemory& memory, int pipeline_threads, shell::Tool& tool, std::string& message) {
   const int32_t start = settings.start, end = settings.end;
   const int32_t reach = PixelReach(settings.scene_limit);
   SceneJudge judge(survey.store, window, settings.scene_limit);
   std::unique_ptr<FramePipeline> pipeline;
-  if (workers > 0) {
-    pipeline = std::make_unique<FramePipeline>(survey.store, window, memory, settings, judge, workers, start, end);
+  if (pipeline_threads > 0) {
+    pipeline =
+        std::make_unique<FramePipeline>(survey.store, window, memory, settings, judge, pipeline_threads, start, end);
   }
   FrameWorkspace& workspace = memory.Workspace(0);
-  FrameOutput& output = memory.Output(Lookahead(workers));
+  FrameOutput& output = memory.Output(Lookahead(pipeline_threads));
   for (int32_t f = start; f <= end; ++f) {
     const std::string name = shell::FrameNumberText(settings.offset + f - start);
     if (pipeline) {
@@ -91,7 +95,7 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
       return PassEnd::kCancelled;
     }
     if (!message.empty()) return PassEnd::kFailed;
-    // A checkpoint that stops the run releases the frames: the workers end
+    // A checkpoint that stops the run releases the frames: the helpers end
     // first. The cancel request is set only here and by the front end's
     // handlers, which run inside the checkpoint on this thread, so it is seen
     // here in time. The frames up to the stopping checkpoint are converted
@@ -153,12 +157,14 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
     }
   }
   if (message.empty()) message = CheckOutputsAreNotInputs(settings);
-  const int workers = Workers(settings, threads);
+  const int pipeline_threads = PipelineThreads(settings, threads);
   std::unique_ptr<FrameWindow> window;
   std::unique_ptr<ConversionMemory> memory;
   if (message.empty()) {
-    window = std::make_unique<FrameWindow>(InputBase(settings), survey, WindowSlots(settings, workers), tool.work);
-    memory = std::make_unique<ConversionMemory>(std::max(workers, 1), Lookahead(workers) + 1, tool.work);
+    window =
+        std::make_unique<FrameWindow>(InputBase(settings), survey, WindowSlots(settings, pipeline_threads), tool.work);
+    memory = std::make_unique<ConversionMemory>(std::max(pipeline_threads, 1), Lookahead(pipeline_threads) + 1,
+                                                tool.work);
     if (!window->Ready() || !memory->Ready()) message = shell::kNoMemory;
   }
   if (!message.empty()) {
@@ -168,7 +174,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   }
 
   shell::StartProgress(tool);
-  const PassEnd end = ConvertFrames(settings, survey, *window, *memory, workers, tool, message);
+  const PassEnd end = ConvertFrames(settings, survey, *window, *memory, pipeline_threads, tool, message);
   if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
   shell::FinishProgress(tool);
   if (message.empty()) message = kFinished;

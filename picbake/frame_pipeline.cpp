@@ -4,23 +4,24 @@
 
 namespace picbake {
 
-int32_t FramePipeline::Lookahead(int workers) { return 2 * (workers > 0 ? workers : 1); }
+int32_t FramePipeline::Lookahead(int threads) { return 2 * (threads > 0 ? threads : 1); }
 
 FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, ConversionMemory& memory,
-                             const ConversionSettings& settings, SceneJudge& judge, int workers, int32_t first,
+                             const ConversionSettings& settings, SceneJudge& judge, int threads, int32_t first,
                              int32_t last)
     : frames_(frames),
       window_(window),
       settings_(settings),
       judge_(judge),
       last_(last),
-      lookahead_(Lookahead(workers)),
+      lookahead_(Lookahead(threads)),
       reach_(PixelReach(settings.scene_limit)),
+      own_workspace_(memory.Workspace(0)),
       next_claim_(first),
       next_take_(first),
       slots_(static_cast<size_t>(lookahead_)) {
   for (int32_t i = 0; i < lookahead_; ++i) slots_[static_cast<size_t>(i)].output = memory.Output(i);
-  for (int i = 0; i < workers; ++i) {
+  for (int i = 1; i < threads; ++i) {
     FrameWorkspace& workspace = memory.Workspace(i);
     threads_.emplace_back([this, &workspace] { Work(workspace); });
   }
@@ -40,11 +41,28 @@ void FramePipeline::Stop() {
   window_.StopWaits(false);
 }
 
+void FramePipeline::Convert(int32_t f, FrameWorkspace& workspace, std::unique_lock<std::mutex>& lock) {
+  // The slot of f is free: frame f − lookahead has been taken.
+  Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
+  lock.unlock();
+  ConvertFrame(frames_, window_, f, settings_, judge_, workspace, slot.output);
+  lock.lock();
+  slot.frame = f;
+  slot.ready = true;
+  frame_ready_.notify_all();
+}
+
 void FramePipeline::Take(int32_t f, FrameOutput& output) {
   Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    frame_ready_.wait(lock, [&] { return slot.ready && slot.frame == f; });
+    while (!(slot.ready && slot.frame == f)) {
+      if (MayClaim()) {
+        Convert(next_claim_++, own_workspace_, lock);
+      } else {
+        frame_ready_.wait(lock);
+      }
+    }
     std::swap(output, slot.output);
     slot.ready = false;
   }
@@ -60,17 +78,9 @@ void FramePipeline::Take(int32_t f, FrameOutput& output) {
 void FramePipeline::Work(FrameWorkspace& workspace) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    room_free_.wait(lock, [&] { return stopping_ || next_claim_ > last_ || next_claim_ < next_take_ + lookahead_; });
+    room_free_.wait(lock, [&] { return stopping_ || next_claim_ > last_ || MayClaim(); });
     if (stopping_ || next_claim_ > last_) return;
-    const int32_t f = next_claim_++;
-    // The slot of f is free: frame f − lookahead has been taken.
-    Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
-    lock.unlock();
-    ConvertFrame(frames_, window_, f, settings_, judge_, workspace, slot.output);
-    lock.lock();
-    slot.frame = f;
-    slot.ready = true;
-    frame_ready_.notify_all();
+    Convert(next_claim_++, workspace, lock);
   }
 }
 

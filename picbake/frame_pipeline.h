@@ -1,13 +1,18 @@
-// Frames converted ahead of the writer on worker threads.
+// Frames converted ahead of the writer by helper threads and by the writer
+// itself.
 //
 // The run's thread takes the outputs in frame order and writes them itself,
-// so files and checkpoints keep their order; the workers stay at most
-// Lookahead frames ahead of it, each converting straight into the slot its
-// frame's output waits in. Once a frame is taken, the frames no conversion
-// in flight or to come can reach are released from the window before any
-// further frame is handed out; so with Lookahead + 2 × PixelReach slots the
-// window never makes a worker wait. Stopping waits for the frames under way
-// and ends the workers: from then on nothing reads the frames.
+// so files and checkpoints keep their order. While the frame it is to write
+// next is not ready, it converts the next frame not yet handed out instead of
+// waiting (so n converting threads are n − 1 helpers and the run's thread,
+// and none idles while another frame could be converted). Conversions stay
+// at most Lookahead frames ahead of the writer, each straight into the slot
+// its frame's output waits in. Once a frame is taken, the frames no
+// conversion in flight or to come can reach are released from the window
+// before any further frame is handed out; so with Lookahead + 2 × PixelReach
+// slots the window never makes a conversion wait. Stopping waits for the
+// frames under way and ends the helpers: from then on nothing reads the
+// frames.
 #pragma once
 
 #include <condition_variable>
@@ -23,23 +28,25 @@ namespace picbake {
 
 class FramePipeline {
  public:
-  // How many frames the workers may convert ahead of the writer.
-  static int32_t Lookahead(int workers);
+  // How many frames may be converted ahead of the writer.
+  static int32_t Lookahead(int threads);
 
-  // Converts frames first..last on `workers` threads, the pixels taken from
-  // window; worker i works in memory's workspace i, frame f's output waits
-  // in memory's output f mod Lookahead.
+  // Converts frames first..last on `threads` threads (the run's thread and
+  // threads − 1 helpers), the pixels taken from window; the run's thread
+  // works in memory's workspace 0, helper i in workspace i, and frame f's
+  // output waits in memory's output f mod Lookahead.
   FramePipeline(const FrameStore& frames, FrameWindow& window, ConversionMemory& memory,
-                const ConversionSettings& settings, SceneJudge& judge, int workers, int32_t first, int32_t last);
+                const ConversionSettings& settings, SceneJudge& judge, int threads, int32_t first, int32_t last);
   ~FramePipeline();
   FramePipeline(const FramePipeline&) = delete;
   FramePipeline& operator=(const FramePipeline&) = delete;
 
-  // Waits for frame f and swaps its output with output. Frames are taken
-  // one after another from first on.
+  // Frame f's output, swapped with output: converts other frames on the
+  // calling thread meanwhile. Frames are taken one after another from first
+  // on, by the run's thread.
   void Take(int32_t f, FrameOutput& output);
 
-  // Ends the workers once their current frames are done.
+  // Ends the helpers once their current frames are done.
   void Stop();
 
  private:
@@ -50,6 +57,10 @@ class FramePipeline {
   };
 
   void Work(FrameWorkspace& workspace);
+  // Under the lock: whether a frame may be handed out now.
+  bool MayClaim() const { return next_claim_ <= last_ && next_claim_ < next_take_ + lookahead_; }
+  // Converts frame f (just claimed) into its slot, the lock let go meanwhile.
+  void Convert(int32_t f, FrameWorkspace& workspace, std::unique_lock<std::mutex>& lock);
 
   const FrameStore& frames_;
   FrameWindow& window_;
@@ -58,6 +69,7 @@ class FramePipeline {
   const int32_t last_;
   const int32_t lookahead_;
   const int32_t reach_;
+  FrameWorkspace& own_workspace_;
 
   std::mutex mutex_;
   std::condition_variable frame_ready_;
