@@ -50,7 +50,7 @@ class FrameWindow : public FramePixels {
   void ReleaseBelow(int32_t g);
 
   // While on, every wait for a free slot ends at once with "中止しました"
-  // (the pipeline stopping its workers, after which nobody frees slots).
+  // (the pipeline stopping its helpers, after which nobody frees slots).
   void StopWaits(bool on);
 
   // How many times frames were read, and how many slots were ever used (for
