@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "picbake/bmp_frame.h"
 #include "picbake/frame_conversion.h"
@@ -147,16 +148,23 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
     return shell::RunOutcome::kRefused;
   }
 
+  // With several threads the outputs are checked against the inputs while
+  // the frames are read (both before anything is written); a failure of the
+  // reading still comes first.
+  std::string clash;
+  std::thread checker;
+  if (threads > 1) checker = std::thread([&settings, &clash] { clash = CheckOutputsAreNotInputs(settings); });
   FrameSurvey survey;
   message = SurveyFrameRange(InputBase(settings), settings.start, settings.end, survey, threads,
                              [&tool] { return tool.port.StopRequested(); });
+  if (checker.joinable()) checker.join();
   if (message.empty() || message == shell::kCancelledMessage) {
     if (tool.port.StopRequested()) {  // asked to stop while loading: nothing is written
       shell::EndCancelledRun(tool);
       return shell::RunOutcome::kCancelled;
     }
   }
-  if (message.empty()) message = CheckOutputsAreNotInputs(settings);
+  if (message.empty()) message = threads > 1 ? clash : CheckOutputsAreNotInputs(settings);
   const int pipeline_threads = PipelineThreads(settings, threads);
   std::unique_ptr<FrameWindow> window;
   std::unique_ptr<ConversionMemory> memory;
