@@ -82,6 +82,7 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
       window.ReleaseBelow(f - reach);
       ConvertFrame(survey.store, window, f, settings, judge, workspace, output);
     }
+    BuildOutputFiles(output);
     message = output.failure;
     if (message.empty()) {
       message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), output.s05, kS05FileSize);

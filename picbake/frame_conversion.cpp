@@ -19,8 +19,8 @@ constexpr int64_t Aligned(int64_t bytes) { return (bytes + kAlignment - 1) / kAl
 // (1.4 MB) are worth one.
 constexpr int64_t kLargePage = int64_t{2} << 20;
 
-constexpr int64_t kWorkspaceBytes = 3 * Aligned(kPlaneBytes) + Aligned(kCarryBytes) + Aligned(sizeof(IndexMap));
-constexpr int64_t kOutputBytes = Aligned(kS05FileSize) + Aligned(kLargestPreviewSize);
+constexpr int64_t kWorkspaceBytes = 3 * Aligned(kPlaneBytes) + Aligned(kCarryBytes);
+constexpr int64_t kOutputBytes = Aligned(sizeof(IndexMap)) + Aligned(kS05FileSize) + Aligned(kLargestPreviewSize);
 
 // Hands out consecutive pieces of a block.
 struct Carver {
@@ -46,10 +46,10 @@ ConversionMemory::ConversionMemory(int workspaces, int outputs, const shell::Wor
   for (FrameWorkspace& workspace : workspaces_) {
     for (int32_t*& plane : workspace.planes) plane = reinterpret_cast<int32_t*>(carver.Take(kPlaneBytes));
     workspace.carries = carver.Take(kCarryBytes);
-    workspace.index = new (carver.Take(sizeof(IndexMap))) IndexMap;
   }
   outputs_.resize(static_cast<size_t>(outputs));
   for (FrameOutput& output : outputs_) {
+    output.index = new (carver.Take(sizeof(IndexMap))) IndexMap;
     output.s05 = carver.Take(kS05FileSize);
     output.preview = carver.Take(kLargestPreviewSize);
   }
@@ -68,10 +68,19 @@ void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, cons
   const SplitPlanes image{frame->width, frame->height, {workspace.planes[0], workspace.planes[1], workspace.planes[2]}};
   // Without intermediate colours no error is carried: no strengths needed.
   if (settings.intermediate) BuildCarryStrengths(image, true, workspace.carries);
-  const ScreenPalette palette = BuildScreenPalette(workspace.scene, settings.colour_mode);
-  MapPixels(image, palette, settings.intermediate ? workspace.carries : nullptr, *workspace.index);
-  WriteS05Image(*workspace.index, palette, output.s05);
-  output.preview_length = WritePreviewPicture(*frame, *workspace.index, palette, output.preview);
+  output.palette = BuildScreenPalette(workspace.scene, settings.colour_mode);
+  MapPixels(image, output.palette, settings.intermediate ? workspace.carries : nullptr, *output.index);
+  output.frame = *frame;
+  output.frame.bytes = nullptr;
+  std::copy_n(frame->bytes, std::clamp(frame->length, 0, kFrameHeaderBytes), output.header.begin());
+}
+
+void BuildOutputFiles(FrameOutput& output) {
+  if (!output.failure.empty()) return;
+  FrameRecord frame = output.frame;
+  frame.bytes = output.header.data();
+  WriteS05Image(*output.index, output.palette, output.s05);
+  output.preview_length = WritePreviewPicture(frame, *output.index, output.palette, output.preview);
 }
 
 }  // namespace picbake

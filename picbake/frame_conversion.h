@@ -9,6 +9,7 @@
 
 #include "picbake/bmp_frame.h"
 #include "picbake/conversion_run.h"
+#include "picbake/frame_file.h"
 #include "picbake/pixel_mapping.h"
 #include "picbake/scene_judgement.h"
 #include "shell/work_memory.h"
@@ -19,16 +20,21 @@ namespace picbake {
 struct FrameWorkspace {
   std::array<int32_t*, 3> planes{};  // the RGB planes, rows split, room for the largest picture
   uint8_t* carries = nullptr;         // the strengths the mapping carries errors with
-  IndexMap* index = nullptr;
   SceneHistogram scene{};
 };
 
-// The bytes of one frame's two files, or why there are none.
+// One converted frame: its mapped picture and palette, the frame's record
+// and header bytes (what the preview takes from it), and then the bytes of
+// its two files; or why there are none.
 struct FrameOutput {
+  IndexMap* index = nullptr;
+  ScreenPalette palette{};
+  FrameRecord frame;  // bytes null: they are header
+  std::array<uint8_t, kFrameHeaderBytes> header{};
   uint8_t* s05 = nullptr;      // kS05FileSize bytes
   uint8_t* preview = nullptr;  // room for the largest preview
   int32_t preview_length = 0;
-  std::string failure;         // "" when the bytes are there
+  std::string failure;         // "" when converted
 };
 
 // Workspaces and outputs carved out of one block taken at once: a run's
@@ -58,5 +64,10 @@ class ConversionMemory {
 // pixels cannot be had leaves its text in output.failure.
 void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, const ConversionSettings& settings,
                   SceneJudge& judge, FrameWorkspace& workspace, FrameOutput& output);
+
+// The bytes of a converted frame's S05 image and preview, in output. Done by
+// the thread that saves them: the 700 KB are then fresh in its own cache,
+// and only the 54 KB of the mapped picture come from the converting thread.
+void BuildOutputFiles(FrameOutput& output);
 
 }  // namespace picbake
