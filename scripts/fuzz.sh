@@ -30,21 +30,7 @@ slow_unit_report=${FUZZ_SLOW_UNIT:-30}     # seconds after which an input is not
 build=build-fuzz
 findings=fuzz/findings
 
-install_missing() {
-  local packages=(cmake make clang libclang-rt-14-dev libfuzzer-14-dev time)
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
-}
-
-install_missing
+bash scripts/install_deps.sh build fuzz
 echo "== building the fuzz targets into $build/"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZERS=ON \
   -DBUILD_DIALOGS=OFF -DBUILD_BENCHMARKS=OFF -DBUILD_TESTS=OFF >/dev/null

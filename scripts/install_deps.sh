@@ -8,6 +8,8 @@
 #     screenshots a virtual X server for pictures of the dialogs
 #     benchmarks  Google Benchmark
 #     windows     MinGW-w64, GoogleTest's sources and Wine for the Windows build
+#     tsan        clang 16 and its ThreadSanitizer runtime (scripts/tsan.sh)
+#     fuzz        clang 14 with libFuzzer (scripts/fuzz.sh)
 #     video       FFmpeg's libraries and libpng for reelplay's PNG and video output
 set -euo pipefail
 packages=()
@@ -19,6 +21,8 @@ for group in "$@"; do
     screenshots) packages+=(xvfb xauth) ;;
     benchmarks) packages+=(libbenchmark-dev) ;;
     windows) packages+=(g++-mingw-w64-x86-64 libgtest-dev wine wine64) ;;
+    tsan) packages+=(clang-16 libclang-rt-16-dev llvm) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev libfuzzer-14-dev time) ;;
     video) packages+=(libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpng-dev pkg-config) ;;
     *) echo "install_deps.sh: unknown group $group" >&2; exit 2 ;;
   esac

@@ -23,21 +23,7 @@ declare -A threaded=(
 )
 choice=${1:-threaded}
 
-install_missing() {
-  local packages=(cmake make clang-16 libclang-rt-16-dev llvm libgtest-dev libgmock-dev)
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
-}
-
-install_missing
+bash scripts/install_deps.sh build tests tsan
 echo "== building the picbake and reelpack tests with ThreadSanitizer into $build/"
 # clang, not GCC: the GCC build's function clones (target_clones) are left out
 # under clang, so the binaries start under ThreadSanitizer. clang 16, since the
