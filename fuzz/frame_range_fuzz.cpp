@@ -1,7 +1,8 @@
-// A BMP series as picbake's pass 1 loads it: the frames are written into a
-// folder and loaded as one range on one thread and on several. Every thread
-// count must give the same message, the same frames in the same order, and
-// frames whose bytes are the files' bytes.
+// A BMP series as picbake's pass 1 reads it: the frames are written into a
+// folder and loaded whole as one range on one thread and on several, then
+// surveyed as a run's first pass does. Every thread count must give the same
+// message, the same frames in the same order, and frames whose bytes are the
+// files' bytes; the survey must agree with the whole loading.
 //
 // Input: see ReadFrameRangeInput in fuzz/input_layouts.h.
 #include <array>
@@ -13,6 +14,7 @@
 #include "fuzz/input_layouts.h"
 #include "fuzz/scratch_folder.h"
 #include "picbake/bmp_frame.h"
+#include "picbake/frame_survey.h"
 #include "shell/text.h"
 #include "shell/work_memory.h"
 
@@ -88,6 +90,28 @@ void RequireSameLoad(const LoadResult& reference, const LoadResult& side_by_side
   }
 }
 
+// The survey that a run's first pass makes (records and histograms, no
+// pixels kept) must say what loading the whole frames says, on any number of
+// threads, and describe the same frames.
+void RequireSurveyAgrees(const std::string& base, const fuzz::FrameRangeInput& input, const LoadResult& reference) {
+  const int32_t last = input.first_number + input.frame_count - 1;
+  for (int threads = 1; threads <= kSideBySideThreads.back(); ++threads) {
+    picbake::FrameSurvey survey;
+    const std::string message = picbake::SurveyFrameRange(base, input.first_number, last, survey, threads);
+    fuzz::Require(message == reference.message, "the survey gives the loader's message");
+    if (!message.empty()) continue;
+    fuzz::Require(survey.store.frames.size() == reference.store.frames.size(), "the survey holds every frame");
+    for (size_t i = 0; i < survey.store.frames.size(); ++i) {
+      const picbake::FrameRecord& a = survey.store.frames[i];
+      const picbake::FrameRecord& b = reference.store.frames[i];
+      fuzz::Require(a.width == b.width && a.height == b.height && a.stride == b.stride &&
+                        a.pixel_offset == b.pixel_offset && a.info_header_size == b.info_header_size &&
+                        a.histogram == b.histogram,
+                    "the survey's records are the loader's");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,5 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RequireCompleteLoadHoldsFiles(input, side_by_side);
     RequireSameLoad(reference, side_by_side);
   }
+  RequireSurveyAgrees(base, input, reference);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 
 #include "bench/picbake/baseline.h"
 #include "picbake/test_frames.h"
@@ -155,11 +156,13 @@ TEST(RunConversion, AFailureInPassOneWritesNothing) {
   struct Case {
     const char* what;
     int bad_frame;
-    Bytes bytes;  // empty: the frame is missing
+    std::optional<Bytes> bytes;  // none: the frame is missing
     std::string_view message;
   };
   const Case cases[] = {
-      {"a missing frame in the middle", 2, {}, "ファイルが見つかりません"},
+      {"a missing frame in the middle", 2, std::nullopt, "ファイルが見つかりません"},
+      // Loaded whole, an empty file asks the work memory for no bytes.
+      {"an empty frame", 3, Bytes{}, shell::kNoMemory},
       {"a frame 258 wide", 3, SeriesFrame(3, 258, 1), kWidthNotMultipleOf4},
       {"a frame 213 high", 1, SeriesFrame(1, 4, 213), kPictureTooLarge},
       {"a top-down frame", 2, [] {
@@ -170,10 +173,10 @@ TEST(RunConversion, AFailureInPassOneWritesNothing) {
   };
   for (const Case& c : cases) {
     Series series(5);
-    if (c.bytes.empty()) {
+    if (!c.bytes) {
       std::filesystem::remove(series.folder.path() / ("clip" + shell::FrameNumberText(c.bad_frame) + ".bmp"));
     } else {
-      series.Write(c.bad_frame, c.bytes);
+      series.Write(c.bad_frame, *c.bytes);
     }
     shell::FakePort port;
     shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);

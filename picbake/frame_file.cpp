@@ -25,6 +25,9 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& r
   if (!shell::IdentifyOpenFile(open.file, identity)) return std::string(shell::kCannotOpenFile);
   if (size > INT32_MAX) return std::string(shell::kFileTooLarge);
   const auto length = static_cast<int32_t>(size);
+  // Loading an empty file whole asks the work memory for no bytes, which it
+  // refuses: the same message here, where only the header is read.
+  if (length == 0) return std::string(shell::kNoMemory);
 
   // CheckFrame reads no byte beyond the 54 header bytes; with a shorter file
   // it refuses before reading any.

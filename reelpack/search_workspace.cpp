@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "reelpack/palette_order.h"
@@ -66,9 +68,20 @@ struct SearchWorkspace::Helpers {
   }
   ~Helpers() {
     stop.store(true, std::memory_order_release);
-    posted.fetch_add(1, std::memory_order_release);
-    posted.notify_all();
+    Post();
     for (auto& thread : threads) thread.join();
+  }
+
+  // Wakes the helpers for a new batch or for the end. A helper checks
+  // `posted` under the mutex before it sleeps, and the count changes before
+  // the mutex is taken here, so no wake-up falls between its check and its
+  // sleep. (A mutex and condition variable rather than an atomic wait: the
+  // atomic wait of the Windows C++ library can miss a notification, which
+  // left a helper asleep for ever at the end of a search.)
+  void Post() {
+    posted.fetch_add(1, std::memory_order_release);
+    { std::lock_guard lock(sleep_mutex); }
+    sleeping.notify_all();
   }
 
   // The next trial of the batch, or -1 when all are taken.
@@ -110,7 +123,10 @@ struct SearchWorkspace::Helpers {
     uint32_t seen = 0;
     for (;;) {
       for (int i = 0; i < kHelperSpins && posted.load(std::memory_order_acquire) == seen; ++i) Pause();
-      while (posted.load(std::memory_order_acquire) == seen) posted.wait(seen, std::memory_order_acquire);
+      if (posted.load(std::memory_order_acquire) == seen) {
+        std::unique_lock lock(sleep_mutex);
+        sleeping.wait(lock, [&] { return posted.load(std::memory_order_acquire) != seen; });
+      }
       seen = posted.load(std::memory_order_acquire);
       if (stop.load(std::memory_order_acquire)) return;
       Work(TicketBatch(ticket.load(std::memory_order_acquire)), scratch);
@@ -127,8 +143,7 @@ struct SearchWorkspace::Helpers {
     first = from;
     limit_at_start = best.cost;
     ticket.store(MakeTicket(batch_number, count), std::memory_order_release);
-    posted.fetch_add(1, std::memory_order_release);
-    posted.notify_all();
+    Post();
     Work(batch_number, work.scratch);
     for (uint32_t i = 0; i < count; ++i) {
       for (int spin = 0; done[i].load(std::memory_order_acquire) != batch_number; ++spin) {
@@ -153,6 +168,8 @@ struct SearchWorkspace::Helpers {
   std::atomic<uint64_t> ticket{0};
   std::atomic<uint32_t> posted{0};
   std::atomic<bool> stop{false};
+  std::mutex sleep_mutex;
+  std::condition_variable sleeping;
   std::vector<std::thread> threads;  // last: started once everything above is set up
 };
 
