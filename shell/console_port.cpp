@@ -33,9 +33,12 @@ void ConsolePort::Attach(Tool& tool) {
   InstallStopSignals();
 }
 
-void ConsolePort::ShowMessage(std::string_view text, MessageIcon) {
+void ConsolePort::ShowMessage(std::string_view text, MessageIcon icon) { ShowMessage(text, icon, MessageDetail{}); }
+
+void ConsolePort::ShowMessage(std::string_view text, MessageIcon, const MessageDetail& detail) {
   ClearBar();
   message_ = std::string(text);
+  detail_ = detail;
 }
 
 void ConsolePort::OpenProgressWindow() {
@@ -100,7 +103,11 @@ int ConsolePort::Finish(RunOutcome outcome) {
     std::fflush(stdout);
     return kExitSuccess;
   }
-  if (!message_.empty()) std::fprintf(stderr, "%s\n", message_.c_str());
+  if (!message_.empty()) {
+    const std::string program = tool_ != nullptr ? tool_->program_name : std::string();
+    const std::string line = program.empty() ? message_ : ConsoleMessageLine(program, message_, detail_);
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   return outcome == RunOutcome::kCancelled ? StopExitStatus() : kExitFailure;
 }
 

@@ -30,13 +30,16 @@ class ConsolePort : public Port {
   void Attach(Tool& tool);
 
   void ShowMessage(std::string_view text, MessageIcon icon) override;
+  void ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) override;
   void OpenProgressWindow() override;
   void RefreshProgressWindow(std::string_view text, double percent) override;
   void CloseProgressWindow() override;
   void PumpPendingMessages() override;
   bool StopRequested() override;
 
-  // Prints the run's message and gives the exit status for its outcome.
+  // Prints the run's message and gives the exit status for its outcome: a
+  // success's text alone on stdout; anything else on stderr as
+  // "program: FILE: text (reason)" (the parts the run did not give left out).
   int Finish(RunOutcome outcome);
 
  private:
@@ -49,6 +52,7 @@ class ConsolePort : public Port {
   bool bar_drawn_ = false;
   int64_t started_ms_ = 0;
   std::string message_;
+  MessageDetail detail_;
 };
 
 // Whether argv holds "--help" or "-h".

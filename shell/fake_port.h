@@ -15,10 +15,12 @@ class FakePort : public Port {
   struct Message {
     std::string text;
     MessageIcon icon;
+    MessageDetail detail;
   };
 
-  void ShowMessage(std::string_view text, MessageIcon icon) override {
-    messages.push_back({std::string(text), icon});
+  void ShowMessage(std::string_view text, MessageIcon icon) override { ShowMessage(text, icon, MessageDetail{}); }
+  void ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) override {
+    messages.push_back({std::string(text), icon, detail});
   }
   void OpenProgressWindow() override {
     ++windows_opened;
@@ -42,6 +44,8 @@ class FakePort : public Port {
 
   // The last message shown, or "" when none was.
   std::string LastText() const { return messages.empty() ? std::string() : messages.back().text; }
+  // The detail of the last message shown, empty when none was.
+  MessageDetail LastDetail() const { return messages.empty() ? MessageDetail{} : messages.back().detail; }
 
   std::vector<Message> messages;
   std::vector<std::string> refreshes;

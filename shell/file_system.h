@@ -22,10 +22,12 @@ struct InputFile {
 
 // Opens an existing regular file for reading, its name's letter case
 // resolved; on failure the loader's message ("ファイルが見つかりません" only
-// for a missing file in an existing folder).
-std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size);
-// Reads exactly length bytes at offset; false on a failure or a short file.
-bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length);
+// for a missing file in an existing folder), and in reason (when given) why
+// in words ("no such file", the system's reason).
+std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason = nullptr);
+// Reads exactly length bytes at offset; false on a failure or a short file
+// (reason, when given, then says which).
+bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length, std::string* reason = nullptr);
 void Close(InputFile& file);
 
 // What the letter-case look-up knew of a folder before a save added to it.
@@ -49,16 +51,18 @@ struct PendingSave {
 };
 
 // Decides the target of a save (letter case resolved, links followed) and
-// checks it can be replaced: "" or "ファイルを作成できませんでした".
-std::string PrepareSave(std::string_view path, PendingSave& save);
+// checks it can be replaced: "" or "ファイルを作成できませんでした" (reason,
+// when given, then says why in words).
+std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason = nullptr);
 
 // Creates the temporary beside the target and writes all bytes to it:
-// "" or the message; on failure nothing is left behind.
-std::string WriteTemporary(PendingSave& save, const void* data, int32_t length);
+// "" or the message (and the system's reason); on failure nothing is left
+// behind.
+std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason = nullptr);
 
 // Puts the temporary in the target's place; false when that failed (the
-// temporary then still exists).
-bool MoveIntoPlace(PendingSave& save);
+// temporary then still exists; reason gets the system's words).
+bool MoveIntoPlace(PendingSave& save, std::string* reason = nullptr);
 
 // Gives the target a second name (save.backup), so it can be put back after
 // a group's later file failed; false where the file system has none.

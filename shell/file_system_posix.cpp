@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 
 #include "shell/file_system.h"
@@ -106,6 +107,23 @@ void NoteNewEntry(const FolderState& before, const std::string& name) {
   cached->second.modified = now.st_mtim;
 }
 
+void Tell(std::string* reason, std::string words) {
+  if (reason != nullptr) *reason = std::move(words);
+}
+
+// The system's words for an error number, starting with a small letter as
+// the other reasons do ("permission denied").
+std::string SystemReason(int error) {
+  std::string words = std::error_code(error, std::generic_category()).message();
+  if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  return words;
+}
+
+// Why a path that exists is not a file that can be read or replaced.
+std::string NotAFileReason(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file";
+}
+
 mode_t NewFileMode() {
   static const mode_t mode = [] {
     mode_t mask = umask(0);
@@ -117,16 +135,26 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size) {
-  if (path.substr(NameStart(path)).empty()) return std::string(kCannotOpenFile);
+std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason) {
+  if (path.substr(NameStart(path)).empty()) {
+    Tell(reason, path.empty() ? "no file name given" : "the name ends with a folder separator");
+    return std::string(kCannotOpenFile);
+  }
   std::string resolved = ResolveLetterCase(path);
   int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT && shell::IsFolder(FolderOf(path))) return std::string(kFileNotFound);
+    const int error = errno;
+    if (error == ENOENT && shell::IsFolder(FolderOf(path))) {
+      Tell(reason, "no such file");
+      return std::string(kFileNotFound);
+    }
+    Tell(reason, error == ENOENT ? "no such folder: " + FolderOf(path) : SystemReason(error));
     return std::string(kCannotOpenFile);
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool measured = fstat(fd, &st) == 0;
+  if (!measured || !S_ISREG(st.st_mode)) {
+    Tell(reason, measured ? NotAFileReason(st) : SystemReason(errno));
     close(fd);
     return std::string(kCannotOpenFile);
   }
@@ -136,13 +164,16 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
   return {};
 }
 
-bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length) {
+bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length, std::string* reason) {
   const int fd = static_cast<int>(file.handle);
   int64_t arrived = 0;
   while (arrived < length) {
     ssize_t got = pread(fd, into + arrived, static_cast<size_t>(length - arrived), offset + arrived);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got <= 0) {
+      Tell(reason, got == 0 ? "the file ended before byte " + std::to_string(offset + length) : SystemReason(errno));
+      return false;
+    }
     arrived += got;
   }
   return true;
@@ -153,7 +184,7 @@ void Close(InputFile& file) {
   file.handle = -1;
 }
 
-std::string PrepareSave(std::string_view path, PendingSave& save) {
+std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
   save.folder.path = FolderOf(path);
   struct stat folder_st;
   save.folder.known = stat(save.folder.path.c_str(), &folder_st) == 0;
@@ -170,20 +201,37 @@ std::string PrepareSave(std::string_view path, PendingSave& save) {
   if (S_ISLNK(st.st_mode)) {  // write through a link, as an in-place write would
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(save.target, error);
-    if (error) return std::string(kCannotCreateFile);
+    if (error) {
+      Tell(reason, "a link that leads nowhere (" + SystemReason(error.value()) + ")");
+      return std::string(kCannotCreateFile);
+    }
     save.target = real.string();
-    if (stat(save.target.c_str(), &st) != 0) return std::string(kCannotCreateFile);
+    if (stat(save.target.c_str(), &st) != 0) {
+      Tell(reason, SystemReason(errno));
+      return std::string(kCannotCreateFile);
+    }
   }
-  if (!S_ISREG(st.st_mode) || access(save.target.c_str(), W_OK) != 0) return std::string(kCannotCreateFile);
+  if (!S_ISREG(st.st_mode)) {
+    Tell(reason, NotAFileReason(st));
+    return std::string(kCannotCreateFile);
+  }
+  if (access(save.target.c_str(), W_OK) != 0) {
+    Tell(reason, SystemReason(errno));
+    return std::string(kCannotCreateFile);
+  }
   save.mode = st.st_mode & 07777;
   return {};
 }
 
-std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) {
+std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
   size_t start = NameStart(save.target);
   std::string temporary = save.target.substr(0, start) + "." + save.target.substr(start) + ".partXXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::string(kCannotCreateFile);
+  if (fd < 0) {
+    const int error = errno;
+    Tell(reason, error == ENOENT ? "no such folder: " + FolderOf(save.target) : SystemReason(error));
+    return std::string(kCannotCreateFile);
+  }
   save.temporary = temporary;
   save.ticket = NoteTemporaryFile(temporary.c_str());
 
@@ -194,18 +242,28 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) 
     ssize_t put = write(fd, bytes + written, static_cast<size_t>(length - written));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
+      Tell(reason, put == 0 ? "nothing more could be written" : SystemReason(errno));
       failed = true;
       break;
     }
     written += put;
   }
-  if (fchmod(fd, save.mode) != 0) failed = true;
-  if (close(fd) != 0) failed = true;
+  if (!failed && fchmod(fd, save.mode) != 0) {
+    Tell(reason, SystemReason(errno));
+    failed = true;
+  }
+  if (close(fd) != 0 && !failed) {
+    Tell(reason, SystemReason(errno));
+    failed = true;
+  }
   return failed ? std::string(kWriteError) : std::string();
 }
 
-bool MoveIntoPlace(PendingSave& save) {
-  if (rename(save.temporary.c_str(), save.target.c_str()) != 0) return false;
+bool MoveIntoPlace(PendingSave& save, std::string* reason) {
+  if (rename(save.temporary.c_str(), save.target.c_str()) != 0) {
+    Tell(reason, SystemReason(errno));
+    return false;
+  }
   if (save.creates_entry && save.folder.known && FolderOf(save.target) == save.folder.path) {
     NoteNewEntry(save.folder, save.target.substr(NameStart(save.target)));
   }
@@ -240,6 +298,11 @@ std::string ResolveLetterCase(std::string_view path) {
 bool IsFolder(std::string_view path) {
   struct stat st;
   return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(std::string_view path) {
+  struct stat st;
+  return stat(ResolveLetterCase(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "shell/file_system.h"
 #include "shell/stop_signals.h"
@@ -21,6 +22,28 @@ constexpr int kTemporaryNameTries = 100;
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(WideFromUtf8(path).c_str()); }
 
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND; }
+
+void Tell(std::string* reason, std::string words) {
+  if (reason != nullptr) *reason = std::move(words);
+}
+
+// The reason of a failed call in words: the common ones said plainly (the
+// system's own texts follow the language of the installation), the others
+// by number.
+std::string SystemReason(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "no such file";
+    case ERROR_PATH_NOT_FOUND: return "no such folder";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "the file is in use by another program";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "no space left on the disk";
+    case ERROR_WRITE_PROTECT: return "the disk is write-protected";
+    case ERROR_INVALID_NAME: return "the name is not valid";
+    default: return "Windows error " + std::to_string(error);
+  }
+}
 
 // A name for a temporary that no other save of this process takes.
 std::string TemporaryName(const std::string& target, int attempt) {
@@ -44,21 +67,35 @@ std::string NameAsStored(const std::string& path) {
 
 }  // namespace
 
-std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size) {
-  if (path.substr(NameStart(path)).empty()) return std::string(kCannotOpenFile);
+std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason) {
+  if (path.substr(NameStart(path)).empty()) {
+    Tell(reason, path.empty() ? "no file name given" : "the name ends with a folder separator");
+    return std::string(kCannotOpenFile);
+  }
   HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    if (IsMissing(GetLastError()) && shell::IsFolder(FolderOf(path))) return std::string(kFileNotFound);
+    const DWORD error = GetLastError();
+    if (IsMissing(error) && shell::IsFolder(FolderOf(path))) {
+      Tell(reason, "no such file");
+      return std::string(kFileNotFound);
+    }
+    const DWORD attributes = Attributes(std::string(path));
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    Tell(reason, folder ? std::string("it is a folder")
+                        : IsMissing(error) || error == ERROR_PATH_NOT_FOUND ? "no such folder: " + FolderOf(path)
+                                                                            : SystemReason(error));
     return std::string(kCannotOpenFile);
   }
   LARGE_INTEGER length;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+    Tell(reason, "not a regular file");
     CloseHandle(handle);
     return std::string(kCannotOpenFile);
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    Tell(reason, "it is a folder");
     CloseHandle(handle);
     return std::string(kCannotOpenFile);
   }
@@ -67,7 +104,7 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
   return {};
 }
 
-bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length) {
+bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length, std::string* reason) {
   HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
   int64_t arrived = 0;
   while (arrived < length) {
@@ -78,7 +115,13 @@ bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length) {
     const int64_t left = length - arrived;
     const DWORD asked = left > (1 << 30) ? (1u << 30) : static_cast<DWORD>(left);
     DWORD got = 0;
-    if (!ReadFile(handle, into + arrived, asked, &got, &at) || got == 0) return false;
+    if (!ReadFile(handle, into + arrived, asked, &got, &at) || got == 0) {
+      const DWORD error = GetLastError();
+      Tell(reason, got == 0 && (error == ERROR_HANDLE_EOF || error == ERROR_SUCCESS)
+                       ? "the file ended before byte " + std::to_string(offset + length)
+                       : SystemReason(error));
+      return false;
+    }
     arrived += got;
   }
   return true;
@@ -89,23 +132,27 @@ void Close(InputFile& file) {
   file.handle = -1;
 }
 
-std::string PrepareSave(std::string_view path, PendingSave& save) {
+std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
   save.folder.path = FolderOf(path);
   save.target = std::string(path);
   const DWORD attributes = Attributes(save.target);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (!shell::IsFolder(save.folder.path)) return std::string(kCannotCreateFile);
+    if (!shell::IsFolder(save.folder.path)) {
+      Tell(reason, "no such folder: " + save.folder.path);
+      return std::string(kCannotCreateFile);
+    }
     return {};
   }
   save.creates_entry = false;
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    Tell(reason, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "it is a folder" : "the file is read-only");
     return std::string(kCannotCreateFile);
   }
   save.target = NameAsStored(save.target);
   return {};
 }
 
-std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) {
+std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::string temporary;
   for (int attempt = 0; attempt < kTemporaryNameTries && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -114,7 +161,10 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) 
                          FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (handle == INVALID_HANDLE_VALUE) return std::string(kCannotCreateFile);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Tell(reason, SystemReason(GetLastError()));
+    return std::string(kCannotCreateFile);
+  }
   save.temporary = temporary;
   save.ticket = NoteTemporaryFile(temporary.c_str());
 
@@ -126,22 +176,33 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length) 
     const int64_t left = length - written;
     const DWORD asked = left > (1 << 30) ? (1u << 30) : static_cast<DWORD>(left);
     if (!WriteFile(handle, bytes + written, asked, &put, nullptr) || put == 0) {
+      Tell(reason, put == 0 ? std::string("nothing more could be written") : SystemReason(GetLastError()));
       failed = true;
       break;
     }
     written += put;
   }
-  if (!CloseHandle(handle)) failed = true;
+  if (!CloseHandle(handle) && !failed) {
+    Tell(reason, SystemReason(GetLastError()));
+    failed = true;
+  }
   // The finished file is an ordinary one, not hidden like its temporary.
   SetFileAttributesW(WideFromUtf8(temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
   return failed ? std::string(kWriteError) : std::string();
 }
 
-bool MoveIntoPlace(PendingSave& save) {
+bool MoveIntoPlace(PendingSave& save, std::string* reason) {
   const DWORD attributes = Attributes(save.target);  // a folder may have taken the name meanwhile
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-  return MoveFileExW(WideFromUtf8(save.temporary).c_str(), WideFromUtf8(save.target).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    Tell(reason, "it is a folder");
+    return false;
+  }
+  if (MoveFileExW(WideFromUtf8(save.temporary).c_str(), WideFromUtf8(save.target).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return true;
+  }
+  Tell(reason, SystemReason(GetLastError()));
+  return false;
 }
 
 bool KeepSecondName(PendingSave& save) {
@@ -166,6 +227,11 @@ std::string ResolveLetterCase(std::string_view path) { return std::string(path);
 bool IsFolder(std::string_view path) {
   const DWORD attributes = file_system::Attributes(std::string(path));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFile(std::string_view path) {
+  const DWORD attributes = file_system::Attributes(std::string(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace shell

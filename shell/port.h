@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/message_detail.h"
 #include "shell/work_memory.h"
 
 namespace shell {
@@ -27,6 +28,12 @@ class Port {
   // The run's one message box: OK alone, the program's name as caption.
   // Returns when the user has closed it.
   virtual void ShowMessage(std::string_view text, MessageIcon icon) = 0;
+  // The same message with the file it concerns and the reason in words; a
+  // front end that has no place for them shows the text alone.
+  virtual void ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) {
+    (void)detail;
+    ShowMessage(text, icon);
+  }
   // The progress window of a long run. Refresh and close act only while a
   // window is open; the front end may close it by itself (a cancel).
   virtual void OpenProgressWindow() {}

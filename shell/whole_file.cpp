@@ -32,6 +32,17 @@ using file_system::PendingSave;
 
 SaveHook save_hook = nullptr;
 
+// The file as the caller named it and why it failed.
+void Describe(MessageDetail* detail, std::string_view path, std::string reason) {
+  if (detail == nullptr) return;
+  detail->file = std::string(path);
+  detail->reason = std::move(reason);
+}
+
+std::string TooLargeReason(int64_t size) {
+  return FileSizeText(size) + "; at most " + GroupedNumber(INT32_MAX) + " can be read";
+}
+
 void DiscardTemporary(PendingSave& save) {
   if (save.temporary.empty()) return;
   file_system::RemoveFile(save.temporary);
@@ -42,16 +53,16 @@ void DiscardTemporary(PendingSave& save) {
 
 // The temporary, written whole and checked; removed again on any failure,
 // and when the program is stopping.
-std::string WriteChecked(PendingSave& save, const void* data, int32_t length) {
-  std::string message = file_system::WriteTemporary(save, data, length);
+std::string WriteChecked(PendingSave& save, const void* data, int32_t length, std::string& reason) {
+  std::string message = file_system::WriteTemporary(save, data, length, &reason);
   if (message.empty() && save_hook != nullptr) message = save_hook(save.temporary);
   if (message.empty() && StopSignalSeen() != 0) message = kCancelledMessage;
   if (!message.empty()) DiscardTemporary(save);
   return message;
 }
 
-std::string PutInPlace(PendingSave& save) {
-  if (!file_system::MoveIntoPlace(save)) {
+std::string PutInPlace(PendingSave& save, std::string& reason) {
+  if (!file_system::MoveIntoPlace(save, &reason)) {
     DiscardTemporary(save);
     return std::string(kCannotCreateFile);
   }
@@ -66,75 +77,113 @@ bool ValidBytes(const void* data, int32_t length) { return length >= 0 && (lengt
 }  // namespace
 
 std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
-                          uint8_t*& block, int32_t& length) {
+                          uint8_t*& block, int32_t& length, MessageDetail* detail) {
   if (extra < 0) extra = 0;
   file_system::InputFile file;
   int64_t size = 0;
-  std::string message = file_system::OpenForReading(path, file, size);
-  if (!message.empty()) return message;
+  std::string reason;
+  std::string message = file_system::OpenForReading(path, file, size, &reason);
+  if (!message.empty()) {
+    Describe(detail, path, reason);
+    return message;
+  }
   if (size > INT32_MAX || size + static_cast<int64_t>(extra) > INT32_MAX) {
     file_system::Close(file);
+    Describe(detail, path, TooLargeReason(size));
     return std::string(kFileTooLarge);
   }
   length = static_cast<int32_t>(size);
   block = static_cast<uint8_t*>(AllocWork(table, length + extra));
   if (block == nullptr) {
     file_system::Close(file);
+    // A block of no bytes is never granted: an empty file ends here.
+    Describe(detail, path,
+             length + extra == 0 ? std::string("the file is empty")
+                                 : "no memory for " + GroupedNumber(int64_t{length} + extra) + " bytes");
     return std::string(kNoMemory);
   }
-  const bool read = file_system::ReadAt(file, 0, block, length);
+  const bool read = file_system::ReadAt(file, 0, block, length, &reason);
   file_system::Close(file);
   std::memset(block + length, 0, static_cast<size_t>(extra));
-  return read ? std::string() : std::string(kReadError);
+  if (read) return {};
+  Describe(detail, path, reason);
+  return std::string(kReadError);
 }
 
-std::string MeasureFile(std::string_view path, int32_t& length) {
+std::string MeasureFile(std::string_view path, int32_t& length, MessageDetail* detail) {
   file_system::InputFile file;
   int64_t size = 0;
-  std::string message = file_system::OpenForReading(path, file, size);
-  if (!message.empty()) return message;
+  std::string reason;
+  std::string message = file_system::OpenForReading(path, file, size, &reason);
+  if (!message.empty()) {
+    Describe(detail, path, reason);
+    return message;
+  }
   file_system::Close(file);
-  if (size > INT32_MAX) return std::string(kFileTooLarge);
+  if (size > INT32_MAX) {
+    Describe(detail, path, TooLargeReason(size));
+    return std::string(kFileTooLarge);
+  }
   length = static_cast<int32_t>(size);
   return {};
 }
 
-std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into) {
+std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into,
+                         MessageDetail* detail) {
   if (offset < 0 || length < 0 || (length > 0 && into == nullptr)) return std::string(kReadError);
   file_system::InputFile file;
   int64_t size = 0;
-  std::string message = file_system::OpenForReading(path, file, size);
-  if (!message.empty()) return message;
-  const bool read = offset + length <= size && file_system::ReadAt(file, offset, into, length);
+  std::string reason;
+  std::string message = file_system::OpenForReading(path, file, size, &reason);
+  if (!message.empty()) {
+    Describe(detail, path, reason);
+    return message;
+  }
+  const bool whole = offset + length <= size;
+  const bool read = whole && file_system::ReadAt(file, offset, into, length, &reason);
   file_system::Close(file);
-  return read ? std::string() : std::string(kReadError);
+  if (read) return {};
+  // The file is shorter than when it was measured: it changed meanwhile.
+  Describe(detail, path, whole ? reason : FileSizeText(size) + "; " + GroupedNumber(offset + length) + " were expected");
+  return std::string(kReadError);
 }
 
 void SetSaveHook(SaveHook hook) { save_hook = hook; }
 
-std::string SaveWholeFile(std::string_view path, const void* data, int32_t length) {
-  if (path.empty() || !ValidBytes(data, length)) return std::string(kCannotCreateFile);
+std::string SaveWholeFile(std::string_view path, const void* data, int32_t length, MessageDetail* detail) {
+  if (path.empty() || !ValidBytes(data, length)) {
+    Describe(detail, path, "nothing to write");
+    return std::string(kCannotCreateFile);
+  }
   PendingSave save;
-  std::string message = file_system::PrepareSave(path, save);
-  if (message.empty()) message = WriteChecked(save, data, length);
-  if (message.empty()) message = PutInPlace(save);
+  std::string reason;
+  std::string message = file_system::PrepareSave(path, save, &reason);
+  if (message.empty()) message = WriteChecked(save, data, length, reason);
+  if (message.empty()) message = PutInPlace(save, reason);
+  if (!message.empty() && message != kCancelledMessage) Describe(detail, path, reason);
   return message;
 }
 
-std::string SaveWholeFiles(std::span<const FileToSave> files) {
+std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail) {
   for (const FileToSave& file : files) {
-    if (file.path.empty() || !ValidBytes(file.data, file.length)) return std::string(kCannotCreateFile);
+    if (file.path.empty() || !ValidBytes(file.data, file.length)) {
+      Describe(detail, file.path, "nothing to write");
+      return std::string(kCannotCreateFile);
+    }
   }
   std::vector<PendingSave> saves(files.size());
-  std::string message;
-  for (size_t i = 0; i < files.size() && message.empty(); ++i) {
-    message = file_system::PrepareSave(files[i].path, saves[i]);
+  std::string message, reason;
+  size_t failed = 0;  // the file of the first failure
+  for (; failed < files.size() && message.empty(); ++failed) {
+    message = file_system::PrepareSave(files[failed].path, saves[failed], &reason);
   }
   for (size_t i = 0; i < files.size() && message.empty(); ++i) {
-    message = WriteChecked(saves[i], files[i].data, files[i].length);
+    failed = i + 1;
+    message = WriteChecked(saves[i], files[i].data, files[i].length, reason);
   }
   if (!message.empty()) {
     for (PendingSave& save : saves) DiscardTemporary(save);
+    if (message != kCancelledMessage) Describe(detail, files[failed - 1].path, reason);
     return message;
   }
 
@@ -151,8 +200,9 @@ std::string SaveWholeFiles(std::span<const FileToSave> files) {
     if (!save.creates_entry) file_system::KeepSecondName(save);
   }
   size_t placed = 0;
-  for (; placed < saves.size() && message.empty(); ++placed) message = PutInPlace(saves[placed]);
+  for (; placed < saves.size() && message.empty(); ++placed) message = PutInPlace(saves[placed], reason);
   if (!message.empty()) {
+    Describe(detail, files[placed - 1].path, reason);
     for (size_t i = 0; i + 1 < placed; ++i) {
       PendingSave& save = saves[i];
       if (!save.backup.empty()) {

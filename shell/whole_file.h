@@ -1,6 +1,9 @@
 // Whole-file reading into one work block and whole-file writing.
 //
-// Both return a message text; the empty text means success. Names are matched
+// Both return a message text; the empty text means success, and on a failure
+// the detail (when asked for) names the file as given and the reason in words
+// ("no such file", "the file is 1,234 bytes; ...", the system's reason). A
+// stop ("中止しました") gives no detail. Names are matched
 // without regard to ASCII letter case when the exact name does not exist, so a
 // series written as "0000.S05" is found as "0000.s05" (the folder part of the
 // path is taken as given).
@@ -11,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/message_detail.h"
 #include "shell/work_memory.h"
 
 namespace shell {
@@ -27,17 +31,18 @@ inline constexpr std::string_view kFileTooLarge = "ファイルが大きすぎ�
 // extra bytes set to zero. On an open failure block and length keep their
 // values; from the size on, length is set, then block (null when refused).
 std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
-                          uint8_t*& block, int32_t& length);
+                          uint8_t*& block, int32_t& length, MessageDetail* detail = nullptr);
 
 // The length of the file at path, found as LoadWholeFile finds the file
 // (the same messages when it cannot be opened, "ファイルが大きすぎます" from
 // 2 GiB on), without reading it.
-std::string MeasureFile(std::string_view path, int32_t& length);
+std::string MeasureFile(std::string_view path, int32_t& length, MessageDetail* detail = nullptr);
 
 // Reads length bytes of the file at path from offset into `into`: a piece of
 // a file too large to be worth holding whole. The loader's messages; a file
 // that ends before offset + length gives "読込エラー".
-std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into);
+std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into,
+                         MessageDetail* detail = nullptr);
 
 // Creates or replaces the file at path with exactly length bytes. The bytes go
 // to a temporary file in the same folder that replaces the target only when
@@ -45,7 +50,7 @@ std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, 
 // Once a stop request has arrived (shell/stop_signals.h) the temporary is
 // removed instead and the text is "中止しました": the program is stopping,
 // and what it was writing is not left behind.
-std::string SaveWholeFile(std::string_view path, const void* data, int32_t length);
+std::string SaveWholeFile(std::string_view path, const void* data, int32_t length, MessageDetail* detail = nullptr);
 
 // One file of a group that belongs together.
 struct FileToSave {
@@ -58,8 +63,9 @@ struct FileToSave {
 // all of them or none. Every target is checked and every file written whole
 // to its temporary before the first one replaces its target; should a
 // replacement still fail, the files already replaced get their old contents
-// back. The message of the first failure, "" when all are in place.
-std::string SaveWholeFiles(std::span<const FileToSave> files);
+// back. The message of the first failure, "" when all are in place; the
+// detail names the file that failed.
+std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail = nullptr);
 
 // A check run on every temporary once its bytes are written, before it
 // replaces its target; a non-empty text fails that write with that text.
@@ -73,5 +79,9 @@ std::string ResolveLetterCase(std::string_view path);
 
 // Whether path names an existing folder.
 bool IsFolder(std::string_view path);
+
+// Whether path names an existing file (not a folder), its name's letter case
+// resolved as the loader resolves it.
+bool IsFile(std::string_view path);
 
 }  // namespace shell

@@ -39,8 +39,12 @@ TEST(LoadWholeFile, EmptyFileWithoutExtraReleasesEverything) {
   folder.Write("empty.bin", {});
   WorkBlockTable table(8);
   ASSERT_NE(AllocWork(table, 16), nullptr);
-  Loaded got = Load(table, folder / "empty.bin", 0);
+  MessageDetail detail;
+  Loaded got;
+  got.message = LoadWholeFile(table, folder / "empty.bin", 0, got.block, got.length, &detail);
   EXPECT_EQ(got.message, kNoMemory);
+  EXPECT_EQ(detail.file, folder / "empty.bin");
+  EXPECT_EQ(detail.reason, "the file is empty");
   EXPECT_EQ(got.length, 0);
   EXPECT_EQ(got.block, nullptr);
   EXPECT_EQ(table.count, 0);
@@ -63,17 +67,22 @@ TEST(LoadWholeFile, OpenFailuresHaveTheirOwnTexts) {
   struct Case {
     std::string path;
     std::string_view message;
+    std::string reason;
   } cases[] = {
-      {folder / "missing.bin", kFileNotFound},
-      {folder / "nofolder/missing.bin", kCannotOpenFile},
-      {folder / "sub", kCannotOpenFile},  // a folder given as file
-      {"", kCannotOpenFile},
+      {folder / "missing.bin", kFileNotFound, "no such file"},
+      {folder / "nofolder/missing.bin", kCannotOpenFile, "no such folder: " + folder / "nofolder/"},
+      {folder / "sub", kCannotOpenFile, "it is a folder"},  // a folder given as file
+      {folder / "sub/", kCannotOpenFile, "the name ends with a folder separator"},
+      {"", kCannotOpenFile, "no file name given"},
   };
   for (const Case& c : cases) {
     WorkBlockTable table(8);
     uint8_t* block = reinterpret_cast<uint8_t*>(&table);  // must stay untouched
     int32_t length = 77;
-    EXPECT_EQ(LoadWholeFile(table, c.path, 0, block, length), c.message) << c.path;
+    MessageDetail detail;
+    EXPECT_EQ(LoadWholeFile(table, c.path, 0, block, length, &detail), c.message) << c.path;
+    EXPECT_EQ(detail.file, c.path);
+    EXPECT_EQ(detail.reason, c.reason) << c.path;
     EXPECT_EQ(length, 77);
     EXPECT_EQ(block, reinterpret_cast<uint8_t*>(&table));
     EXPECT_EQ(table.count, 0);
@@ -170,9 +179,14 @@ TEST(SaveWholeFile, CannotCreateInMissingFolderOrOverAFolder) {
   TestFolder folder;
   std::filesystem::create_directory(folder.path() / "sub");
   const uint8_t data[1] = {1};
-  EXPECT_EQ(SaveWholeFile(folder / "nofolder/x.bin", data, 1), kCannotCreateFile);
-  EXPECT_EQ(SaveWholeFile(folder / "sub", data, 1), kCannotCreateFile);
+  MessageDetail missing_folder, over_folder;
+  EXPECT_EQ(SaveWholeFile(folder / "nofolder/x.bin", data, 1, &missing_folder), kCannotCreateFile);
+  EXPECT_EQ(SaveWholeFile(folder / "sub", data, 1, &over_folder), kCannotCreateFile);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"sub"});
+  EXPECT_EQ(missing_folder.file, folder / "nofolder/x.bin");
+  EXPECT_EQ(missing_folder.reason, "no such folder: " + folder / "nofolder/");
+  EXPECT_EQ(over_folder.file, folder / "sub");
+  EXPECT_EQ(over_folder.reason, "it is a folder");
 }
 
 }  // namespace
@@ -203,9 +217,12 @@ TEST(SaveWholeFiles, ASecondTargetThatIsAFolderLeavesTheFirstAlone) {
   folder.Write("mov.bin", {1, 1, 1});
   std::filesystem::create_directory(folder.path() / "IDX00.DAT");
   const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
-  EXPECT_EQ(SaveWholeFiles(PairOf(folder, stream, index)), kCannotCreateFile);
+  MessageDetail detail;
+  EXPECT_EQ(SaveWholeFiles(PairOf(folder, stream, index), &detail), kCannotCreateFile);
   EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+  EXPECT_EQ(detail.file, folder / "IDX00.DAT");
+  EXPECT_EQ(detail.reason, "it is a folder");
 }
 
 // A replacement that fails after the first file is in place (the second
@@ -225,9 +242,12 @@ TEST(SaveWholeFiles, AFailedReplacementPutsTheReplacedFilesBack) {
   index_target_to_block = folder / "IDX00.DAT";
   SetSaveHook(TurnIndexTargetIntoAFolder);
   const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
-  std::string message = SaveWholeFiles(PairOf(folder, stream, index));
+  MessageDetail detail;
+  std::string message = SaveWholeFiles(PairOf(folder, stream, index), &detail);
   SetSaveHook(nullptr);
   EXPECT_EQ(message, kCannotCreateFile);
+  EXPECT_EQ(detail.file, folder / "IDX00.DAT");
+  EXPECT_FALSE(detail.reason.empty());
   EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
 }
@@ -275,6 +295,17 @@ namespace {
 
 // Names with Japanese characters, in a folder named with them, read and
 // replaced whole, the letter case of the Latin part not mattering.
+// A file shorter than when it was measured says how long it is now.
+TEST(ReadFilePart, AShortFileGivesItsLength) {
+  TestFolder folder;
+  folder.Write("ten.bin", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  uint8_t piece[4] = {};
+  MessageDetail detail;
+  EXPECT_EQ(ReadFilePart(folder / "ten.bin", 7, 4, piece, &detail), kReadError);
+  EXPECT_EQ(detail.file, folder / "ten.bin");
+  EXPECT_EQ(detail.reason, "the file is 10 bytes; 11 were expected");
+}
+
 TEST(WholeFile, JapaneseNamesAreReadAndReplacedWhole) {
   TestFolder folder;
   std::filesystem::create_directory(folder.path() / Utf8Path("動画"));
