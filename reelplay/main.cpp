@@ -1,6 +1,28 @@
 #include "reelplay/reelplay_cli.h"
+#include "shell/console_port.h"
 #include "shell/program_main.h"
 
+namespace {
+
+// The player window is reelplay-dialog beside this program, so the command
+// line never loads Qt; without it (a build without Qt) --play says so.
+#if defined(DIALOG_PROGRAM_BESIDE)
+int StartPlayer(int argc, char** argv) { return shell::StartDialogProgramBeside(argc, argv, reelplay::kProgramName); }
+constexpr shell::ProgramEntry kWithoutArguments = StartPlayer;
+#else
+constexpr shell::ProgramEntry StartPlayer = reelplay::NoPlayerWindow;
+constexpr shell::ProgramEntry kWithoutArguments = nullptr;
+#endif
+
+int CommandLine(int argc, char** argv) {
+  if (!reelplay::AsksForPlayer(argc, argv)) return reelplay::RunCommandLine(argc, argv);
+  const std::string problem = reelplay::PlayerArgumentsProblem(argc, argv);
+  if (!problem.empty()) return shell::UsageError(reelplay::kProgramName, problem);
+  return StartPlayer(argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  return shell::RunProgram(argc, argv, reelplay::kProgramName, reelplay::RunCommandLine, reelplay::RunWithoutArguments);
+  return shell::RunProgram(argc, argv, reelplay::kProgramName, CommandLine, kWithoutArguments);
 }

@@ -8,7 +8,7 @@ namespace {
 
 namespace decoding = reelpack::decoding;
 
-constexpr int kShortestWindow = 16;  // reelpack's smallest window height
+constexpr int kShortestWindow = reelpack::kMinWindowHeight;
 
 // Whether a failure of StartMovieDecoding is about the stream rather than the index.
 bool AboutStream(const std::string& message) { return message == decoding::kStreamLengthMismatch; }
@@ -103,5 +103,7 @@ std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVi
   if (!movie.frames.empty()) movie.end_tick = PictureEndTick(movie.frames.back().source_frame);
   return {};
 }
+
+std::string NoKeptFrameMessage(const MovieFiles& files) { return files.index_path + ": the movie holds no kept frame"; }
 
 }  // namespace reelplay

@@ -81,4 +81,7 @@ using FrameVisitor =
 // the kept frame and the byte of the stream where it was found.
 std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVisitor& visit);
 
+// The message for a movie that plays without a kept frame: nothing to show.
+std::string NoKeptFrameMessage(const MovieFiles& files);
+
 }  // namespace reelplay

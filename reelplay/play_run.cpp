@@ -196,7 +196,7 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
       return checkpoint(first_share * (kept.entry + 1) / static_cast<double>(movie.index.entries.size()));
     });
   }
-  if (message.empty() && movie.frames.empty()) message = files.index_path + ": the movie holds no kept frame";
+  if (message.empty() && movie.frames.empty()) message = NoKeptFrameMessage(files);
   if (message.empty()) {
     report = MovieReport(files, movie);
     if (check) report += CheckReport(*check, movie.frames.size());

@@ -10,11 +10,18 @@
 namespace reelplay {
 namespace {
 
+constexpr std::string_view kPlayOption = "--play";
+
 constexpr const char* kHelp =
     "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"
     "                [--check SERIES] [--] FOLDER_OR_FILE\n"
+    "       reelplay [--play [FOLDER_OR_FILE]]\n"
     "\n"
     "Plays a finished movie back as the player shows it and reports on it.\n"
+    "Started without arguments, or with --play, it opens the player window:\n"
+    "the screen at double size, play/pause, a slider over the kept frames, the\n"
+    "source frame number and wait on the screen, and the sound (wav.bin) where\n"
+    "an audio output exists.\n"
     "\n"
     "FOLDER_OR_FILE  the folder of the movie, or any file in it. The movie is\n"
     "                IDX00.DAT with mov.bin (and wav.bin when there is one), or\n"
@@ -52,6 +59,8 @@ constexpr const char* kHelp =
     "                    series as reelpack reads it (NAME + four digits + .s05,\n"
     "                    e.g. screens/0000.S05); the first differing pixel of each\n"
     "                    differing frame is reported\n"
+    "  --play [FOLDER_OR_FILE]\n"
+    "                    the player window, with the movie opened when given\n"
     "  -h, --help        this text\n"
     "\n"
     "The movie is decoded whole before anything is written: a damaged movie\n"
@@ -85,6 +94,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--") {
       options_over = true;
       continue;
+    }
+    if (argument == kPlayOption) {
+      parsed.usage_error = "--play comes first and alone: reelplay --play [FOLDER_OR_FILE]";
+      return parsed;
     }
     std::string value;
     bool has_value = false;
@@ -152,6 +165,16 @@ int RunCommandLine(int argc, char** argv) {
   return port.Finish(outcome);
 }
 
-int RunWithoutArguments(int, char**) { return shell::UsageError(kProgramName, "no movie folder or file given"); }
+bool AsksForPlayer(int argc, char** argv) { return argc >= 2 && argv[1] == kPlayOption; }
+
+std::string PlayerArgumentsProblem(int argc, char** argv) {
+  if (argc > 3) return "--play takes at most one movie folder or file";
+  if (argc == 3 && argv[2][0] == '\0') return "--play was given an empty name";
+  return {};
+}
+
+int NoPlayerWindow(int, char**) {
+  return shell::UsageError(kProgramName, "this build has no player window (Qt 6 Widgets and Multimedia were not found)");
+}
 
 }  // namespace reelplay

@@ -1,5 +1,6 @@
 // The command line of reelplay:
 //   reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4] [--check SERIES] FOLDER_OR_FILE
+//   reelplay [--play [FOLDER_OR_FILE]]      the player window
 #pragma once
 
 #include <string>
@@ -21,7 +22,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // message, 2 usage error, 130 stopped with Ctrl-C (143, 129 other requests).
 int RunCommandLine(int argc, char** argv);
 
-// Started without arguments: there is no dialog, so say how to use it.
-int RunWithoutArguments(int argc, char** argv);
+// Whether the arguments ask for the player window: "--play" first. Then
+// PlayerArgumentsProblem says what is wrong with the rest ("" for at most one
+// movie folder or file).
+bool AsksForPlayer(int argc, char** argv);
+std::string PlayerArgumentsProblem(int argc, char** argv);
+
+// "--play" in a build without the player window: says so (exit status 2).
+int NoPlayerWindow(int argc, char** argv);
 
 }  // namespace reelplay

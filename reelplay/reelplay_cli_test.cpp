@@ -46,6 +46,7 @@ TEST(ParseCommandLine, UsageErrors) {
       {{"--check", "0000.bmp", "m"}, "--check takes an S05 image of the series (NAME0000.s05)"},
       {{"--check", "00.s05", "m"}, "--check takes a name of four digits and .s05 at least"},
       {{"--frames", "a", "--frames", "b", "m"}, "--frames given twice"},
+      {{"m", "--play"}, "--play comes first and alone: reelplay --play [FOLDER_OR_FILE]"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).usage_error, error);
 }
@@ -73,13 +74,41 @@ TEST(RunCommandLine, ExitStatuses) {
   EXPECT_EQ(RunReelplay({folder / "nothing/here"}), shell::kExitFailure);
   for (int n = 0; n < plan.frames; ++n) folder.Write(shell::FrameNumberText(n) + ".S05", std::vector<uint8_t>(100, 0));
   EXPECT_EQ(RunReelplay({"--check", folder / "0000.s05", folder.path().string()}), shell::kExitFailure);
-  EXPECT_EQ(RunWithoutArguments(1, nullptr), shell::kExitUsage);
   const std::string out = ::testing::internal::GetCapturedStdout();
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("usage: reelplay"), std::string::npos);
   EXPECT_NE(out.find("kept frames played"), std::string::npos);
   EXPECT_NE(out.find("window   128 x 64 pixels"), std::string::npos) << out;
   EXPECT_NE(err.find("reelplay: unknown option --bogus"), std::string::npos) << err;
+}
+
+// "--play" first asks for the player window, with at most one movie.
+TEST(AsksForPlayer, PlayFirstWithAtMostOneMovie) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool asks;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--play"}, true, ""},
+      {{"--play", "out/movie"}, true, ""},
+      {{"--play", "a", "b"}, true, "--play takes at most one movie folder or file"},
+      {{"--play", ""}, true, "--play was given an empty name"},
+      {{"out/movie"}, false, ""},
+      {{"out/movie", "--play"}, false, ""},  // the command line's usage error
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "reelplay");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    EXPECT_EQ(AsksForPlayer(argc, argv.data()), c.asks) << arguments[1];
+    if (c.asks) {
+      EXPECT_EQ(PlayerArgumentsProblem(argc, argv.data()), c.problem);
+    }
+  }
 }
 
 }  // namespace

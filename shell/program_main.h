@@ -15,7 +15,8 @@ int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry comman
 
 // Where the dialog is a program of its own (PROGRAM-dialog in this program's
 // folder, so the command line never loads the dialog toolkit): starts it in
-// this process's place. Returns only when it cannot be started.
+// this process's place, with the arguments after the program name. Returns
+// only when it cannot be started.
 int StartDialogProgramBeside(int argc, char** argv, std::string_view name);
 
 // Whether standard error is a terminal (the progress bar is drawn only there).

@@ -22,14 +22,16 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) { return std::vect
 void PrepareTerminal() {}
 
 int StartDialogProgramBeside(int argc, char** argv, std::string_view name) {
-  (void)argc;
   std::string own(kLongestPath, '\0');
   const ssize_t length = readlink("/proc/self/exe", own.data(), own.size() - 1);
   own = length > 0 ? own.substr(0, static_cast<size_t>(length)) : std::string(argv[0]);
   const size_t slash = own.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : own.substr(0, slash);
   const std::string dialog = folder + "/" + std::string(name) + "-dialog";
-  std::vector<char*> arguments{const_cast<char*>(dialog.c_str()), nullptr};
+  // The arguments after the program name go with it (none when started bare).
+  std::vector<char*> arguments{const_cast<char*>(dialog.c_str())};
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  arguments.push_back(nullptr);
   execv(dialog.c_str(), arguments.data());
   std::fprintf(stderr,
                "%.*s: the dialog program %s could not be started (%s);\n"

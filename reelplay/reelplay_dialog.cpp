@@ -1,0 +1,107 @@
+#include "reelplay/reelplay_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "reelplay/play_run.h"
+#include "reelplay/player_window.h"
+#include "shell/console_port.h"
+#include "shell/dialog/dialog_font.h"
+#include "shell/dialog/dialog_program.h"
+#include "shell/dialog/snapshot.h"
+#include "shell/stop_signals.h"
+
+namespace reelplay {
+
+namespace {
+
+constexpr std::string_view kPlayOption = "--play";
+constexpr int kStopWatchIntervalMs = 100;
+constexpr int kSnapshotSettleMs = 400;
+
+void PrintNoDisplay() {
+  std::fprintf(stderr,
+               "reelplay: no display to open the player window on (DISPLAY is not set or cannot be reached);\n"
+               "run \"reelplay --help\" to use the program from the command line\n");
+}
+
+// Until the application stands, a fatal Qt message can only mean that the
+// window system could not be opened: say so and leave without an abort.
+void StartUpMessages(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type != QtFatalMsg) return;
+  PrintNoDisplay();
+  std::_Exit(shell::kExitUsage);
+}
+
+// A stop request from outside closes a message box still open, then the window.
+void StopWindowOnRequest(PlayerWindow& window) {
+  shell::InstallStopSignals();
+  auto* watch = new QTimer(&window);
+  QObject::connect(watch, &QTimer::timeout, &window, [&window] {
+    if (shell::StopSignalSeen() == 0) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != &window) {
+      modal->close();
+      return;
+    }
+    window.reject();
+  });
+  watch->start(kStopWatchIntervalMs);
+}
+
+// For the documentation (scripts/screenshots.sh sets CHAIN_DIALOG_SNAPSHOT):
+// the kept frame in the middle of the movie, pictured once painted; then the
+// window closes.
+void StartSnapshot(const shell::SnapshotPlan& plan, PlayerWindow& window) {
+  if (window.HasMovie()) window.ShowKeptFrame(static_cast<int>(window.Movie()->KeptFrames() / 2));
+  QTimer::singleShot(kSnapshotSettleMs, &window, [plan, &window] {
+    const QString path = plan.folder + QLatin1Char('/') + plan.name + QStringLiteral(".png");
+    if (!window.grab().save(path)) std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+    window.reject();
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> PlayerStartMovie(const std::vector<std::string>& arguments) {
+  size_t at = 0;
+  if (at < arguments.size() && arguments[at] == kPlayOption) ++at;
+  if (at == arguments.size()) return std::string();
+  if (at + 1 != arguments.size() || arguments[at].empty()) return std::nullopt;
+  return arguments[at];
+}
+
+int RunDialogProgram(int argc, char** argv) {
+  const std::optional<std::string> start_movie = PlayerStartMovie(std::vector<std::string>(argv + 1, argv + argc));
+  if (!start_movie) return shell::UsageError(kProgramName, "the player window takes [--play] [MOVIE_FOLDER_OR_FILE]");
+  if (!shell::DisplayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    PrintNoDisplay();
+    return shell::kExitUsage;
+  }
+  int qt_argc = 1;
+  QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
+  QApplication application(qt_argc, argv);
+  qInstallMessageHandler(previous);
+  application.setQuitOnLastWindowClosed(false);
+
+  const shell::SnapshotPlan snapshot = shell::SnapshotPlanFromEnvironment(kProgramName);
+  shell::FrontEndHooks hooks;
+  if (snapshot.enabled) {
+    // No message box waits for a click while the pictures are taken.
+    hooks.port.show_message = [](std::string_view, std::string_view text, shell::MessageIcon) {
+      std::fprintf(stderr, "reelplay: %.*s\n", static_cast<int>(text.size()), text.data());
+    };
+  }
+  PlayerWindow window(hooks);
+  StopWindowOnRequest(window);
+  window.show();
+  if (!start_movie->empty()) window.LoadMovie(shell::ToQString(*start_movie));
+  if (snapshot.enabled) StartSnapshot(snapshot, window);
+  window.exec();
+  return shell::StopSignalSeen() != 0 ? shell::StopExitStatus() : shell::kExitSuccess;
+}
+
+}  // namespace reelplay
