@@ -29,6 +29,9 @@ constexpr int kScreenViewHeight = 2 * kScreenHeight;
 // Room around and between the controls, in dialog units.
 constexpr int kMarginUnits = 10;
 constexpr int kSpacingUnits = 4;
+// The file row and the buttons are as tall as in the other dialogs.
+constexpr int kFileRowHeightUnits = 22;
+constexpr int kButtonHeightUnits = 24;
 constexpr int kButtonWidthUnits = 50;
 constexpr int kBrowseWidthUnits = 40;
 
@@ -94,7 +97,8 @@ void PlayerWindow::BuildControls() {
   browse_ = new QPushButton(QStringLiteral("参照"), this);
   browse_->setObjectName(QStringLiteral("browse"));
   browse_->setAutoDefault(false);
-  browse_->setFixedWidth(shell::HorizontalPixels(kBrowseWidthUnits, base));
+  browse_->setFixedSize(shell::HorizontalPixels(kBrowseWidthUnits, base), shell::VerticalPixels(kFileRowHeightUnits, base));
+  field_->setFixedHeight(shell::VerticalPixels(kFileRowHeightUnits, base));
   field_row->addWidget(field_, 1);
   field_row->addWidget(browse_);
   column->addLayout(field_row);
@@ -113,7 +117,7 @@ void PlayerWindow::BuildControls() {
   play_ = new QPushButton(Text(kPlayText), this);
   play_->setObjectName(QStringLiteral("play"));
   play_->setAutoDefault(false);
-  play_->setFixedWidth(shell::HorizontalPixels(kButtonWidthUnits, base));
+  play_->setFixedSize(shell::HorizontalPixels(kButtonWidthUnits, base), shell::VerticalPixels(kButtonHeightUnits, base));
   frame_text_ = new QLabel(this);
   wait_text_ = new QLabel(this);
   kept_text_ = new QLabel(this);
@@ -121,7 +125,7 @@ void PlayerWindow::BuildControls() {
   exit_ = new QPushButton(QStringLiteral("終了"), this);
   exit_->setObjectName(QStringLiteral("exit"));
   exit_->setAutoDefault(false);
-  exit_->setFixedWidth(shell::HorizontalPixels(kButtonWidthUnits, base));
+  exit_->setFixedSize(shell::HorizontalPixels(kButtonWidthUnits, base), shell::VerticalPixels(kButtonHeightUnits, base));
   info_row->addWidget(play_);
   info_row->addSpacing(margin);
   for (QLabel* label : {frame_text_, wait_text_, kept_text_}) {
