@@ -1,0 +1,434 @@
+#include "reelmake/clip_reader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "reelmake/clip_time.h"
+#include "shell/progress.h"
+
+namespace reelmake {
+namespace {
+
+constexpr int kBmpHeaderBytes = 54;
+constexpr int kBmpInfoBytes = 40;
+constexpr int kBytesPerPixel = 3;
+constexpr int kPixelsPerMetre = 2835;  // 72 dots an inch
+constexpr int kSoundChunk = 4096;      // output samples converted at a time
+constexpr AVRational kMicroseconds = {1, static_cast<int>(kMicrosecondsPerSecond)};
+
+std::string AvText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+// An open input file with the decoder of one of its streams.
+struct ClipInput {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* decoder = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int stream = -1;
+
+  ~ClipInput() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+  }
+
+  const AVStream* Stream() const { return format->streams[stream]; }
+
+  // Opens the file and reads its stream information.
+  std::string Open(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(std::filesystem::path(path), error);
+    if (error) {
+      return path + (std::filesystem::exists(std::filesystem::path(path)) ? ": cannot be read (" : ": not found (") +
+             error.message() + ")";
+    }
+    if (std::filesystem::is_directory(std::filesystem::path(path))) return path + ": is a folder, not a video file";
+    if (size == 0) return path + ": the file is empty";
+    av_log_set_level(AV_LOG_QUIET);  // the libraries' own complaints are not this program's output
+    int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    if (status < 0) return path + ": not a video file, or a damaged one (" + AvText(status) + ")";
+    status = avformat_find_stream_info(format, nullptr);
+    if (status < 0) return path + ": damaged, its streams cannot be read (" + AvText(status) + ")";
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (packet == nullptr || frame == nullptr) return path + ": no memory for reading";
+    return {};
+  }
+
+  // Opens the decoder of stream `index`.
+  std::string OpenDecoder(const std::string& path, int index, const char* kind) {
+    stream = index;
+    const AVCodecParameters* parameters = format->streams[index]->codecpar;
+    if (parameters->codec_id == AV_CODEC_ID_NONE) return path + ": damaged, its " + kind + " stream cannot be read";
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
+    const std::string name = descriptor != nullptr ? descriptor->name : "unknown";
+    if (codec == nullptr) return path + ": no decoder for its " + kind + " (" + name + ")";
+    decoder = avcodec_alloc_context3(codec);
+    if (decoder == nullptr || avcodec_parameters_to_context(decoder, parameters) < 0) {
+      return path + ": no memory for the " + kind + " decoder";
+    }
+    // Threads over the slices of a frame only: frame threads in these
+    // versions of libavcodec can abort the program on a damaged stream.
+    decoder->thread_count = 0;
+    decoder->thread_type = FF_THREAD_SLICE;
+    decoder->pkt_timebase = format->streams[index]->time_base;
+    // A damaged stream is an error, not a picture patched over.
+    decoder->err_recognition |= AV_EF_EXPLODE;
+    const int status = avcodec_open2(decoder, codec, nullptr);
+    if (status < 0) return path + ": cannot decode its " + kind + " (" + name + ": " + AvText(status) + ")";
+    return {};
+  }
+
+  // The first stream of a kind, -1 when there is none.
+  int FirstStream(AVMediaType type) const {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+      const AVStream* candidate = format->streams[i];
+      if (candidate->codecpar->codec_type != type) continue;
+      if (candidate->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;  // a cover picture, not video
+      return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // Moves to a little before clip time `at` (microseconds); stays at the
+  // start when the file cannot seek.
+  void SeekBefore(int64_t at) {
+    if (at <= 0) return;
+    if (avformat_seek_file(format, -1, INT64_MIN, at, at, 0) >= 0) avcodec_flush_buffers(decoder);
+  }
+
+  // A frame's presentation time in microseconds, or AV_NOPTS_VALUE.
+  int64_t FrameTime(const AVFrame* decoded) const {
+    const int64_t stamp = decoded->best_effort_timestamp;
+    if (stamp == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
+    return av_rescale_q(stamp, Stream()->time_base, kMicroseconds);
+  }
+  int64_t PacketTime(const AVPacket* read) const {
+    const int64_t stamp = read->pts != AV_NOPTS_VALUE ? read->pts : read->dts;
+    if (stamp == AV_NOPTS_VALUE) return 0;
+    return av_rescale_q(stamp, Stream()->time_base, kMicroseconds);
+  }
+
+  // Reads packets of the stream and decodes them, calling take for every
+  // decoded frame (a non-empty text stops with it), and flushes the decoder
+  // at the end. `kind` names the stream in messages. take returning "\1"
+  // ends the reading early without a message.
+  std::string Decode(const std::string& path, const char* kind, const std::function<std::string(AVFrame*)>& take) {
+    int64_t last_time = 0;
+    auto drain = [&]() -> std::string {
+      for (;;) {
+        const int status = avcodec_receive_frame(decoder, frame);
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return {};
+        if (status < 0) return Damaged(path, kind, last_time, status);
+        if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) {
+          return Damaged(path, kind, last_time, AVERROR_INVALIDDATA);
+        }
+        std::string message = take(frame);
+        av_frame_unref(frame);
+        if (!message.empty()) return message;
+      }
+    };
+    for (;;) {
+      const int read = av_read_frame(format, packet);
+      if (read == AVERROR_EOF) break;
+      if (read < 0) return Damaged(path, kind, last_time, read);
+      if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_CORRUPT)) {
+        av_packet_unref(packet);
+        return Damaged(path, kind, last_time, AVERROR_INVALIDDATA);
+      }
+      if (packet->stream_index == stream) {
+        last_time = PacketTime(packet);
+        const int sent = avcodec_send_packet(decoder, packet);
+        av_packet_unref(packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) return Damaged(path, kind, last_time, sent);
+        std::string message = drain();
+        if (!message.empty()) return message;
+      } else {
+        av_packet_unref(packet);
+      }
+    }
+    avcodec_send_packet(decoder, nullptr);
+    return drain();
+  }
+
+  std::string Damaged(const std::string& path, const char* kind, int64_t time, int status) const {
+    const int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+    return path + ": damaged " + kind + " near " + ClipTimeText(time - start) + " (" + AvText(status) + ")";
+  }
+};
+
+constexpr const char* kEndEarly = "\1";
+
+// How long a decoded frame lasts, in its stream's time base (0: not said).
+int64_t FrameDuration(const AVFrame* frame) {
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+  return frame->duration;
+#else
+  return frame->pkt_duration;
+#endif
+}
+
+// The bytes of a 24-bit bottom-up BMP file of width × height, pixels unset.
+std::vector<uint8_t> BlankBmp(int width, int height) {
+  const int row = kBytesPerPixel * width;  // width is a multiple of 4: no padding
+  std::vector<uint8_t> bmp(static_cast<size_t>(kBmpHeaderBytes) + static_cast<size_t>(row) * height);
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, kBmpHeaderBytes);
+  put32(14, kBmpInfoBytes);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1;                                // planes
+  bmp[28] = 8 * kBytesPerPixel;               // bits per pixel
+  put32(34, static_cast<uint32_t>(row * height));
+  put32(38, kPixelsPerMetre);
+  put32(42, kPixelsPerMetre);
+  return bmp;
+}
+
+// Scales decoded frames into the BMP picture: area averaging when shrinking
+// both ways, Lanczos when any side grows; the frame's own colour matrix and
+// range are honoured.
+class PictureScaler {
+ public:
+  explicit PictureScaler(const PictureGeometry& geometry)
+      : geometry_(geometry), bmp_(BlankBmp(geometry.width, geometry.height)) {}
+  ~PictureScaler() { sws_freeContext(context_); }
+
+  const std::vector<uint8_t>& bmp() const { return bmp_; }
+
+  std::string Scale(AVFrame* frame) {
+    // Cut to the part of the frame shown; a frame that has become smaller
+    // than that part mid-stream is shown whole.
+    const int right = frame->width - geometry_.crop_left - geometry_.crop_width;
+    const int bottom = frame->height - geometry_.crop_top - geometry_.crop_height;
+    const bool cut = geometry_.crop_left > 0 || geometry_.crop_top > 0 || right > 0 || bottom > 0;
+    if (cut && right >= 0 && bottom >= 0) {
+      frame->crop_left = static_cast<size_t>(geometry_.crop_left);
+      frame->crop_top = static_cast<size_t>(geometry_.crop_top);
+      frame->crop_right = static_cast<size_t>(right);
+      frame->crop_bottom = static_cast<size_t>(bottom);
+      if (av_frame_apply_cropping(frame, AV_FRAME_CROP_UNALIGNED) < 0) return "the video's frame cannot be cut to the picture's shape";
+    }
+    const bool shrinking = frame->width >= geometry_.width && frame->height >= geometry_.height;
+    const int flags = (shrinking ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+    context_ = sws_getCachedContext(context_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                    geometry_.width, geometry_.height, AV_PIX_FMT_BGR24, flags, nullptr, nullptr,
+                                    nullptr);
+    if (context_ == nullptr) return "the video's pixel format cannot be converted";
+    const bool full_range = frame->color_range == AVCOL_RANGE_JPEG;
+    const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
+    sws_setColorspaceDetails(context_, sws_getCoefficients(space), full_range ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    // Bottom-up rows: start at the last row and step backwards.
+    const int row = kBytesPerPixel * geometry_.width;
+    uint8_t* planes[1] = {bmp_.data() + kBmpHeaderBytes + static_cast<size_t>(row) * (geometry_.height - 1)};
+    const int strides[1] = {-row};
+    const int rows = sws_scale(context_, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    if (rows <= 0) return "the video's frame could not be scaled";
+    return {};
+  }
+
+ private:
+  PictureGeometry geometry_;
+  std::vector<uint8_t> bmp_;
+  SwsContext* context_ = nullptr;
+};
+
+}  // namespace
+
+std::string ProbeClip(const std::string& path, ClipFacts& facts) {
+  facts = ClipFacts{};
+  ClipInput input;
+  std::string message = input.Open(path);
+  if (!message.empty()) return message;
+  const int video = input.FirstStream(AVMEDIA_TYPE_VIDEO);
+  if (video < 0) return path + ": has no video stream";
+  message = input.OpenDecoder(path, video, "video");
+  if (!message.empty()) return message;
+  const AVStream* stream = input.Stream();
+  const AVCodecParameters* parameters = stream->codecpar;
+  facts.width = parameters->width;
+  facts.height = parameters->height;
+  if (facts.width <= 0 || facts.height <= 0) return path + ": its video stream has no picture size";
+  const AVRational shape = av_guess_sample_aspect_ratio(input.format, const_cast<AVStream*>(stream), nullptr);
+  if (shape.num > 0 && shape.den > 0) facts.shape = PixelShape{shape.num, shape.den};
+  facts.origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
+  if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? av_rescale_q(stream->start_time, stream->time_base, kMicroseconds)
+                                                              : facts.origin;
+    facts.length = start + av_rescale_q(stream->duration, stream->time_base, kMicroseconds) - facts.origin;
+  } else if (input.format->duration != AV_NOPTS_VALUE && input.format->duration > 0) {
+    facts.length = input.format->duration;
+  }
+  if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) facts.frames_per_second = av_q2d(stream->avg_frame_rate);
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
+  facts.video_codec = descriptor != nullptr ? descriptor->name : "unknown";
+  facts.has_sound = input.FirstStream(AVMEDIA_TYPE_AUDIO) >= 0;
+  return {};
+}
+
+std::string TakePictures(const std::string& path, const ClipFacts& facts, const PictureRequest& request,
+                         const PictureSink& sink, const ShareDone& progress, PicturesTaken& taken) {
+  taken = PicturesTaken{};
+  ClipInput input;
+  std::string message = input.Open(path);
+  if (!message.empty()) return message;
+  const int video = input.FirstStream(AVMEDIA_TYPE_VIDEO);
+  if (video < 0) return path + ": has no video stream";
+  message = input.OpenDecoder(path, video, "video");
+  if (!message.empty()) return message;
+  input.SeekBefore(facts.origin + request.from);
+
+  const AVStream* stream = input.Stream();
+  const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+  const int64_t usual_duration = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), kMicroseconds)
+                                                              : kMicrosecondsPerSecond / kPicturesPerSecond;
+  PictureTimeline timeline(facts.origin + request.from, request.limit);
+  PictureScaler scaler(request.geometry);
+  AVFrame* held = av_frame_alloc();
+  if (held == nullptr) return path + ": no memory for reading";
+  int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE;
+
+  // The held frame's pictures, scaled once and given `count` times.
+  auto give = [&](int64_t count) -> std::string {
+    if (count <= 0) return {};
+    std::string problem = scaler.Scale(held);
+    if (!problem.empty()) return path + ": " + problem;
+    for (int64_t i = 0; i < count; ++i) {
+      problem = sink(taken.pictures, scaler.bmp());
+      if (!problem.empty()) return problem;
+      ++taken.pictures;
+    }
+    if (progress && !progress(static_cast<double>(taken.pictures) / static_cast<double>(std::max<int64_t>(request.limit, 1)))) {
+      return std::string(shell::kCancelledMessage);
+    }
+    return {};
+  };
+
+  message = input.Decode(path, "video", [&](AVFrame* frame) -> std::string {
+    ++taken.frames;
+    int64_t time = input.FrameTime(frame);
+    if (time == AV_NOPTS_VALUE) time = previous_time == AV_NOPTS_VALUE ? facts.origin : previous_time + held_duration;
+    previous_time = time;
+    std::string problem = give(timeline.FrameArrives(time));
+    if (!problem.empty()) return problem;
+    av_frame_unref(held);
+    av_frame_move_ref(held, frame);
+    held_time = time;
+    const int64_t stated = FrameDuration(held);
+    held_duration = stated > 0 ? av_rescale_q(stated, stream->time_base, kMicroseconds) : usual_duration;
+    if (timeline.full()) return kEndEarly;
+    return {};
+  });
+  if (message == kEndEarly) message.clear();
+  if (message.empty() && taken.frames == 0) message = path + ": no picture could be decoded from its video stream";
+  if (message.empty()) {
+    // The last frame stays up to the clip's end as the file states it, else
+    // for its own duration.
+    int64_t end = held_time + held_duration;
+    if (facts.length > 0 && facts.origin + facts.length > held_time) end = facts.origin + facts.length;
+    taken.end = end - facts.origin;
+    message = give(timeline.ClipEnds(end));
+  }
+  av_frame_free(&held);
+  return message;
+}
+
+std::string TakeSound(const std::string& path, int64_t from, int64_t count, const ShareDone& progress,
+                      std::vector<int16_t>& samples, bool& found) {
+  samples.assign(static_cast<size_t>(std::max<int64_t>(count, 0)), 0);
+  found = false;
+  ClipInput input;
+  std::string message = input.Open(path);
+  if (!message.empty()) return message;
+  const int sound = input.FirstStream(AVMEDIA_TYPE_AUDIO);
+  if (sound < 0) return {};
+  message = input.OpenDecoder(path, sound, "sound");
+  if (!message.empty()) return message;
+  found = true;
+  const int64_t origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
+  input.SeekBefore(origin + from);
+
+  SwrContext* resampler = nullptr;
+  AVChannelLayout mono;
+  av_channel_layout_default(&mono, 1);
+  std::vector<int16_t> converted(kSoundChunk);
+  bool placed = false;
+  int64_t position = 0;  // where the next converted sample goes
+  auto store = [&](int got) {
+    for (int i = 0; i < got; ++i, ++position) {
+      if (position >= 0 && position < count) samples[static_cast<size_t>(position)] = converted[static_cast<size_t>(i)];
+    }
+  };
+  message = input.Decode(path, "sound", [&](AVFrame* frame) -> std::string {
+    if (resampler == nullptr) {
+      AVChannelLayout in_layout;
+      if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame->ch_layout) == 0) {
+        av_channel_layout_default(&in_layout, std::max(1, frame->ch_layout.nb_channels));
+      } else if (av_channel_layout_copy(&in_layout, &frame->ch_layout) < 0) {
+        return path + ": no memory for the sound";
+      }
+      const int status = swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_S16, kSoundRate, &in_layout,
+                                             static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+      av_channel_layout_uninit(&in_layout);
+      if (status < 0 || swr_init(resampler) < 0) return path + ": its sound cannot be converted (libswresample)";
+    }
+    if (!placed) {
+      // The first sound decoded sets where the samples start against the pictures.
+      const int64_t time = input.FrameTime(frame);
+      const int64_t offset = time == AV_NOPTS_VALUE ? 0 : time - origin - from;
+      position = av_rescale_rnd(offset, kSoundRate, kMicrosecondsPerSecond, AV_ROUND_NEAR_INF);
+      placed = true;
+    }
+    const uint8_t** in = const_cast<const uint8_t**>(frame->extended_data);
+    int in_count = frame->nb_samples;
+    for (;;) {
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+      const int got = swr_convert(resampler, out, kSoundChunk, in, in_count);
+      if (got < 0) return path + ": its sound cannot be converted (" + AvText(got) + ")";
+      store(got);
+      if (got < kSoundChunk) break;
+      in = nullptr;
+      in_count = 0;
+    }
+    if (progress && !progress(static_cast<double>(std::clamp<int64_t>(position, 0, count)) / static_cast<double>(std::max<int64_t>(count, 1)))) {
+      return std::string(shell::kCancelledMessage);
+    }
+    return position >= count ? kEndEarly : std::string();
+  });
+  if (message == kEndEarly) message.clear();
+  if (message.empty() && resampler != nullptr && position < count) {
+    // What the resampler's filter still holds.
+    for (;;) {
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+      const int got = swr_convert(resampler, out, kSoundChunk, nullptr, 0);
+      if (got <= 0) break;
+      store(got);
+    }
+  }
+  swr_free(&resampler);
+  av_channel_layout_uninit(&mono);
+  return message;
+}
+
+}  // namespace reelmake

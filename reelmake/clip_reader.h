@@ -1,0 +1,67 @@
+// Reading a video file through FFmpeg's libraries: what it holds (probe),
+// its pictures at 30 a second of clip time scaled to the movie's picture
+// size (libavformat, libavcodec, libswscale), and its first sound track
+// mixed to mono at 15,700 samples a second (libswresample).
+//
+// Every failure is one message naming the file and the reason.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "reelmake/mono_wave.h"
+#include "reelmake/picture_geometry.h"
+
+namespace reelmake {
+
+struct ClipFacts {
+  int width = 0, height = 0;  // of the video's frames
+  PixelShape shape;           // the file's sample aspect ratio (1:1 when it says none)
+  int64_t origin = 0;         // clip time 0: the file's start time, microseconds
+  int64_t length = -1;        // clip time at which the video ends; -1 when the file does not say
+  double frames_per_second = 0;  // as the file states it (average), 0 when unknown
+  std::string video_codec;
+  bool has_sound = false;
+};
+
+// Opens the file and finds its video stream. Messages for a missing or empty
+// file, a file that is not a video (or too damaged to open), no video stream
+// and a video stream without a decoder.
+std::string ProbeClip(const std::string& path, ClipFacts& facts);
+
+// What to take of the clip.
+struct PictureRequest {
+  PictureGeometry geometry;
+  int64_t from = 0;   // clip time of picture 0 (the clip's start plus --start), microseconds
+  int64_t limit = 0;  // pictures wanted at most
+};
+
+// Receives picture `number` as the bytes of a 24-bit BMP file; a non-empty
+// text stops the reading with that text.
+using PictureSink = std::function<std::string(int64_t number, const std::vector<uint8_t>& bmp)>;
+// Told the share of the work done (0..1); false stops the reading with
+// "中止しました".
+using ShareDone = std::function<bool(double share)>;
+
+struct PicturesTaken {
+  int64_t pictures = 0;  // given to the sink
+  int64_t frames = 0;    // decoded
+  int64_t end = 0;       // clip time where the video ended (last frame plus its duration)
+};
+
+// Decodes the first video stream and gives each picture to the sink in
+// order. A damaged stream (the decoder or the reader reports an error) ends
+// with a message naming the file and the clip time.
+std::string TakePictures(const std::string& path, const ClipFacts& facts, const PictureRequest& request,
+                         const PictureSink& sink, const ShareDone& progress, PicturesTaken& taken);
+
+// The first sound stream from clip time `from` on, mixed to mono, at
+// 15,700 samples a second, 16-bit: exactly `count` samples, cut or padded
+// with silence. found is false (and the samples silence) when the file has
+// no sound stream.
+std::string TakeSound(const std::string& path, int64_t from, int64_t count, const ShareDone& progress,
+                      std::vector<int16_t>& samples, bool& found);
+
+}  // namespace reelmake

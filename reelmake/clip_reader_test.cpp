@@ -1,0 +1,211 @@
+#include "reelmake/clip_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "reelmake/clip_time.h"
+#include "reelmake/test_clips.h"
+#include "shell/test_folder.h"
+
+namespace reelmake {
+namespace {
+
+constexpr int64_t kSecond = kMicrosecondsPerSecond;
+constexpr int kBmpHeader = 54;
+
+struct Taken {
+  std::string message;
+  ClipFacts facts;
+  PictureGeometry geometry;
+  PicturesTaken taken;
+  std::vector<std::vector<uint8_t>> pictures;
+};
+
+Taken TakeAll(const std::string& path, int64_t from = 0, int64_t limit = 1000) {
+  Taken t;
+  t.message = ProbeClip(path, t.facts);
+  if (!t.message.empty()) return t;
+  t.message = ChoosePictureGeometry(t.facts.width, t.facts.height, t.facts.shape, Fit::kContain, 0, 0, t.geometry);
+  if (!t.message.empty()) return t;
+  PictureRequest request{t.geometry, from, limit};
+  t.message = TakePictures(
+      path, t.facts, request,
+      [&](int64_t number, const std::vector<uint8_t>& bmp) {
+        EXPECT_EQ(number, static_cast<int64_t>(t.pictures.size()));
+        t.pictures.push_back(bmp);
+        return std::string();
+      },
+      {}, t.taken);
+  return t;
+}
+
+// The frame number a grey picture shows (its centre pixel's level).
+int FrameOfPicture(const std::vector<uint8_t>& bmp, int width, int height) {
+  const size_t centre = kBmpHeader + (static_cast<size_t>(height / 2) * width + width / 2) * 3;
+  const int grey = bmp[centre + 1];
+  return static_cast<int>(std::lround((grey - samplegen::GreyOfPicture(0)) / 4.0));
+}
+
+std::string WriteClip(const shell::TestFolder& folder, const std::string& name, const samplegen::VideoClipSpec& spec) {
+  const std::string path = folder / name;
+  const std::string message = samplegen::WriteVideoClip(path, spec);
+  EXPECT_EQ(message, "");
+  return path;
+}
+
+// Every picture shows a frame presented within half a picture (and a
+// millisecond of rounding) of the picture's time; 30 pictures a second.
+void ExpectThirtyASecond(const Taken& t, const std::vector<int64_t>& times_ms, int64_t end_ms, int64_t from = 0) {
+  ASSERT_EQ(t.message, "");
+  EXPECT_NEAR(static_cast<double>(t.pictures.size()), static_cast<double>(end_ms - from / 1000) * 30 / 1000, 1.0);
+  for (size_t k = 0; k < t.pictures.size(); ++k) {
+    const int frame = FrameOfPicture(t.pictures[k], t.geometry.width, t.geometry.height);
+    ASSERT_GE(frame, 0);
+    ASSERT_LT(static_cast<size_t>(frame), times_ms.size());
+    const int64_t due = from + PictureOffset(static_cast<int64_t>(k));
+    const int64_t shown = times_ms[static_cast<size_t>(frame)] * 1000;
+    const int64_t gone = static_cast<size_t>(frame) + 1 < times_ms.size() ? times_ms[static_cast<size_t>(frame) + 1] * 1000 : end_ms * 1000;
+    EXPECT_LE(shown, due + kSecond / 60 + 1000) << "picture " << k << " shows frame " << frame;
+    EXPECT_GE(gone, due - kSecond / 60 - 1000) << "picture " << k << " shows frame " << frame;
+  }
+}
+
+TEST(TakePictures, ThirtyASecondOfClipTimeAtAnyRate) {
+  shell::TestFolder folder;
+  struct Case {
+    int num, den, frames;
+  } cases[] = {{25, 1, 50}, {30, 1, 45}, {60, 1, 54}, {24, 1, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.num) + " a second");
+    const std::vector<int64_t> times = samplegen::EvenFrameTimes(c.num, c.den, c.frames);
+    const std::string path = WriteClip(folder, "even" + std::to_string(c.num) + ".mkv", test::GreyClip(32, 18, times));
+    const Taken t = TakeAll(path);
+    ExpectThirtyASecond(t, times, static_cast<int64_t>(c.frames) * 1000 * c.den / c.num);
+    EXPECT_EQ(t.taken.frames, c.frames);
+  }
+}
+
+TEST(TakePictures, AnUnevenRateKeepsItsTiming) {
+  shell::TestFolder folder;
+  // Held frames, bursts and gaps: 40 frames over 2 seconds.
+  std::vector<int64_t> times;
+  int64_t at = 0;
+  for (int n = 0; n < 40; ++n) {
+    times.push_back(at);
+    at += n % 7 == 0 ? 160 : n % 3 == 0 ? 12 : 40;
+  }
+  samplegen::VideoClipSpec spec = test::GreyClip(32, 18, times);
+  spec.last_frame_ms = 40;
+  const Taken t = TakeAll(WriteClip(folder, "uneven.mkv", spec));
+  ExpectThirtyASecond(t, times, times.back() + 40);
+}
+
+TEST(TakePictures, FromAStartTime) {
+  shell::TestFolder folder;
+  const std::vector<int64_t> times = samplegen::EvenFrameTimes(30, 1, 45);
+  const Taken t = TakeAll(WriteClip(folder, "start.mkv", test::GreyClip(32, 18, times)), kSecond / 2);
+  ExpectThirtyASecond(t, times, 1500, kSecond / 2);
+  ASSERT_FALSE(t.pictures.empty());
+  EXPECT_EQ(FrameOfPicture(t.pictures.front(), t.geometry.width, t.geometry.height), 15);
+}
+
+TEST(TakePictures, DefaultSizesKeepTheShape) {
+  shell::TestFolder folder;
+  struct Case {
+    int width, height, pixel_width, pixel_height;
+    int picture_width, picture_height;
+  } cases[] = {
+      {64, 36, 1, 1, 256, 144},  // 16:9
+      {64, 48, 1, 1, 256, 192},  // 4:3
+      {48, 36, 4, 3, 256, 144},  // 4:3 frame of wide pixels shown as 16:9
+  };
+  for (const Case& c : cases) {
+    samplegen::VideoClipSpec spec = test::OrdinaryClip(c.width, c.height, 3, 0);
+    spec.pixel_width = c.pixel_width;
+    spec.pixel_height = c.pixel_height;
+    const Taken t = TakeAll(WriteClip(folder, "shape.mp4", spec));
+    ASSERT_EQ(t.message, "");
+    EXPECT_EQ(t.geometry.width, c.picture_width) << c.width << "x" << c.height;
+    EXPECT_EQ(t.geometry.height, c.picture_height) << c.width << "x" << c.height;
+    ASSERT_FALSE(t.pictures.empty());
+    const std::vector<uint8_t>& bmp = t.pictures.front();
+    ASSERT_EQ(bmp.size(), static_cast<size_t>(kBmpHeader + 3 * c.picture_width * c.picture_height));
+    EXPECT_EQ(bmp[18] | bmp[19] << 8, c.picture_width);
+    EXPECT_EQ(bmp[22] | bmp[23] << 8, c.picture_height);
+    EXPECT_EQ(bmp[28], 24);
+  }
+}
+
+TEST(TakePictures, StopsWhenAskedTo) {
+  shell::TestFolder folder;
+  const std::string path = WriteClip(folder, "stop.mkv", test::GreyClip(32, 18, samplegen::EvenFrameTimes(30, 1, 30)));
+  ClipFacts facts;
+  ASSERT_EQ(ProbeClip(path, facts), "");
+  PicturesTaken taken;
+  const PictureRequest request{PictureGeometry{32, 18, 0, 0, 32, 18}, 0, 100};
+  const std::string message =
+      TakePictures(path, facts, request, [](int64_t, const std::vector<uint8_t>&) { return std::string(); },
+                   [](double share) { return share < 0.1; }, taken);
+  EXPECT_EQ(message, "中止しました");
+  EXPECT_LT(taken.pictures, 30);
+}
+
+TEST(ProbeClip, BadFilesGetOneMessageNamingThem) {
+  shell::TestFolder folder;
+  folder.Write("empty.mp4", {});
+  folder.Write("text.mp4", std::vector<uint8_t>(500, 'x'));
+  const std::vector<uint8_t> wave = MonoWave(std::vector<int16_t>(1000, 0), kSoundRate);
+  folder.Write("sound.wav", wave);
+  std::vector<uint8_t> clip;
+  {
+    const std::string path = WriteClip(folder, "whole.mp4", test::OrdinaryClip(32, 18, 10, 0));
+    clip = folder.Read("whole.mp4");
+  }
+  folder.Write("half.mp4", std::vector<uint8_t>(clip.begin(), clip.begin() + static_cast<long>(clip.size() / 2)));
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing.mp4", "not found"},
+      {"empty.mp4", "empty"},
+      {"text.mp4", "not a video file"},
+      {"sound.wav", "no video stream"},
+      {"half.mp4", "damaged"},
+  };
+  for (const Case& c : cases) {
+    ClipFacts facts;
+    const std::string message = ProbeClip(folder / c.name, facts);
+    EXPECT_EQ(message.rfind(folder / c.name, 0), 0u) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
+}
+
+TEST(TakeSound, MonoAtTheMovieRateAndExactlyAsLong) {
+  shell::TestFolder folder;
+  const std::string with = WriteClip(folder, "with.mkv", test::OrdinaryClip(32, 18, 30, 1000));
+  std::vector<int16_t> samples;
+  bool found = false;
+  ASSERT_EQ(TakeSound(with, 0, 12345, {}, samples, found), "");
+  EXPECT_TRUE(found);
+  ASSERT_EQ(samples.size(), 12345u);
+  // The sweep is there, at the level written (0.4 of full scale, with its beat).
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_GT(peak, 8000);
+  EXPECT_LT(peak, 16000);
+  // Longer than the sound track: silence after it.
+  ASSERT_EQ(TakeSound(with, 0, 2 * kSoundRate, {}, samples, found), "");
+  ASSERT_EQ(samples.size(), 2u * kSoundRate);
+  for (size_t i = kSoundRate + kSoundRate / 10; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+
+  const std::string without = WriteClip(folder, "without.mkv", test::OrdinaryClip(32, 18, 30, 0));
+  ASSERT_EQ(TakeSound(without, 0, 15700, {}, samples, found), "");
+  EXPECT_FALSE(found);
+  ASSERT_EQ(samples.size(), 15700u);
+  for (int16_t s : samples) ASSERT_EQ(s, 0);
+}
+
+}  // namespace
+}  // namespace reelmake

@@ -1,0 +1,378 @@
+#include "reelmake/make_run.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "bankcut/split_run.h"
+#include "picbake/conversion_run.h"
+#include "reelmake/clip_reader.h"
+#include "reelmake/clip_time.h"
+#include "reelmake/mono_wave.h"
+#include "reelmake/stage_meter.h"
+#include "reelpack/build_run.h"
+#include "reelpack/movie_format.h"
+#include "reelplay/movie_files.h"
+#include "reelplay/movie_playback.h"
+#include "reelplay/movie_report.h"
+#include "shell/progress.h"
+#include "shell/stop_signals.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+#include "shell/work_memory.h"
+#include "tonecast/sound_run.h"
+
+namespace reelmake {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stages and their shares of the work, as measured on a 10-second clip.
+constexpr Stage kPicturesStage{"pictures", 0.20};
+constexpr Stage kScreensStage{"screens", 0.40};
+constexpr Stage kMovieStage{"movie", 0.30};
+constexpr Stage kSoundStage{"sound", 0.05};
+constexpr Stage kPiecesStage{"pieces", 0.05};
+constexpr int kStageCount = 5;
+constexpr std::string_view kTemporaryPrefix = ".reelmake-";
+constexpr std::string_view kEarlierPrefix = "earlier-";
+constexpr size_t kMostRunsListed = 12;
+
+fs::path PathOf(const std::string& text) { return fs::path(text); }
+std::string TextOf(const fs::path& path) { return path.string(); }
+
+std::string Joined(const std::string& folder, std::string_view name) {
+  return TextOf(PathOf(folder) / std::string(name));
+}
+
+std::string WithCommas(int64_t value) {
+  std::string digits = std::to_string(value);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  return digits;
+}
+
+// The part of the clip taken: from (after the clip's start) and how many
+// pictures at most. Refuses a start beyond the end and a clip too long for
+// one movie before any work.
+std::string ChoosePart(const MakeSettings& settings, const ClipFacts& facts, int64_t& limit) {
+  if (facts.length >= 0 && settings.start >= facts.length) {
+    return settings.video + ": --start " + ClipTimeText(settings.start) + " is at or beyond the end of the clip (" +
+           ClipTimeText(facts.length) + ")";
+  }
+  int64_t length = facts.length >= 0 ? facts.length - settings.start : -1;
+  if (settings.duration >= 0) length = length >= 0 ? std::min(length, settings.duration) : settings.duration;
+  if (length >= 0 && PicturesIn(length) > kMostPictures) {
+    return settings.video + ": the part to convert is " + ClipTimeText(length) + " long, " +
+           WithCommas(PicturesIn(length)) + " pictures at 30 a second; a movie holds at most " +
+           WithCommas(kMostPictures) + " (" + ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond) +
+           "). Choose a part with --start and --duration, e.g. --start 0 --duration 4:00";
+  }
+  // Without a known length the count is watched while decoding: one more than
+  // the most is the sign of too long a clip.
+  limit = length >= 0 ? PicturesIn(length) : kMostPictures + 1;
+  if (limit == 0) return settings.video + ": the part to convert is empty (--duration 0)";
+  return {};
+}
+
+// The video must not lie in a folder the run replaces.
+std::string CheckVideoOutsideResults(const MakeSettings& settings) {
+  std::error_code error;
+  const fs::path video = fs::weakly_canonical(PathOf(settings.video), error);
+  if (error) return {};
+  for (std::string_view name : {kPicturesFolder, kScreensFolder, kMovieFolder}) {
+    const fs::path folder = fs::weakly_canonical(PathOf(settings.output_folder) / std::string(name), error);
+    if (error) continue;
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), video.begin(), video.end());
+    if (end == folder.end()) {
+      return settings.video + ": lies in " + TextOf(folder) + ", which this run replaces; move it or choose another --output-dir";
+    }
+  }
+  return {};
+}
+
+// A new hidden folder inside the output folder, made for this run only.
+std::string MakeWorkFolder(const std::string& output_folder, std::string& work) {
+  std::error_code error;
+  fs::create_directories(PathOf(output_folder), error);
+  if (error || !fs::is_directory(PathOf(output_folder))) {
+    return output_folder + ": cannot make the output folder (" + (error ? error.message() : "not a folder") + ")";
+  }
+  std::string pattern = Joined(output_folder, std::string(kTemporaryPrefix) + "XXXXXX");
+  if (mkdtemp(pattern.data()) == nullptr) {
+    return output_folder + ": cannot write in the output folder (" + std::error_code(errno, std::generic_category()).message() + ")";
+  }
+  work = pattern;
+  for (std::string_view name : {kPicturesFolder, kScreensFolder, kMovieFolder}) {
+    fs::create_directory(PathOf(Joined(work, name)), error);
+    if (error) return output_folder + ": cannot write in the output folder (" + error.message() + ")";
+  }
+  return {};
+}
+
+// Puts the finished folders in place of the earlier ones: each earlier one
+// is moved aside into the work folder first (removed with it), and put back
+// should a later move fail. Stop requests wait until all are in place.
+std::string MoveIntoPlace(const std::string& work, const std::string& output_folder, const std::vector<std::string_view>& names) {
+  shell::StopSignalsHeld held;
+  std::vector<std::string_view> moved;
+  std::error_code error;
+  for (std::string_view name : names) {
+    const fs::path target = PathOf(Joined(output_folder, name));
+    const fs::path aside = PathOf(Joined(work, std::string(kEarlierPrefix) + std::string(name)));
+    if (fs::exists(fs::symlink_status(target))) fs::rename(target, aside, error);
+    if (!error) fs::rename(PathOf(Joined(work, name)), target, error);
+    if (error) {
+      const std::string message = TextOf(target) + ": cannot put the result in place (" + error.message() + ")";
+      for (std::string_view back : moved) {
+        std::error_code ignored;
+        const fs::path earlier = PathOf(Joined(work, std::string(kEarlierPrefix) + std::string(back)));
+        const fs::path placed = PathOf(Joined(output_folder, back));
+        fs::rename(placed, PathOf(Joined(work, back)), ignored);
+        if (fs::exists(fs::symlink_status(earlier))) fs::rename(earlier, placed, ignored);
+      }
+      if (fs::exists(fs::symlink_status(aside))) fs::rename(aside, target, error);
+      return message;
+    }
+    moved.push_back(name);
+  }
+  return {};
+}
+
+// How one program's run inside this one went: "" when it succeeded, else its
+// message with the stage's name; cancelled is set for a stop.
+std::string StageResult(std::string_view stage, shell::RunOutcome outcome, const StagePort& port, bool& cancelled) {
+  if (outcome == shell::RunOutcome::kSucceeded) return {};
+  if (outcome == shell::RunOutcome::kCancelled) {
+    cancelled = true;
+    return std::string(shell::kCancelledMessage);
+  }
+  return std::string(stage) + ": " + (port.message().empty() ? "failed" : port.message());
+}
+
+struct Made {
+  ClipFacts facts;
+  PictureGeometry geometry;
+  PicturesTaken taken;
+  bool sound_found = false;
+  int64_t sound_samples = 0;
+  std::string movie_summary;  // from playing the movie back
+};
+
+// The kept frames and their pace, read back from the finished movie with
+// the player's decoder; a movie that does not decode is a failure.
+std::string DescribeMovie(const std::string& movie_folder, Made& made) {
+  reelplay::MovieLocation location;
+  std::string message = reelplay::LocateMovie(movie_folder, location);
+  reelplay::MovieFiles files;
+  if (message.empty()) message = reelplay::LoadMovieFiles(location, files);
+  reelplay::PlayedMovie movie;
+  if (message.empty()) message = reelplay::PlayMovie(files, movie, {});
+  if (!message.empty()) return "the movie does not play back: " + message;
+  std::vector<int64_t> slow;
+  for (const reelplay::SecondOfPlay& second : reelplay::FramesShownPerSecond(movie)) {
+    if (second.Judged() && second.Rate() < reelplay::kLowFrameRate) slow.push_back(second.second);
+  }
+  const int64_t kept = static_cast<int64_t>(movie.frames.size());
+  std::string text = "frames kept   " + WithCommas(kept) + " of " + WithCommas(made.taken.pictures);
+  text += slow.empty() ? ", at least 15 shown every second\n"
+                       : "; below 15 a second in second " + reelplay::NumberRuns(slow, kMostRunsListed) + "\n";
+  const int64_t stream = static_cast<int64_t>(files.movie.bytes.size());
+  char share[32];
+  std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(stream) / reelpack::kStreamRangeBytes);
+  text += "stream        " + WithCommas(stream) + " bytes of at most " + WithCommas(reelpack::kStreamRangeBytes) + " (" +
+          share + " %)\n";
+  const auto pieces = [](const reelplay::StreamFiles& stream_files, std::string_view stem) {
+    const size_t count = stream_files.paths.size();
+    if (!stream_files.from_pieces || count == 0) return std::string("none");
+    std::string first = std::string(stem) + "00.BIN";
+    if (count == 1) return first;
+    char last[24];
+    std::snprintf(last, sizeof last, "%02zu", count - 1);
+    return std::to_string(count) + " (" + first + " to " + std::string(stem) + last + ".BIN)";
+  };
+  text += "pieces        movie " + pieces(files.movie, "mov") + ", sound " + pieces(files.sound, "wav") + "\n";
+  made.movie_summary = text;
+  return {};
+}
+
+std::string Summary(const MakeSettings& settings, const Made& made) {
+  const PictureGeometry& g = made.geometry;
+  const std::string size = std::to_string(g.width) + " x " + std::to_string(g.height);
+  std::string fit = settings.fit == Fit::kCover ? "cover" : settings.fit == Fit::kStretch ? "stretch"
+                    : settings.fit == Fit::kForced ? "--size" : "contain";
+  std::string text = "clip          " + settings.video + ": " + std::to_string(made.facts.width) + " x " +
+                     std::to_string(made.facts.height) + " " + made.facts.video_codec + "\n";
+  text += "picture size  " + size + " (" + fit + "), window " + size + "\n";
+  const int64_t seconds_end = settings.start + PictureOffset(made.taken.pictures);
+  text += "pictures      " + WithCommas(made.taken.pictures) + " at 30 a second, clip time " + ClipTimeText(settings.start) +
+          " to " + ClipTimeText(seconds_end) + " (" + WithCommas(made.taken.frames) + " frames decoded)\n";
+  text += made.movie_summary;
+  text += made.sound_found ? "sound         the clip's first sound track, mono, 15,700 a second, "
+                           : "sound         the clip has no sound: silence of ";
+  text += ClipTimeText(made.sound_samples * kMicrosecondsPerSecond / kSoundRate) + "\n";
+  const std::string movie = Joined(settings.output_folder, kMovieFolder);
+  text += "pieces are in " + movie + " (screens in " + Joined(settings.output_folder, kScreensFolder) +
+          (settings.keep_pictures ? ", pictures in " + Joined(settings.output_folder, kPicturesFolder) : std::string()) + ")\n";
+  if (!settings.reelplay_command.empty()) text += "to watch them: " + settings.reelplay_command + " " + movie + "\n";
+  return text;
+}
+
+// The run after the checks, inside the work folder.
+std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::string& work, int64_t limit, Made& made,
+                    bool& cancelled) {
+  StageMeter meter(tool.port);
+  StagePort stage_port(meter);
+  auto share_done = [&](double share) { return meter.Show(share); };
+  const std::string pictures = Joined(work, kPicturesFolder);
+  const std::string screens = Joined(work, kScreensFolder);
+  const std::string movie = Joined(work, kMovieFolder);
+
+  // Pictures.
+  meter.Begin(kPicturesStage, 1, kStageCount);
+  PictureRequest request{made.geometry, settings.start, limit};
+  auto save_picture = [&](int64_t number, const std::vector<uint8_t>& bmp) -> std::string {
+    if (number >= kMostPictures) return "too long";  // only when the file did not tell its length
+    const std::string path = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(static_cast<int>(number)) + ".bmp");
+    const std::string problem = shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()));
+    return problem.empty() || problem == shell::kCancelledMessage ? problem : path + ": " + problem;
+  };
+  std::string message = TakePictures(settings.video, made.facts, request, save_picture, share_done, made.taken);
+  if (message == "too long") {
+    return settings.video + ": longer than a movie can hold (" + WithCommas(kMostPictures) +
+           " pictures, " + ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond) +
+           "); choose a part with --start and --duration";
+  }
+  if (message == shell::kCancelledMessage) cancelled = true;
+  if (!message.empty()) return message;
+  if (made.taken.pictures == 0) return settings.video + ": no picture lies in the part chosen";
+  meter.End();
+  const int32_t last = static_cast<int32_t>(made.taken.pictures - 1);
+
+  // Screens.
+  meter.Begin(kScreensStage, 2, kStageCount);
+  {
+    picbake::ConversionSettings conversion;
+    conversion.source_name = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(0) + ".bmp");
+    conversion.end = last;
+    conversion.intermediate = settings.intermediate;
+    conversion.colour_mode = settings.colour_mode;
+    conversion.scene_limit = settings.scene_limit;
+    conversion.output_folder = screens;
+    shell::Tool inner("picbake", shell::kFrameProgramWorkSlots, stage_port);
+    stage_port.Bind(inner);
+    message = StageResult("screens (picbake)", picbake::RunConversion(conversion, inner), stage_port, cancelled);
+    if (!message.empty()) return message;
+  }
+  meter.End();
+
+  // Movie.
+  meter.Begin(kMovieStage, 3, kStageCount);
+  {
+    reelpack::MovieSettings build;
+    build.file_field = Joined(screens, shell::FrameNumberText(0) + ".S05");
+    build.end_number = last;
+    build.window_width = made.geometry.width;
+    build.window_height = made.geometry.height;
+    build.optimisation_level = settings.level;
+    build.output_folder = movie;
+    shell::Tool inner(reelpack::kProgramName, reelpack::kWorkSlots, stage_port);
+    stage_port.Bind(inner);
+    message = StageResult("movie (reelpack)", reelpack::RunMovieBuild(build, inner), stage_port, cancelled);
+    if (!message.empty()) return message;
+  }
+  meter.End();
+
+  // Sound.
+  meter.Begin(kSoundStage, 4, kStageCount);
+  {
+    std::vector<int16_t> samples;
+    made.sound_samples = SoundSamplesFor(made.taken.pictures);
+    message = TakeSound(settings.video, settings.start, made.sound_samples,
+                        [&](double share) { return meter.Show(share / 2); }, samples, made.sound_found);
+    if (message == shell::kCancelledMessage) cancelled = true;
+    if (!message.empty()) return message;
+    const std::vector<uint8_t> wave = MonoWave(samples, kSoundRate);
+    const std::string wave_path = Joined(movie, kSoundName);
+    message = shell::SaveWholeFile(wave_path, wave.data(), static_cast<int32_t>(wave.size()));
+    if (message == shell::kCancelledMessage) cancelled = true;
+    if (!message.empty()) return cancelled ? message : wave_path + ": " + message;
+    shell::Tool inner("tonecast", shell::kSmallProgramWorkSlots, stage_port);
+    stage_port.Bind(inner);
+    message = StageResult("sound (tonecast)", tonecast::RunSoundConversion(wave_path, inner), stage_port, cancelled);
+    if (!message.empty()) return message;
+  }
+  meter.End();
+
+  // Pieces.
+  meter.Begin(kPiecesStage, 5, kStageCount);
+  {
+    shell::Tool inner("bankcut", shell::kSmallProgramWorkSlots, stage_port);
+    stage_port.Bind(inner);
+    message = StageResult("pieces (bankcut)", bankcut::RunSplit(Joined(movie, reelpack::kStreamFileName), inner),
+                          stage_port, cancelled);
+    if (!message.empty()) return message;
+  }
+  meter.End();
+  if (!meter.Show(1)) {
+    cancelled = true;
+    return std::string(shell::kCancelledMessage);
+  }
+  return DescribeMovie(movie, made);
+}
+
+}  // namespace
+
+shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary) {
+  summary.clear();
+  auto refuse = [&](const std::string& message) {
+    tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
+    return shell::RunOutcome::kRefused;
+  };
+  Made made;
+  std::string message = ProbeClip(settings.video, made.facts);
+  if (!message.empty()) return refuse(message);
+  message = ChoosePictureGeometry(made.facts.width, made.facts.height, made.facts.shape, settings.fit,
+                                  settings.forced_width, settings.forced_height, made.geometry);
+  if (!message.empty()) return refuse(settings.video + ": " + message);
+  int64_t limit = 0;
+  message = ChoosePart(settings, made.facts, limit);
+  if (message.empty()) message = CheckVideoOutsideResults(settings);
+  if (!message.empty()) return refuse(message);
+  std::string work;
+  message = MakeWorkFolder(settings.output_folder, work);
+  if (!message.empty()) {
+    if (!work.empty()) fs::remove_all(PathOf(work));
+    return refuse(message);
+  }
+
+  shell::StartProgress(tool);
+  tool.progress.cancel_requested = 0;
+  bool cancelled = false;
+  message = MakeAll(settings, tool, work, limit, made, cancelled);
+  if (message.empty()) {
+    std::vector<std::string_view> names = {kScreensFolder, kMovieFolder};
+    if (settings.keep_pictures) names.push_back(kPicturesFolder);
+    message = MoveIntoPlace(work, settings.output_folder, names);
+  }
+  std::error_code ignored;
+  fs::remove_all(PathOf(work), ignored);
+  if (cancelled) {
+    shell::EndCancelledRun(tool);
+    return shell::RunOutcome::kCancelled;
+  }
+  shell::FinishProgress(tool);
+  tool.progress.job_busy = 0;
+  if (!message.empty()) {
+    tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
+    return shell::RunOutcome::kFailed;
+  }
+  summary = Summary(settings, made);
+  tool.port.ShowMessage("終了しました", shell::MessageIcon::kNone);
+  return shell::RunOutcome::kSucceeded;
+}
+
+}  // namespace reelmake

@@ -1,0 +1,68 @@
+// The reelmake run: a video file in, the movie's pieces out, in one go.
+//
+// Stages, each inside one progress bar:
+//   pictures  the clip's first video stream at 30 pictures a second of clip
+//             time, scaled to the picture size, as the 24-bit BMP series
+//             pictures/frame0000.bmp ...
+//   screens   picbake's conversion of that series into screens/ (0000.S05 ...,
+//             TES_0000.bmp ...)
+//   movie     reelpack's build with the window equal to the picture size into
+//             movie/ (mov.bin, IDX00.DAT)
+//   sound     the first sound stream, mono at 15,700 samples a second, 16-bit,
+//             as long as the pictures (silence when the clip has none), as
+//             movie/sound.wav, and tonecast's conversion into movie/wav.bin
+//   pieces    bankcut's split in movie/ (mov00.BIN ..., wav00.BIN ..., IDX00.DAT
+//             completed)
+//
+// Everything is made in a hidden temporary folder inside the output folder;
+// only when every stage has succeeded are screens/ and movie/ (and pictures/
+// with keep_pictures) put in place of the earlier ones, so an earlier result
+// stays whole until the new one is complete, and a failure or a stop leaves
+// nothing half made. The limits (the picture count above all) are checked
+// before any work.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "picbake/palette.h"
+#include "reelmake/picture_geometry.h"
+#include "shell/port.h"
+
+namespace reelmake {
+
+inline constexpr std::string_view kProgramName = "reelmake";
+
+// Pictures a movie can hold: picbake numbers its screens up to 7999 and
+// reelpack builds at most 8,000 frames.
+inline constexpr int64_t kMostPictures = 8000;
+
+inline constexpr std::string_view kPicturesFolder = "pictures";
+inline constexpr std::string_view kScreensFolder = "screens";
+inline constexpr std::string_view kMovieFolder = "movie";
+inline constexpr std::string_view kPictureBase = "frame";
+inline constexpr std::string_view kSoundName = "sound.wav";
+
+struct MakeSettings {
+  std::string video;
+  std::string output_folder = ".";
+  Fit fit = Fit::kContain;
+  int forced_width = 0, forced_height = 0;  // with Fit::kForced
+  int64_t start = 0;      // microseconds of clip time skipped
+  int64_t duration = -1;  // microseconds taken at most; -1: up to the end
+  // picbake's and reelpack's settings, with their defaults.
+  int level = 3;
+  picbake::ColourMode colour_mode = picbake::ColourMode::kA;
+  int scene_limit = 1;
+  bool intermediate = true;
+  bool keep_pictures = false;
+  // How to watch the result, for the summary ("" when reelplay is not there).
+  std::string reelplay_command;
+};
+
+// Runs over the settings; shows the run's one message through tool.port.
+// summary receives the summary of a finished run.
+shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary);
+
+}  // namespace reelmake

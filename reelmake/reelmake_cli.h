@@ -1,0 +1,34 @@
+// The command line of reelmake:
+//   reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]
+//            [--start TIME] [--duration TIME] [--level 1..10] [--colour A|B|C|D]
+//            [--scene 0|1|2|inf] [--intermediate on|off] [--keep-pictures] VIDEO
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reelmake/make_run.h"
+
+namespace reelmake {
+
+struct ParsedCommandLine {
+  MakeSettings settings;
+  std::string usage_error;  // "" when the arguments are usable
+};
+
+// Reads the arguments after the program name (--help is handled before).
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// How to start reelplay for the summary: its path when it is beside this
+// program (or in the build tree's reelplay/ folder), "reelplay" when it is
+// on the PATH, else "".
+std::string FindReelplay(const std::string& program_path);
+
+// Exit status: 0 made, 1 a problem with the video or the output folder (one
+// message), 2 usage error, 130 stopped with Ctrl-C (143, 129 other requests).
+int RunCommandLine(int argc, char** argv);
+
+// Started without arguments: there is no dialog yet, so say how to use it.
+int RunWithoutArguments(int argc, char** argv);
+
+}  // namespace reelmake

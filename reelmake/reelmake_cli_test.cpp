@@ -1,0 +1,84 @@
+#include "reelmake/reelmake_cli.h"
+
+#include <gtest/gtest.h>
+
+#include "picbake/scene_judgement.h"
+#include "reelmake/clip_time.h"
+
+namespace reelmake {
+namespace {
+
+TEST(ParseCommandLine, EveryOptionReachesItsSetting) {
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"--output-dir", "out", "--fit=cover", "--start", "1:30", "--duration=10.5", "--level", "7",
+                        "--colour", "C", "--scene", "inf", "--intermediate", "off", "--keep-pictures", "clip.mp4"});
+  ASSERT_EQ(parsed.usage_error, "");
+  const MakeSettings& s = parsed.settings;
+  EXPECT_EQ(s.video, "clip.mp4");
+  EXPECT_EQ(s.output_folder, "out");
+  EXPECT_EQ(s.fit, Fit::kCover);
+  EXPECT_EQ(s.start, 90 * kMicrosecondsPerSecond);
+  EXPECT_EQ(s.duration, 10500000);
+  EXPECT_EQ(s.level, 7);
+  EXPECT_EQ(s.colour_mode, picbake::ColourMode::kC);
+  EXPECT_EQ(s.scene_limit, picbake::kSceneUnlimited);
+  EXPECT_FALSE(s.intermediate);
+  EXPECT_TRUE(s.keep_pictures);
+}
+
+TEST(ParseCommandLine, DefaultsAreThoseOfTheOtherPrograms) {
+  const ParsedCommandLine parsed = ParseCommandLine({"--", "-clip.mp4"});
+  ASSERT_EQ(parsed.usage_error, "");
+  const MakeSettings& s = parsed.settings;
+  EXPECT_EQ(s.video, "-clip.mp4");
+  EXPECT_EQ(s.output_folder, ".");
+  EXPECT_EQ(s.fit, Fit::kContain);
+  EXPECT_EQ(s.start, 0);
+  EXPECT_EQ(s.duration, -1);
+  EXPECT_EQ(s.level, 3);
+  EXPECT_EQ(s.colour_mode, picbake::ColourMode::kA);
+  EXPECT_EQ(s.scene_limit, 1);
+  EXPECT_TRUE(s.intermediate);
+  EXPECT_FALSE(s.keep_pictures);
+}
+
+TEST(ParseCommandLine, SizeForcesThePictureSize) {
+  const ParsedCommandLine parsed = ParseCommandLine({"--size", "184x138", "clip.mp4"});
+  ASSERT_EQ(parsed.usage_error, "");
+  EXPECT_EQ(parsed.settings.fit, Fit::kForced);
+  EXPECT_EQ(parsed.settings.forced_width, 184);
+  EXPECT_EQ(parsed.settings.forced_height, 138);
+}
+
+TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* says;
+  } cases[] = {
+      {{}, "no video file"},
+      {{"a.mp4", "b.mp4"}, "exactly one"},
+      {{"--speed", "2", "a.mp4"}, "unknown option --speed"},
+      {{"--level"}, "--level needs a value"},
+      {{"--level=", "a.mp4"}, "--level needs a value"},
+      {{"--level", "11", "a.mp4"}, "1 to 10"},
+      {{"--level", "0", "a.mp4"}, "1 to 10"},
+      {{"--colour", "E", "a.mp4"}, "A, B, C or D"},
+      {{"--scene", "3", "a.mp4"}, "0, 1, 2 or inf"},
+      {{"--intermediate", "yes", "a.mp4"}, "on or off"},
+      {{"--fit", "fill", "a.mp4"}, "contain, cover or stretch"},
+      {{"--size", "250x100", "a.mp4"}, "multiple of 4"},
+      {{"--size", "256x144", "--fit", "cover", "a.mp4"}, "not both"},
+      {{"--start", "1:75", "a.mp4"}, "--start"},
+      {{"--duration", "soon", "a.mp4"}, "--duration"},
+      {{"--start", "1", "--start", "2", "a.mp4"}, "given twice"},
+      {{"--keep-pictures=yes", "a.mp4"}, "takes no value"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_NE(parsed.usage_error.find(c.says), std::string::npos)
+        << (c.arguments.empty() ? "(none)" : c.arguments.front()) << ": " << parsed.usage_error;
+  }
+}
+
+}  // namespace
+}  // namespace reelmake

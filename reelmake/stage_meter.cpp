@@ -1,0 +1,42 @@
+#include "reelmake/stage_meter.h"
+
+#include <algorithm>
+
+#include "shell/progress.h"
+
+namespace reelmake {
+
+void StageMeter::Begin(const Stage& stage, int number, int count) {
+  stage_ = stage;
+  stage_done_ = 0;
+  label_ = std::string(stage.name) + " (" + std::to_string(number) + "/" + std::to_string(count) + ")  ";
+  last_refresh_ms_ = INT64_MIN / 2;
+  Show(0);
+}
+
+bool StageMeter::Show(double stage_share) {
+  stage_done_ = std::clamp(stage_share, 0.0, 1.0);
+  const int64_t now = port_.NowMilliseconds();
+  if (now - last_refresh_ms_ >= shell::kCheckpointIntervalMs) {
+    last_refresh_ms_ = now;
+    const double whole = std::min(100.0, 100.0 * (done_ + stage_.share * stage_done_));
+    port_.RefreshProgressWindow(label_ + shell::ProgressText(whole), whole);
+    port_.PumpPendingMessages();
+  }
+  return !port_.StopRequested();
+}
+
+void StageMeter::End() {
+  done_ += stage_.share;
+  stage_done_ = 0;
+  stage_.share = 0;
+}
+
+void StagePort::RefreshProgressWindow(std::string_view, double percent) { meter_.Show(percent / 100.0); }
+
+void StagePort::PumpPendingMessages() {
+  meter_.port().PumpPendingMessages();
+  if (tool_ != nullptr && meter_.port().StopRequested()) tool_->progress.cancel_requested = 1;
+}
+
+}  // namespace reelmake

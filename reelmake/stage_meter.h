@@ -1,0 +1,66 @@
+// One progress bar over the stages of a run (pictures, screens, movie,
+// sound, pieces), and the port through which each program's run inside it
+// talks: its progress becomes a part of the one bar, its message is kept for
+// the run to judge, and a stop request reaches its own cancel flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/port.h"
+
+namespace reelmake {
+
+struct Stage {
+  std::string_view name;
+  double share;  // of the whole run's work, the shares adding up to 1
+};
+
+class StageMeter {
+ public:
+  explicit StageMeter(shell::Port& port) : port_(port) {}
+
+  // The next stage starts; number counts from 1 of count.
+  void Begin(const Stage& stage, int number, int count);
+  // The share of the stage done (0..1): refreshes the bar at most every
+  // 100 ms. False once a stop has been asked for.
+  bool Show(double stage_share);
+  // The stage is over: its share counts as done.
+  void End();
+
+  double percent() const { return 100.0 * done_; }
+  shell::Port& port() { return port_; }
+
+ private:
+  shell::Port& port_;
+  Stage stage_{"", 0};
+  std::string label_;
+  double done_ = 0;        // share of the run before this stage
+  double stage_done_ = 0;  // share of the stage
+  int64_t last_refresh_ms_ = INT64_MIN / 2;
+};
+
+// The port of one program's run inside the whole run.
+class StagePort : public shell::Port {
+ public:
+  explicit StagePort(StageMeter& meter) : meter_(meter) {}
+
+  // The run's tool, whose cancel flag a stop request sets.
+  void Bind(shell::Tool& tool) { tool_ = &tool; }
+
+  void ShowMessage(std::string_view text, shell::MessageIcon) override { message_ = std::string(text); }
+  void RefreshProgressWindow(std::string_view, double percent) override;
+  void PumpPendingMessages() override;
+  bool StopRequested() override { return meter_.port().StopRequested(); }
+  int64_t NowMilliseconds() override { return meter_.port().NowMilliseconds(); }
+
+  const std::string& message() const { return message_; }
+
+ private:
+  StageMeter& meter_;
+  shell::Tool* tool_ = nullptr;
+  std::string message_;
+};
+
+}  // namespace reelmake

@@ -1,0 +1,233 @@
+#include "samplegen/video_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace samplegen {
+namespace {
+
+constexpr AVRational kMilliseconds = {1, 1000};
+constexpr int kGreyBase = 16;
+constexpr int kGreyStep = 4;
+constexpr int kGreyRange = 224;
+constexpr int kDefaultSoundFrame = 1024;
+constexpr double kSoundLevel = 0.4;
+constexpr double kSweepFrom = 220.0, kSweepRise = 110.0;  // Hz, Hz a second
+constexpr double kBeatPerSecond = 2.0;
+constexpr int kMpeg4Quantiser = 3;
+
+std::string AvText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct Writer {
+  std::string path;
+  AVFormatContext* format = nullptr;
+  bool file_open = false;
+  AVCodecContext* video = nullptr;
+  AVCodecContext* audio = nullptr;
+  AVStream* video_stream = nullptr;
+  AVStream* audio_stream = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  SwsContext* scaler = nullptr;
+  std::map<int64_t, int64_t> durations;  // of the pictures, by presentation time
+
+  ~Writer() {
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    if (format != nullptr) {
+      if (file_open) avio_closep(&format->pb);
+      avformat_free_context(format);
+    }
+  }
+
+  std::string Failed(const std::string& what, int code = 0) const {
+    return path + ": " + what + (code < 0 ? " (" + AvText(code) + ")" : "");
+  }
+
+  std::string Encode(AVCodecContext* encoder, AVStream* stream, AVFrame* input) {
+    int status = avcodec_send_frame(encoder, input);
+    if (status < 0) return Failed("encoding failed", status);
+    for (;;) {
+      status = avcodec_receive_packet(encoder, packet);
+      if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return {};
+      if (status < 0) return Failed("encoding failed", status);
+      if (encoder == video && packet->duration == 0) {
+        const auto found = durations.find(packet->pts);
+        if (found != durations.end()) packet->duration = found->second;
+      }
+      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      status = av_interleaved_write_frame(format, packet);
+      if (status < 0) return Failed("writing failed", status);
+    }
+  }
+
+  std::string OpenVideo(const VideoClipSpec& spec) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(spec.video_codec.c_str());
+    if (codec == nullptr) return Failed("libavcodec has no " + spec.video_codec + " encoder");
+    video = avcodec_alloc_context3(codec);
+    video->width = spec.width;
+    video->height = spec.height;
+    video->pix_fmt = AV_PIX_FMT_YUV420P;
+    video->time_base = kMilliseconds;
+    video->sample_aspect_ratio = AVRational{spec.pixel_width, spec.pixel_height};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (codec->id == AV_CODEC_ID_MPEG4) {
+      video->flags |= AV_CODEC_FLAG_QSCALE;
+      video->global_quality = FF_QP2LAMBDA * kMpeg4Quantiser;
+    }
+    int status = avcodec_open2(video, codec, nullptr);
+    if (status < 0) return Failed("cannot open the " + spec.video_codec + " encoder", status);
+    video_stream = avformat_new_stream(format, nullptr);
+    avcodec_parameters_from_context(video_stream->codecpar, video);
+    video_stream->time_base = kMilliseconds;
+    video_stream->sample_aspect_ratio = video->sample_aspect_ratio;
+    scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+                            SWS_POINT, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) return Failed("libswscale cannot convert the pictures");
+    return {};
+  }
+
+  std::string OpenSound(const VideoClipSpec& spec) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(spec.sound_codec.c_str());
+    if (codec == nullptr) return Failed("libavcodec has no " + spec.sound_codec + " encoder");
+    audio = avcodec_alloc_context3(codec);
+    audio->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    audio->sample_rate = spec.sound_rate;
+    av_channel_layout_default(&audio->ch_layout, spec.sound_channels);
+    audio->time_base = AVRational{1, spec.sound_rate};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int status = avcodec_open2(audio, codec, nullptr);
+    if (status < 0) return Failed("cannot open the " + spec.sound_codec + " encoder", status);
+    audio_stream = avformat_new_stream(format, nullptr);
+    avcodec_parameters_from_context(audio_stream->codecpar, audio);
+    audio_stream->time_base = audio->time_base;
+    return {};
+  }
+
+  std::string WritePictures(const VideoClipSpec& spec) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
+    for (size_t n = 0; n < spec.frame_times.size(); ++n) {
+      if (spec.draw) {
+        spec.draw(static_cast<int>(n), spec.width, spec.height, rgb);
+      } else {
+        std::fill(rgb.begin(), rgb.end(), static_cast<uint8_t>(GreyOfPicture(static_cast<int>(n))));
+      }
+      av_frame_free(&frame);
+      frame = av_frame_alloc();
+      frame->format = AV_PIX_FMT_YUV420P;
+      frame->width = spec.width;
+      frame->height = spec.height;
+      if (av_frame_get_buffer(frame, 0) < 0) return Failed("no memory");
+      const uint8_t* source[1] = {rgb.data()};
+      const int stride[1] = {3 * spec.width};
+      sws_scale(scaler, source, stride, 0, spec.height, frame->data, frame->linesize);
+      frame->pts = spec.frame_times[n];
+      const int64_t next = n + 1 < spec.frame_times.size() ? spec.frame_times[n + 1]
+                           : spec.last_frame_ms > 0    ? spec.frame_times[n] + spec.last_frame_ms
+                           : n > 0                     ? 2 * spec.frame_times[n] - spec.frame_times[n - 1]
+                                                       : spec.frame_times[n] + 1;
+      durations[spec.frame_times[n]] = next - spec.frame_times[n];
+      std::string message = Encode(video, video_stream, frame);
+      if (!message.empty()) return message;
+    }
+    return Encode(video, video_stream, nullptr);
+  }
+
+  std::string WriteSound(const VideoClipSpec& spec) {
+    const int chunk = audio->frame_size > 0 ? audio->frame_size : kDefaultSoundFrame;
+    const int64_t total = spec.sound_ms * spec.sound_rate / 1000;
+    const int channels = spec.sound_channels;
+    for (int64_t at = 0; at < total; at += chunk) {
+      const int count = static_cast<int>(std::min<int64_t>(chunk, total - at));
+      av_frame_free(&frame);
+      frame = av_frame_alloc();
+      frame->format = audio->sample_fmt;
+      frame->sample_rate = spec.sound_rate;
+      frame->nb_samples = (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) || audio->frame_size == 0 ? count : chunk;
+      av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
+      if (av_frame_get_buffer(frame, 0) < 0) return Failed("no memory");
+      av_samples_set_silence(frame->data, 0, frame->nb_samples, channels, audio->sample_fmt);
+      const bool planar = av_sample_fmt_is_planar(audio->sample_fmt) != 0;
+      for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(at + i) / spec.sound_rate;
+        const double tone = std::sin(2 * M_PI * (kSweepFrom * t + kSweepRise * t * t / 2));
+        const double beat = 0.5 + 0.5 * std::cos(2 * M_PI * kBeatPerSecond * t);
+        const double value = kSoundLevel * tone * beat;
+        for (int c = 0; c < channels; ++c) {
+          const int index = planar ? i : i * channels + c;
+          uint8_t* plane = frame->data[planar ? c : 0];
+          switch (audio->sample_fmt) {
+            case AV_SAMPLE_FMT_S16:
+            case AV_SAMPLE_FMT_S16P:
+              reinterpret_cast<int16_t*>(plane)[index] = static_cast<int16_t>(std::lround(value * 32767));
+              break;
+            case AV_SAMPLE_FMT_FLT:
+            case AV_SAMPLE_FMT_FLTP:
+              reinterpret_cast<float*>(plane)[index] = static_cast<float>(value);
+              break;
+            default:
+              return Failed("the sound encoder's sample format is not one this writer makes");
+          }
+        }
+      }
+      frame->pts = at;
+      std::string message = Encode(audio, audio_stream, frame);
+      if (!message.empty()) return message;
+    }
+    return Encode(audio, audio_stream, nullptr);
+  }
+};
+
+}  // namespace
+
+std::vector<int64_t> EvenFrameTimes(int num, int den, int count) {
+  std::vector<int64_t> times(static_cast<size_t>(std::max(count, 0)));
+  for (int n = 0; n < count; ++n) times[static_cast<size_t>(n)] = av_rescale(n, int64_t{1000} * den, num);
+  return times;
+}
+
+int GreyOfPicture(int n) { return kGreyBase + kGreyStep * n % kGreyRange; }
+
+std::string WriteVideoClip(const std::string& path, const VideoClipSpec& spec) {
+  Writer writer;
+  writer.path = path;
+  av_log_set_level(AV_LOG_QUIET);
+  if (spec.frame_times.empty() || spec.width <= 0 || spec.height <= 0) return path + ": no pictures to write";
+  int status = avformat_alloc_output_context2(&writer.format, nullptr, nullptr, path.c_str());
+  if (status < 0 || writer.format == nullptr) return writer.Failed("no container for this name", status);
+  writer.packet = av_packet_alloc();
+  std::string message = writer.OpenVideo(spec);
+  if (message.empty() && spec.sound_rate > 0) message = writer.OpenSound(spec);
+  if (!message.empty()) return message;
+  status = avio_open(&writer.format->pb, path.c_str(), AVIO_FLAG_WRITE);
+  if (status < 0) return writer.Failed("cannot create the file", status);
+  writer.file_open = true;
+  status = avformat_write_header(writer.format, nullptr);
+  if (status < 0) return writer.Failed("cannot write the header", status);
+  message = writer.WritePictures(spec);
+  if (message.empty() && writer.audio != nullptr) message = writer.WriteSound(spec);
+  if (!message.empty()) return message;
+  status = av_write_trailer(writer.format);
+  if (status < 0) return writer.Failed("cannot finish the file", status);
+  return {};
+}
+
+}  // namespace samplegen
