@@ -31,11 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The stages and their shares of the work, as measured on a 10-second clip.
-constexpr Stage kPicturesStage{"pictures", 0.20};
-constexpr Stage kScreensStage{"screens", 0.40};
-constexpr Stage kMovieStage{"movie", 0.30};
-constexpr Stage kSoundStage{"sound", 0.05};
+// The stages and their shares of the work, as measured on a 10-second
+// 640 x 360 clip (1.2 s, 3.6 s, 2.6 s, 0.2 s and 0.4 s).
+constexpr Stage kPicturesStage{"pictures", 0.15};
+constexpr Stage kScreensStage{"screens", 0.45};
+constexpr Stage kMovieStage{"movie", 0.32};
+constexpr Stage kSoundStage{"sound", 0.03};
 constexpr Stage kPiecesStage{"pieces", 0.05};
 constexpr int kStageCount = 5;
 constexpr std::string_view kTemporaryPrefix = ".reelmake-";
@@ -159,7 +160,8 @@ struct Made {
   PicturesTaken taken;
   bool sound_found = false;
   int64_t sound_samples = 0;
-  std::string movie_summary;  // from playing the movie back
+  // From playing the movie back.
+  std::string kept_frames, stream, pieces;
 };
 
 // The kept frames and their pace, read back from the finished movie with
@@ -177,14 +179,13 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
     if (second.Judged() && second.Rate() < reelplay::kLowFrameRate) slow.push_back(second.second);
   }
   const int64_t kept = static_cast<int64_t>(movie.frames.size());
-  std::string text = "frames kept   " + WithCommas(kept) + " of " + WithCommas(made.taken.pictures);
-  text += slow.empty() ? ", at least 15 shown every second\n"
-                       : "; below 15 a second in second " + reelplay::NumberRuns(slow, kMostRunsListed) + "\n";
+  made.kept_frames = WithCommas(kept) + " of " + WithCommas(made.taken.pictures);
+  made.kept_frames += slow.empty() ? ", at least 15 shown every second"
+                                   : "; below 15 a second in seconds " + reelplay::NumberRuns(slow, kMostRunsListed);
   const int64_t stream = static_cast<int64_t>(files.movie.bytes.size());
   char share[32];
   std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(stream) / reelpack::kStreamRangeBytes);
-  text += "stream        " + WithCommas(stream) + " bytes of at most " + WithCommas(reelpack::kStreamRangeBytes) + " (" +
-          share + " %)\n";
+  made.stream = WithCommas(stream) + " bytes of at most " + WithCommas(reelpack::kStreamRangeBytes) + " (" + share + " %)";
   const auto pieces = [](const reelplay::StreamFiles& stream_files, std::string_view stem) {
     const size_t count = stream_files.paths.size();
     if (!stream_files.from_pieces || count == 0) return std::string("none");
@@ -194,8 +195,7 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
     std::snprintf(last, sizeof last, "%02zu", count - 1);
     return std::to_string(count) + " (" + first + " to " + std::string(stem) + last + ".BIN)";
   };
-  text += "pieces        movie " + pieces(files.movie, "mov") + ", sound " + pieces(files.sound, "wav") + "\n";
-  made.movie_summary = text;
+  made.pieces = "movie " + pieces(files.movie, "mov") + ", sound " + pieces(files.sound, "wav");
   return {};
 }
 
@@ -210,14 +210,17 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
   const int64_t seconds_end = settings.start + PictureOffset(made.taken.pictures);
   text += "pictures      " + WithCommas(made.taken.pictures) + " at 30 a second, clip time " + ClipTimeText(settings.start) +
           " to " + ClipTimeText(seconds_end) + " (" + WithCommas(made.taken.frames) + " frames decoded)\n";
-  text += made.movie_summary;
+  text += "frames kept   " + made.kept_frames + "\n";
+  text += "stream        " + made.stream + "\n";
   text += made.sound_found ? "sound         the clip's first sound track, mono, 15,700 a second, "
                            : "sound         the clip has no sound: silence of ";
   text += ClipTimeText(made.sound_samples * kMicrosecondsPerSecond / kSoundRate) + "\n";
+  text += "pieces        " + made.pieces + "\n";
   const std::string movie = Joined(settings.output_folder, kMovieFolder);
-  text += "pieces are in " + movie + " (screens in " + Joined(settings.output_folder, kScreensFolder) +
+  text += "in            " + movie + " (screens in " + Joined(settings.output_folder, kScreensFolder) +
           (settings.keep_pictures ? ", pictures in " + Joined(settings.output_folder, kPicturesFolder) : std::string()) + ")\n";
-  if (!settings.reelplay_command.empty()) text += "to watch them: " + settings.reelplay_command + " " + movie + "\n";
+  text += settings.reelplay_command.empty() ? std::string("to watch      reelplay (not found beside reelmake) plays them back\n")
+                                            : "to watch      " + settings.reelplay_command + " " + movie + "\n";
   return text;
 }
 
