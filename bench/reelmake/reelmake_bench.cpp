@@ -1,0 +1,215 @@
+// reelmake_bench [SECONDS [WIDTH HEIGHT]]: on a clip of the sample pictures
+// (default 10 s of 640 x 360 at 30 a second, H.264 where libavcodec has
+// libx264, else MPEG-4 part 2), measures
+//   1. decoding alone, then decoding and scaling to the 256 x 144 pictures
+//      (the pictures' BMP bytes made, not written): pictures a second;
+//   2. reelmake's whole run against its stages run one after the other on
+//      the same pictures (pictures written, picbake, reelpack, tonecast,
+//      bankcut), each timed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "bankcut/split_run.h"
+#include "picbake/conversion_run.h"
+#include "reelmake/clip_reader.h"
+#include "reelmake/clip_time.h"
+#include "reelmake/make_run.h"
+#include "reelmake/mono_wave.h"
+#include "reelpack/build_run.h"
+#include "samplegen/samplegen.h"
+#include "samplegen/video_clip.h"
+#include "shell/fake_port.h"
+#include "shell/text.h"
+#include "shell/whole_file.h"
+#include "shell/work_memory.h"
+#include "tonecast/sound_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "reelmake_bench: %s\n", message.c_str());
+  return 1;
+}
+
+// Decodes every frame of the first video stream and nothing else.
+std::string DecodeOnly(const std::string& path, int64_t& frames) {
+  frames = 0;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return "cannot open " + path;
+  avformat_find_stream_info(format, nullptr);
+  const AVCodec* codec = nullptr;
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  AVCodecContext* decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
+  decoder->thread_count = 0;
+  decoder->thread_type = FF_THREAD_SLICE;  // as reelmake decodes
+  avcodec_open2(decoder, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+      ++frames;
+      av_frame_unref(frame);
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0) drain();
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(decoder, nullptr);
+  drain();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+  const int width = argc > 3 ? std::atoi(argv[2]) : 640, height = argc > 3 ? std::atoi(argv[3]) : 360;
+  if (seconds <= 0 || seconds > 120 || width < 16 || height < 16 || width % 2 || height % 2) {
+    std::fputs("usage: reelmake_bench [SECONDS [WIDTH HEIGHT]]\n", stderr);
+    return 2;
+  }
+  const fs::path work = fs::temp_directory_path() / ("reelmake_bench." + std::to_string(::getpid()));
+  fs::create_directories(work);
+  const std::string clip = (work / "clip.mp4").string();
+
+  samplegen::VideoClipSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.frame_times = samplegen::EvenFrameTimes(30, 1, static_cast<int>(seconds * 30));
+  spec.sound_rate = 44100;
+  spec.sound_ms = static_cast<int64_t>(seconds * 1000);
+  spec.sound_codec = "aac";
+  spec.video_codec = avcodec_find_encoder_by_name("libx264") != nullptr ? "libx264" : "mpeg4";
+  spec.draw = [](int n, int w, int h, std::vector<uint8_t>& rgb) {
+    const std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(n, w, h);
+    for (size_t i = 0; i < picture.size(); ++i) {
+      rgb[3 * i] = picture[i].r;
+      rgb[3 * i + 1] = picture[i].g;
+      rgb[3 * i + 2] = picture[i].b;
+    }
+  };
+  std::string message = samplegen::WriteVideoClip(clip, spec);
+  if (!message.empty()) return Fail(message);
+  std::printf("clip: %.1f s of %d x %d at 30 a second, %s with AAC sound\n", seconds, width, height, spec.video_codec.c_str());
+
+  // 1. Decoding alone, then decoding and scaling.
+  int64_t frames = 0;
+  Clock::time_point start = Clock::now();
+  message = DecodeOnly(clip, frames);
+  if (!message.empty()) return Fail(message);
+  const double decode_seconds = Since(start);
+  reelmake::ClipFacts facts;
+  message = reelmake::ProbeClip(clip, facts);
+  reelmake::PictureGeometry geometry;
+  if (message.empty()) message = reelmake::ChoosePictureGeometry(facts.width, facts.height, facts.shape, reelmake::Fit::kContain, 0, 0, geometry);
+  if (!message.empty()) return Fail(message);
+  reelmake::PicturesTaken taken;
+  start = Clock::now();
+  message = reelmake::TakePictures(clip, facts, {geometry, 0, reelmake::kMostPictures},
+                                   [](int64_t, const std::vector<uint8_t>&) { return std::string(); }, {}, taken);
+  if (!message.empty()) return Fail(message);
+  const double scale_seconds = Since(start);
+  std::printf("decoding alone:            %6.3f s, %7.1f frames a second (%lld frames)\n", decode_seconds,
+              static_cast<double>(frames) / decode_seconds, static_cast<long long>(frames));
+  std::printf("decoding and scaling:      %6.3f s, %7.1f pictures a second (%lld pictures of %d x %d)\n", scale_seconds,
+              static_cast<double>(taken.pictures) / scale_seconds, static_cast<long long>(taken.pictures), geometry.width,
+              geometry.height);
+
+  // 2. The whole run against its stages one by one.
+  shell::FakePort port;
+  shell::Tool tool("reelmake", shell::kSmallProgramWorkSlots, port);
+  reelmake::MakeSettings settings;
+  settings.video = clip;
+  settings.output_folder = (work / "whole").string();
+  std::string summary;
+  start = Clock::now();
+  if (reelmake::RunMake(settings, tool, summary) != shell::RunOutcome::kSucceeded) return Fail(port.LastText());
+  const double whole = Since(start);
+
+  const fs::path parts = work / "parts";
+  for (const char* sub : {"pictures", "screens", "movie"}) fs::create_directories(parts / sub);
+  double stage[5] = {};
+  start = Clock::now();
+  message = reelmake::TakePictures(
+      clip, facts, {geometry, 0, reelmake::kMostPictures},
+      [&](int64_t n, const std::vector<uint8_t>& bmp) {
+        const std::string path = (parts / "pictures" / ("frame" + shell::FrameNumberText(static_cast<int>(n)) + ".bmp")).string();
+        return shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()));
+      },
+      {}, taken);
+  if (!message.empty()) return Fail(message);
+  stage[0] = Since(start);
+  shell::FakePort stage_port;
+  start = Clock::now();
+  {
+    picbake::ConversionSettings conversion;
+    conversion.source_name = (parts / "pictures" / "frame0000.bmp").string();
+    conversion.end = static_cast<int32_t>(taken.pictures - 1);
+    conversion.output_folder = (parts / "screens").string();
+    shell::Tool inner("picbake", shell::kFrameProgramWorkSlots, stage_port);
+    if (picbake::RunConversion(conversion, inner) != shell::RunOutcome::kSucceeded) return Fail(stage_port.LastText());
+  }
+  stage[1] = Since(start);
+  start = Clock::now();
+  {
+    reelpack::MovieSettings build;
+    build.file_field = (parts / "screens" / "0000.S05").string();
+    build.end_number = static_cast<int32_t>(taken.pictures - 1);
+    build.window_width = geometry.width;
+    build.window_height = geometry.height;
+    build.output_folder = (parts / "movie").string();
+    shell::Tool inner("reelpack", reelpack::kWorkSlots, stage_port);
+    if (reelpack::RunMovieBuild(build, inner) != shell::RunOutcome::kSucceeded) return Fail(stage_port.LastText());
+  }
+  stage[2] = Since(start);
+  start = Clock::now();
+  {
+    std::vector<int16_t> samples;
+    bool found = false;
+    message = reelmake::TakeSound(clip, 0, reelmake::SoundSamplesFor(taken.pictures), {}, samples, found);
+    if (!message.empty()) return Fail(message);
+    const std::vector<uint8_t> wave = reelmake::MonoWave(samples, reelmake::kSoundRate);
+    const std::string wave_path = (parts / "movie" / "sound.wav").string();
+    message = shell::SaveWholeFile(wave_path, wave.data(), static_cast<int32_t>(wave.size()));
+    if (!message.empty()) return Fail(message);
+    shell::Tool inner("tonecast", shell::kSmallProgramWorkSlots, stage_port);
+    if (tonecast::RunSoundConversion(wave_path, inner) != shell::RunOutcome::kSucceeded) return Fail(stage_port.LastText());
+  }
+  stage[3] = Since(start);
+  start = Clock::now();
+  {
+    shell::Tool inner("bankcut", shell::kSmallProgramWorkSlots, stage_port);
+    if (bankcut::RunSplit((parts / "movie" / "mov.bin").string(), inner) != shell::RunOutcome::kSucceeded) {
+      return Fail(stage_port.LastText());
+    }
+  }
+  stage[4] = Since(start);
+  double sum = 0;
+  for (double s : stage) sum += s;
+  std::printf("stages one by one:         %6.3f s (pictures %.3f, screens %.3f, movie %.3f, sound %.3f, pieces %.3f)\n", sum,
+              stage[0], stage[1], stage[2], stage[3], stage[4]);
+  std::printf("reelmake's whole run:      %6.3f s, %.2f times the stages' sum\n", whole, whole / sum);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return 0;
+}
