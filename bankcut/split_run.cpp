@@ -11,12 +11,13 @@
 namespace bankcut {
 namespace {
 
-constexpr std::string_view kMovieSuffix = "mov.bin";  // compared without regard to case
-constexpr size_t kStreamSuffixCharacters = 7;        // "mov.bin", "wav.bin"
-constexpr size_t kExtensionCharacters = 4;           // ".bin"
-constexpr std::string_view kSoundStreamName = "wav.bin";
-constexpr std::string_view kIndexName = "IDX00.DAT";
-constexpr std::string_view kPieceExtension = ".BIN";
+constexpr std::string_view kMovieSuffix = shell::kMovieStreamName;  // compared without regard to case
+constexpr size_t kStreamSuffixCharacters = shell::kMovieStreamName.size();  // "mov.bin", "wav.bin"
+static_assert(shell::kSoundStreamName.size() == kStreamSuffixCharacters);
+constexpr size_t kExtensionCharacters = 4;  // ".bin"
+constexpr std::string_view kSoundStreamName = shell::kSoundStreamName;
+constexpr std::string_view kIndexName = shell::kMovieIndexName;
+constexpr std::string_view kPieceExtension = shell::kPieceExtension;
 constexpr int32_t kIndexMinimumLength = kSoundPieceCountOffset + 1;
 
 // A stream is measured first and copied piece by piece later, so a run
@@ -93,8 +94,7 @@ std::string PieceName(std::string_view prefix, int32_t k) {
 }
 
 int32_t PieceCount(int32_t length) {
-  if (length <= 0) return 0;
-  return static_cast<int32_t>((static_cast<int64_t>(length) + kPieceSize - 1) >> kPieceSizeShift);
+  return static_cast<int32_t>(shell::PieceCount(length));
 }
 
 std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length,

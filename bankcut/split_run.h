@@ -36,14 +36,17 @@
 #include <string>
 #include <string_view>
 
+#include "reelpack/movie_format.h"
+#include "shell/movie_file_names.h"
+#include "shell/piece_size.h"
 #include "shell/port.h"
 
 namespace bankcut {
 
-inline constexpr int32_t kPieceSize = 524288;  // 2 to the power 19
-inline constexpr int kPieceSizeShift = 19;
+inline constexpr int32_t kPieceSize = shell::kPieceBytes;
+inline constexpr int kPieceSizeShift = shell::kPieceSizeShift;
 inline constexpr int32_t kMaxPieces = 100;  // piece numbers 00 to 99
-inline constexpr int32_t kSoundPieceCountOffset = 4;
+inline constexpr int32_t kSoundPieceCountOffset = reelpack::kSoundPieceCountOffset;
 
 inline constexpr std::string_view kNotMovBinName = "ＭＯＶ．ＢＩＮファイルを指定して下さい";
 inline constexpr std::string_view kBadIndex = "インデックスファイルが正しくありません";

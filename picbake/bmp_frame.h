@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "picbake/colour_code.h"
+#include "shell/screen_layout.h"
 #include "shell/work_memory.h"
 
 namespace picbake {
 
-inline constexpr int32_t kMaxWidth = 256;
-inline constexpr int32_t kMaxHeight = 212;
+// The largest picture is the whole screen.
+inline constexpr int32_t kMaxWidth = shell::kScreenWidth;
+inline constexpr int32_t kMaxHeight = shell::kScreenHeight;
 
 inline constexpr std::string_view kWidthNotMultipleOf4 = "横幅が４の倍数ではありません";
 inline constexpr std::string_view kPictureTooLarge =

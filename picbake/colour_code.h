@@ -8,10 +8,13 @@
 #include <array>
 #include <cstdint>
 
+#include "shell/palette_entry.h"
+#include "shell/screen_layout.h"
+
 namespace picbake {
 
-inline constexpr int kColourCodes = 512;
-inline constexpr int kPaletteEntries = 16;
+using shell::kColourCodes;
+using shell::kPaletteEntries;
 
 // 512 counts or weights indexed by ColourCode.
 using ColourHistogram = std::array<int32_t, kColourCodes>;
@@ -20,10 +23,9 @@ using SceneHistogram = std::array<int32_t, kColourCodes>;
 // 16 ColourCodes; entry 0 is always 0 (black). A code may stand in several entries.
 using ScreenPalette = std::array<int32_t, kPaletteEntries>;
 
-// For codes 0..511 (the shifts and masks spare the sign handling of / and %).
-constexpr int CodeRed(int code) { return code >> 6; }
-constexpr int CodeGreen(int code) { return (code >> 3) & 7; }
-constexpr int CodeBlue(int code) { return code & 7; }
+using shell::CodeBlue;
+using shell::CodeGreen;
+using shell::CodeRed;
 
 constexpr int ColourCodeOf(int red8, int green8, int blue8) {
   return (red8 / 32) * 64 + (green8 / 32) * 8 + blue8 / 32;

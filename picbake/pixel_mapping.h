@@ -14,11 +14,12 @@
 
 #include "picbake/bmp_frame.h"
 #include "picbake/colour_code.h"
+#include "shell/screen_layout.h"
 
 namespace picbake {
 
-inline constexpr int32_t kScreenWidth = 256;
-inline constexpr int32_t kScreenHeight = 212;
+using shell::kScreenHeight;
+using shell::kScreenWidth;
 
 // One value 0..255 per pixel of the picture, top row first.
 using StrengthMap = std::vector<uint8_t>;

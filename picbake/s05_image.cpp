@@ -1,16 +1,4 @@
-// S05 image file, 30375 bytes, little-endian; screen address A is at file
-// offset A + 7:
-//
-// | Offset | Size  | Field         | Content                                       |
-// |--------|-------|---------------|-----------------------------------------------|
-// | 0      | 1     | type byte     | 0xFE                                          |
-// | 1      | 2     | first address | 0x0000                                        |
-// | 3      | 2     | last address  | 0x769F                                        |
-// | 5      | 2     | entry address | 0x0000                                        |
-// | 7      | 27136 | pixel area    | 212 rows of 128 bytes, top row first; a byte  |
-// |        |       |               | holds the left pixel's index × 16 + the right |
-// | 27143  | 3200  | gap           | 0x00                                          |
-// | 30343  | 32    | palette       | 16 entries: red × 16 + blue, then green       |
+// The S05 image is laid out in shell/s05_format.h.
 //
 // Preview bitmap, 24 bits per pixel, pixel data at 54, bottom row first; each
 // picture pixel becomes a 2 × 2 block in the Level8 colour of its entry:
@@ -31,14 +19,12 @@
 #include <bit>
 #include <cstring>
 
+#include "shell/bytes.h"
+#include "shell/s05_format.h"
+
 namespace picbake {
 namespace {
 
-constexpr uint8_t kTypeByte = 0xFE;
-constexpr int32_t kLastAddress = 0x769F;
-constexpr int32_t kHeaderSize = 7;
-constexpr int32_t kBytesPerScreenRow = kScreenWidth / 2;
-constexpr int32_t kPaletteOffset = 30343;
 
 constexpr int32_t kPreviewHeadersSize = 54;
 constexpr int32_t kInfoHeaderSize = 40;
@@ -49,33 +35,24 @@ constexpr int32_t kWidthField = 18;
 constexpr int32_t kHeightField = 22;
 constexpr int32_t kImageSizeField = 34;
 
-void Put16(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v & 0xFF);
-  at[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-void Put32(uint8_t* at, uint32_t v) {
-  Put16(at, v & 0xFFFF);
-  Put16(at + 2, v >> 16);
-}
 
 }  // namespace
 
 void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t* image) {
   // Every byte is written: the header, the pixel rows, the gap and the
   // palette (a reused buffer is not cleared first).
-  std::fill(image, image + kHeaderSize, 0);
-  image[0] = kTypeByte;
-  Put16(&image[3], kLastAddress);
+  std::fill(image, image + shell::kS05HeaderBytes, 0);
+  image[0] = shell::kS05TypeByte;
+  shell::WriteU16LE(&image[shell::kS05LastAddressOffset], shell::kS05LastAddress);
   const uint8_t* indices = index.index.data();
-  uint8_t* pixels = image + kHeaderSize;
-  for (int32_t i = 0; i < kScreenHeight * kBytesPerScreenRow; ++i) {
-    pixels[i] = static_cast<uint8_t>((indices[2 * i] & 0x0F) << 4 | (indices[2 * i + 1] & 0x0F));
+  uint8_t* pixels = image + shell::kS05PixelOffset;
+  for (int32_t i = 0; i < shell::kScreenPixelBytes; ++i) {
+    pixels[i] = static_cast<uint8_t>(shell::ByteOfPixels(indices[2 * i], indices[2 * i + 1]));
   }
-  std::fill(image + kHeaderSize + kScreenHeight * kBytesPerScreenRow, image + kPaletteOffset, 0);
+  std::fill(pixels + shell::kScreenPixelBytes, image + shell::kS05PaletteOffset, 0);
   for (int k = 0; k < kPaletteEntries; ++k) {
-    const int code = palette[k] & (kColourCodes - 1);
-    image[kPaletteOffset + 2 * k] = static_cast<uint8_t>(CodeRed(code) * 16 + CodeBlue(code));
-    image[kPaletteOffset + 2 * k + 1] = static_cast<uint8_t>(CodeGreen(code));
+    shell::WritePaletteEntry(palette[k] & (kColourCodes - 1),
+                             &image[shell::kS05PaletteOffset + shell::kPaletteEntryBytes * k]);
   }
 }
 
@@ -104,12 +81,12 @@ int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, con
   // is written below; only other widths need the clearing.
   std::fill(preview, stride == 6 * w ? preview + kPreviewHeadersSize : preview + size, 0);
   std::memcpy(preview, frame.bytes, static_cast<size_t>(std::clamp(frame.length, 0, kPreviewHeadersSize)));
-  Put32(&preview[kFileSizeField], static_cast<uint32_t>(size));
-  Put32(&preview[kPixelOffsetField], kPreviewHeadersSize);
-  if (frame.info_header_size > kInfoHeaderSize) Put32(&preview[kInfoHeaderSizeField], kInfoHeaderSize);
-  Put32(&preview[kWidthField], static_cast<uint32_t>(2 * w));
-  Put32(&preview[kHeightField], static_cast<uint32_t>(2 * h));
-  Put32(&preview[kImageSizeField], static_cast<uint32_t>(2 * h * stride));
+  shell::WriteU32LE(&preview[kFileSizeField], static_cast<uint32_t>(size));
+  shell::WriteU32LE(&preview[kPixelOffsetField], kPreviewHeadersSize);
+  if (frame.info_header_size > kInfoHeaderSize) shell::WriteU32LE(&preview[kInfoHeaderSizeField], kInfoHeaderSize);
+  shell::WriteU32LE(&preview[kWidthField], static_cast<uint32_t>(2 * w));
+  shell::WriteU32LE(&preview[kHeightField], static_cast<uint32_t>(2 * h));
+  shell::WriteU32LE(&preview[kImageSizeField], static_cast<uint32_t>(2 * h * stride));
 
   // Each entry's colour twice over (blue, green, red, blue, green, red) in
   // the low 6 bytes of 8: a pixel is one 8-byte write whose last 2 bytes the

@@ -8,10 +8,11 @@
 #include "picbake/bmp_frame.h"
 #include "picbake/colour_code.h"
 #include "picbake/pixel_mapping.h"
+#include "shell/s05_format.h"
 
 namespace picbake {
 
-inline constexpr int32_t kS05FileSize = 30375;
+using shell::kS05FileSize;
 
 // Fills image with the 30375 bytes of the S05 file of index and palette.
 void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image);

@@ -12,8 +12,6 @@ namespace reelpack {
 namespace {
 
 constexpr int kLastFrameNumber = kMaxFrames - 1;
-constexpr int kMinWindowWidth = 16, kMaxWindowWidth = 256;
-constexpr int kMinWindowHeight = 16, kMaxWindowHeight = 212;
 constexpr std::string_view kS05Extension = ".s05";
 constexpr size_t kNumberAndExtensionCharacters = 8;  // "0042.s05"
 

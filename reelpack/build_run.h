@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/movie_file_names.h"
 #include "shell/port.h"
 
 namespace reelpack {
@@ -24,8 +25,8 @@ inline constexpr std::string_view kBadFileName = "ファイル名が正しくあ
 // Success.
 inline constexpr std::string_view kFramesMadeSuffix = "コマ作成できました";
 
-inline constexpr std::string_view kStreamFileName = "mov.bin";
-inline constexpr std::string_view kIndexFileName = "IDX00.DAT";
+inline constexpr std::string_view kStreamFileName = shell::kMovieStreamName;
+inline constexpr std::string_view kIndexFileName = shell::kMovieIndexName;
 
 struct MovieSettings {
   std::string file_field;      // the file field's text as read (the run trims it and counts the untrimmed length)

@@ -1,10 +1,8 @@
 // The layouts reelpack reads and writes: the window of an S05 image, the
 // frame records of the movie stream "mov.bin" and the index "IDX00.DAT".
 //
-// S05 image as reelpack reads it (at least 30,375 bytes; nothing else is checked):
-//   | offset              | size | content                                        |
-//   | 7 + r * 128 + b     | 1    | window row r, byte b (two pixels, left high)   |
-//   | 30,343 + 2k         | 2    | palette entry k: red * 16 + blue, then green   |
+// reelpack reads of an S05 image (shell/s05_format.h; at least 30,375 bytes,
+// nothing else is checked) the window rows of its pixel area and its palette.
 //
 // FrameRecord (one per kept frame, no length stored):
 //   | offset | size | content                                                  |
@@ -41,48 +39,78 @@
 #include <string>
 #include <string_view>
 
+#include "shell/piece_size.h"
+#include "shell/s05_format.h"
+#include "shell/screen_layout.h"
+
 namespace reelpack {
 
 // Screen memory as the records address it.
-inline constexpr int kScreenRowBytes = 128;  // bytes of one screen line (256 pixels)
-inline constexpr int kScreenLines = 212;
-inline constexpr int kPageBytes = 32768;  // one display page
-inline constexpr int kBankBytes = 16384;
+inline constexpr int kScreenRowBytes = shell::kScreenLineBytes;  // bytes of one screen line (256 pixels)
+inline constexpr int kScreenLines = shell::kScreenHeight;
+inline constexpr int kPageBytes = shell::kDisplayPageBytes;  // one display page
+inline constexpr int kBankBytes = shell::kBankBytes;
 inline constexpr int kMaxWindowBytes = kScreenRowBytes * kScreenLines;  // 27,136
 
 // S05 image.
-inline constexpr int kS05MinimumBytes = 30375;
-inline constexpr int kS05PixelOffset = 7;
-inline constexpr int kS05PaletteOffset = 30343;
-inline constexpr int kPaletteBytes = 32;  // 16 entries of 2 bytes
-inline constexpr int kPaletteEntries = 16;
+inline constexpr int kS05MinimumBytes = shell::kS05FileSize;
+inline constexpr int kS05PixelOffset = shell::kS05PixelOffset;
+inline constexpr int kS05PaletteOffset = shell::kS05PaletteOffset;
+inline constexpr int kPaletteBytes = shell::kPaletteBytes;  // 16 entries of 2 bytes
+inline constexpr int kPaletteEntries = shell::kPaletteEntries;
 
 // FrameRecord.
 inline constexpr int kCopyLineOffset = 32;
 inline constexpr int kCopyColumnOffset = 33;
 inline constexpr int kCopyCountOffset = 34;
 inline constexpr int kRecordHeaderBytes = 35;  // palette + copy header
+inline constexpr uint8_t kTargetPageBit = 0x01;    // in the copy column byte
+inline constexpr uint8_t kCopyColumnMask = 0xFE;
 inline constexpr int kLiteralBlockMax = 128;
 inline constexpr uint8_t kShortAddressCommand = 0x80;
 inline constexpr uint8_t kLongAddressCommand = 0xC0;
 inline constexpr uint8_t kAddressHighMask = 0x3F;
-inline constexpr std::array<uint8_t, 3> kEndMark = {0xC0, 0x00, 0x04};
+inline constexpr int kAddressHighUnit = 256;  // the address's high part counts 256-byte steps of a bank
+inline constexpr int kShortAddressBytes = 2;
+inline constexpr int kLongAddressBytes = 3;
+inline constexpr std::array<uint8_t, kLongAddressBytes> kEndMark = {0xC0, 0x00, 0x04};
+// A record is shorter than 32,768 bytes.
+inline constexpr int64_t kLongestRecord = 32767;
 // Bytes a record can take at most: each literal costs at most an address
 // command, a count byte and itself.
 inline constexpr int kMaxRecordBytes = kRecordHeaderBytes + 5 * kMaxWindowBytes + 3;
 
 // Index.
 inline constexpr int kIndexHeaderBytes = 5;
+inline constexpr int kMarginOffset = 0;
+inline constexpr int kWindowStartOffset = 1;  // two bytes, little-endian
 inline constexpr int kMoviePieceCountOffset = 3;
+inline constexpr int kSoundPieceCountOffset = 4;
+inline constexpr int kMarginUnit = 8;  // the margin counts 8-byte steps
 inline constexpr int kFrameEntryBytes = 5;
+inline constexpr int kEntryWaitOffset = 0;
+inline constexpr int kEntryPageHighOffset = 1;
+inline constexpr int kEntryPageLowOffset = 2;
+inline constexpr int kEntryOffsetLowOffset = 3;
+inline constexpr int kEntryOffsetHighOffset = 4;
+inline constexpr int kEntryOffsetHighLimit = 64;  // the offset inside a stream page has 14 bits
 inline constexpr int kStreamPageBytes = 16384;
-inline constexpr int64_t kPieceSize = 524288;
+// Records never start in the last kSkippedZoneBytes before these marks.
+inline constexpr int64_t kSkippedZoneBytes = 32768;
+inline constexpr std::array<int64_t, 2> kSkippedZoneMarks = {4194304, 8388608};  // 4 MiB, 8 MiB
+inline constexpr int64_t kPieceSize = shell::kPieceBytes;
 inline constexpr int kMaxFrames = 8000;
 inline constexpr int kIndexBufferBytes = 65536;
 
 // The stream should stay within 12 MiB; a longer one gets a note on the message.
 inline constexpr int64_t kStreamRangeBytes = 12582912;
 inline constexpr std::string_view kBeyondRangeNote = "（データが範囲を超えています）";
+
+// The window a run may ask for: an even width, at most the whole screen.
+inline constexpr int kMinWindowWidth = 16;
+inline constexpr int kMaxWindowWidth = shell::kScreenWidth;
+inline constexpr int kMinWindowHeight = 16;
+inline constexpr int kMaxWindowHeight = shell::kScreenHeight;
 
 // Window geometry of a run: a window of width × height pixels, centred
 // vertically and flush right on the screen; the top-left corner of each S05 image.

@@ -42,62 +42,71 @@
 #include "reelpack/stream_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "reelpack/movie_format.h"
+#include "shell/piece_size.h"
+#include "shell/screen_layout.h"
 
 namespace reelpack::decoding {
 namespace {
 
+// The layouts' numbers are the builder's (reelpack/movie_format.h); the
+// decoding below is written apart from the builder, so that it checks it.
+
 // Index layout.
-constexpr size_t kIndexHeaderBytes = 5;
-constexpr size_t kIndexEntryBytes = 5;
+constexpr size_t kIndexHeaderBytes = reelpack::kIndexHeaderBytes;
+constexpr size_t kIndexEntryBytes = reelpack::kFrameEntryBytes;
 constexpr size_t kIndexShortest = kIndexHeaderBytes + kIndexEntryBytes;
-constexpr size_t kMarginByte = 0;
-constexpr size_t kWindowStartLow = 1;
-constexpr size_t kWindowStartHigh = 2;
-constexpr size_t kMoviePiecesByte = 3;
-constexpr size_t kSoundPiecesByte = 4;
-constexpr size_t kEntryWait = 0;
-constexpr size_t kEntryPageHigh = 1;
-constexpr size_t kEntryPageLow = 2;
-constexpr size_t kEntryOffsetLow = 3;
-constexpr size_t kEntryOffsetHigh = 4;
-constexpr int kOffsetHighLimit = 64;  // the offset inside a stream page has 14 bits
-constexpr int64_t kStreamPageBytes = 16384;
-constexpr int kMarginUnit = 8;
-constexpr int64_t kPieceBytes = 524288;
+constexpr size_t kMarginByte = reelpack::kMarginOffset;
+constexpr size_t kWindowStartLow = reelpack::kWindowStartOffset;
+constexpr size_t kWindowStartHigh = reelpack::kWindowStartOffset + 1;
+constexpr size_t kMoviePiecesByte = reelpack::kMoviePieceCountOffset;
+constexpr size_t kSoundPiecesByte = reelpack::kSoundPieceCountOffset;
+constexpr size_t kEntryWait = reelpack::kEntryWaitOffset;
+constexpr size_t kEntryPageHigh = reelpack::kEntryPageHighOffset;
+constexpr size_t kEntryPageLow = reelpack::kEntryPageLowOffset;
+constexpr size_t kEntryOffsetLow = reelpack::kEntryOffsetLowOffset;
+constexpr size_t kEntryOffsetHigh = reelpack::kEntryOffsetHighOffset;
+constexpr int kOffsetHighLimit = reelpack::kEntryOffsetHighLimit;
+constexpr int64_t kStreamPageBytes = reelpack::kStreamPageBytes;
+constexpr int kMarginUnit = reelpack::kMarginUnit;
 
 // Window geometry limits.
-constexpr int kNarrowestRowBytes = 8;
-constexpr int kLowestWindowTop = 98;
-constexpr int kShortestWindow = 16;
+constexpr int kNarrowestRowBytes = reelpack::kMinWindowWidth / shell::kPixelsPerByte;
+constexpr int kShortestWindow = reelpack::kMinWindowHeight;
+constexpr int kLowestWindowTop = (shell::kScreenHeight - kShortestWindow) / 2;
 
 // Where records may start.
 struct SkippedZone {
   int64_t after;  // a record ending beyond this ...
   int64_t mark;   // ... and before the mark makes the next start at the mark
 };
-constexpr SkippedZone kSkippedZones[] = {{0x3F8000, 0x400000}, {0x7F8000, 0x800000}};
-constexpr int64_t kLongestRecord = 32767;
+constexpr std::array<SkippedZone, 2> kSkippedZones = {
+    SkippedZone{reelpack::kSkippedZoneMarks[0] - reelpack::kSkippedZoneBytes, reelpack::kSkippedZoneMarks[0]},
+    SkippedZone{reelpack::kSkippedZoneMarks[1] - reelpack::kSkippedZoneBytes, reelpack::kSkippedZoneMarks[1]}};
+constexpr int64_t kLongestRecord = reelpack::kLongestRecord;
 
 // Record layout.
-constexpr size_t kCopyLineOffset = 32;
-constexpr size_t kCopyColumnOffset = 33;
-constexpr size_t kCopyCountOffset = 34;
-constexpr size_t kCommandsOffset = 35;
-constexpr uint8_t kTargetPageBit = 0x01;
-constexpr uint8_t kCopyColumnMask = 0xFE;
-constexpr int kScreenPixelsPerLine = 256;
+constexpr size_t kCopyLineOffset = reelpack::kCopyLineOffset;
+constexpr size_t kCopyColumnOffset = reelpack::kCopyColumnOffset;
+constexpr size_t kCopyCountOffset = reelpack::kCopyCountOffset;
+constexpr size_t kCommandsOffset = reelpack::kRecordHeaderBytes;
+constexpr uint8_t kTargetPageBit = reelpack::kTargetPageBit;
+constexpr uint8_t kCopyColumnMask = reelpack::kCopyColumnMask;
+constexpr int kScreenPixelsPerLine = shell::kScreenWidth;
 
 // Commands.
-constexpr uint8_t kFirstShortCommand = 0x80;
-constexpr uint8_t kFirstLongCommand = 0xC0;
-constexpr uint8_t kAddressHighMask = 0x3F;
-constexpr int kAddressHighUnit = 256;
-constexpr size_t kShortCommandBytes = 2;
-constexpr size_t kLongCommandBytes = 3;
-constexpr uint8_t kEndMark[kLongCommandBytes] = {0xC0, 0x00, 0x04};
+constexpr uint8_t kFirstShortCommand = reelpack::kShortAddressCommand;
+constexpr uint8_t kFirstLongCommand = reelpack::kLongAddressCommand;
+constexpr uint8_t kAddressHighMask = reelpack::kAddressHighMask;
+constexpr int kAddressHighUnit = reelpack::kAddressHighUnit;
+constexpr size_t kShortCommandBytes = reelpack::kShortAddressBytes;
+constexpr size_t kLongCommandBytes = reelpack::kLongAddressBytes;
+constexpr const std::array<uint8_t, kLongCommandBytes>& kEndMark = reelpack::kEndMark;
 
-int64_t MoviePieces(int64_t stream_length) { return (stream_length + kPieceBytes - 1) / kPieceBytes; }
+int64_t MoviePieces(int64_t stream_length) { return shell::PieceCount(stream_length); }
 
 bool InsideWindow(const MovieIndex& index, int page_offset) {
   const int line = page_offset / kScreenLineBytes;
@@ -166,7 +175,7 @@ std::string ApplyCommands(MovieDecoder& decoder, size_t at, size_t limit, size_t
     const bool long_form = b >= kFirstLongCommand;
     const size_t length = long_form ? kLongCommandBytes : kShortCommandBytes;
     if (limit - at < length) return std::string(CutOffMessage(limit, s.size()));
-    if (long_form && std::equal(kEndMark, kEndMark + kLongCommandBytes, s.begin() + static_cast<std::ptrdiff_t>(at))) {
+    if (long_form && std::equal(kEndMark.begin(), kEndMark.end(), s.begin() + static_cast<std::ptrdiff_t>(at))) {
       end = at + kLongCommandBytes;
       return {};
     }

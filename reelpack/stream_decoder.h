@@ -25,6 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/palette_entry.h"
+#include "shell/screen_layout.h"
+
 // The decoder's names live apart from the builder's, which both sit in
 // reelpack/ and are linked together into the tests.
 namespace reelpack::decoding {
@@ -77,12 +80,12 @@ inline constexpr std::string_view kLiteralPastPage =
 inline constexpr std::string_view kNoEntryLeft = "デコードする項目が残っていません";
 
 // Screen memory as the records address it.
-inline constexpr int kScreenLineBytes = 128;
-inline constexpr int kScreenLines = 212;
-inline constexpr int kDisplayPageBytes = 32768;
-inline constexpr int kDisplayPages = 2;
-inline constexpr int kBankBytes = 16384;
-inline constexpr int kPaletteBytes = 32;
+inline constexpr int kScreenLineBytes = shell::kScreenLineBytes;
+inline constexpr int kScreenLines = shell::kScreenHeight;
+inline constexpr int kDisplayPageBytes = shell::kDisplayPageBytes;
+inline constexpr int kDisplayPages = shell::kDisplayPages;
+inline constexpr int kBankBytes = shell::kBankBytes;
+inline constexpr int kPaletteBytes = shell::kPaletteBytes;
 
 // One FrameEntry of the index.
 struct IndexEntry {

@@ -4,21 +4,12 @@
 
 #include "picbake/colour_code.h"
 #include "reelpack/stream_decoder.h"
+#include "shell/palette_entry.h"
 
 namespace reelplay {
-namespace {
-
-constexpr int kComponentMask = 7;  // three bits of each primary
-constexpr int kRedShift = 4;       // red sits above blue in the entry's first byte
-
-}  // namespace
 
 int EntryColourCode(std::span<const uint8_t> palette, int k) {
-  const uint8_t red_blue = palette[static_cast<size_t>(2 * k)];
-  const uint8_t green = palette[static_cast<size_t>(2 * k + 1)];
-  const int red = (red_blue >> kRedShift) & kComponentMask;
-  const int blue = red_blue & kComponentMask;
-  return red * 64 + (green & kComponentMask) * 8 + blue;
+  return shell::PaletteEntryCode(palette.subspan(static_cast<size_t>(shell::kPaletteEntryBytes * k)).data());
 }
 
 Rgb ColourOfCode(int code) {
@@ -34,8 +25,8 @@ void ShowPage(const uint8_t* page, std::span<const uint8_t> palette, ScreenPictu
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* line = page + y * reelpack::decoding::kScreenLineBytes;
     for (int b = 0; b < kScreenWidth / 2; ++b) {
-      *out++ = static_cast<uint8_t>(line[b] >> 4);
-      *out++ = static_cast<uint8_t>(line[b] & 0x0F);
+      *out++ = static_cast<uint8_t>(shell::PixelOfByte(line[b], 0));
+      *out++ = static_cast<uint8_t>(shell::PixelOfByte(line[b], 1));
     }
   }
 }

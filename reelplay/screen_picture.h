@@ -2,11 +2,9 @@
 // left pixel in the high nibble, lines of 128 bytes) seen through the
 // palette of the record that drew it.
 //
-// A palette entry is two bytes, red × 16 + blue then green
-// (reelpack/movie_format.h); the screen takes three bits of each primary,
-// so an entry stands for one of the 512 colours, written here as a colour
-// code red × 64 + green × 8 + blue (picbake/colour_code.h). A code is shown
-// with each primary at picbake's Level8 value, as the previews show it.
+// A palette entry (shell/palette_entry.h) stands for one of the 512 colours,
+// written here as its colour code red × 64 + green × 8 + blue. A code is
+// shown with each primary at picbake's Level8 value, as the previews show it.
 #pragma once
 
 #include <array>
@@ -14,11 +12,13 @@
 #include <span>
 #include <vector>
 
+#include "shell/screen_layout.h"
+
 namespace reelplay {
 
-inline constexpr int kScreenWidth = 256;
-inline constexpr int kScreenHeight = 212;
-inline constexpr int kScreenColours = 16;
+inline constexpr int kScreenWidth = shell::kScreenWidth;
+inline constexpr int kScreenHeight = shell::kScreenHeight;
+inline constexpr int kScreenColours = shell::kPaletteEntries;
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;

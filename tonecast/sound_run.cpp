@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/bytes.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -31,12 +32,11 @@ constexpr int64_t kBitsOffset = 22;
 constexpr uint16_t kPcmFormatTag = 1;
 
 uint16_t ReadU16(std::span<const uint8_t> block, int64_t at) {
-  return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
+  return shell::ReadU16LE(block.subspan(static_cast<size_t>(at), 2).data());
 }
 
 uint32_t ReadU32(std::span<const uint8_t> block, int64_t at) {
-  return static_cast<uint32_t>(block[at]) | (static_cast<uint32_t>(block[at + 1]) << 8) |
-         (static_cast<uint32_t>(block[at + 2]) << 16) | (static_cast<uint32_t>(block[at + 3]) << 24);
+  return shell::ReadU32LE(block.subspan(static_cast<size_t>(at), 4).data());
 }
 
 bool HasBytes(std::span<const uint8_t> block, int64_t at, std::string_view bytes) {
