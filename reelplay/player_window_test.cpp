@@ -222,6 +222,25 @@ TEST_F(PlayerWindowTest, PlayShowsEachKeptFrameForItsWaitAndStopsAtTheEnd) {
   EXPECT_EQ(window_->CurrentTick(), paused_at);
 }
 
+// Without the test's clock the window's own timer reads the steady clock:
+// a short while of the event loop moves playback on.
+TEST(PlayerWindowOwnClock, TheTimerMovesPlaybackOn) {
+  shell::TestFolder folder;
+  testing::SeriesPlan plan;
+  plan.frames = 40;
+  testing::WriteSeries(folder, plan);
+  ASSERT_EQ(testing::BuildMovie(folder, plan), "");
+  PlayerWindow window;
+  ASSERT_TRUE(window.LoadMovie(QString::fromStdString(folder.path().string())));
+  const int64_t start = window.CurrentTick();
+  window.Play();
+  QTest::qWait(250);  // about 15 ticks
+  EXPECT_TRUE(window.Playing());
+  EXPECT_GT(window.CurrentTick(), start);
+  EXPECT_LT(window.CurrentTick(), window.Movie()->EndTick());
+  window.Pause();
+}
+
 TEST_F(PlayerWindowTest, TheSliderMovedDuringPlaybackPlaysOnFromThere) {
   ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
   user_.now_ms = 0;
