@@ -1,8 +1,9 @@
 #include "reelplay/player_window.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +20,7 @@
 #include "reelplay/reelplay_dialog.h"
 #include "reelplay/test_movie.h"
 #include "reelplay/video_file.h"
-#include "shell/dialog/dialog_font.h"
+#include "shell/fake_port.h"
 
 namespace reelplay {
 namespace {
