@@ -29,16 +29,26 @@ struct Stream {
 
 // Measures a stream; an empty one is refused as the loader refuses a block
 // of 0 bytes, one that would need a three-digit piece as too large.
-std::string MeasureStream(const std::string& path, Stream& stream) {
+std::string MeasureStream(const std::string& path, Stream& stream, shell::MessageDetail& detail) {
   stream.path = path;
-  std::string message = shell::MeasureFile(path, stream.length);
-  if (message.empty() && stream.length == 0) message = std::string(shell::kNoMemory);
-  if (message.empty() && PieceCount(stream.length) > kMaxPieces) message = std::string(shell::kFileTooLarge);
-  return message;
+  std::string message = shell::MeasureFile(path, stream.length, &detail);
+  if (!message.empty()) return message;
+  if (stream.length == 0) {
+    detail = {path, "the file is empty"};
+    return std::string(shell::kNoMemory);
+  }
+  if (PieceCount(stream.length) > kMaxPieces) {
+    detail = {path, shell::FileSizeText(stream.length) + "; at most " + std::to_string(kMaxPieces) + " pieces of " +
+                        shell::GroupedNumber(kPieceSize) + " bytes (" +
+                        shell::GroupedNumber(int64_t{kMaxPieces} * kPieceSize) + ") are possible"};
+    return std::string(shell::kFileTooLarge);
+  }
+  return {};
 }
 
 // Copies the pieces of a stream from its file, one piece at a time.
-std::string CopyStreamPieces(shell::Tool& tool, const Stream& stream, const std::function<bool()>& stop_requested) {
+std::string CopyStreamPieces(shell::Tool& tool, const Stream& stream, const std::function<bool()>& stop_requested,
+                             shell::MessageDetail& detail) {
   auto* piece = static_cast<uint8_t*>(shell::AllocWork(tool.work, std::min(stream.length, kPieceSize)));
   if (piece == nullptr) return std::string(shell::kNoMemory);
   const std::string prefix(shell::DropLastCharacters(stream.path, kExtensionCharacters));
@@ -46,8 +56,8 @@ std::string CopyStreamPieces(shell::Tool& tool, const Stream& stream, const std:
     if (stop_requested()) return std::string(shell::kCancelledMessage);
     const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
     const auto size = static_cast<int32_t>(std::min<int64_t>(kPieceSize, stream.length - offset));
-    std::string message = shell::ReadFilePart(stream.path, offset, size, piece);
-    if (message.empty()) message = shell::SaveWholeFile(PieceName(prefix, k), piece, size);
+    std::string message = shell::ReadFilePart(stream.path, offset, size, piece, &detail);
+    if (message.empty()) message = shell::SaveWholeFile(PieceName(prefix, k), piece, size, &detail);
     if (!message.empty()) return message;
   }
   return {};
@@ -57,29 +67,33 @@ std::string CopyStreamPieces(shell::Tool& tool, const Stream& stream, const std:
 // unusable input leaves no half result; then writes the movie's pieces, the
 // sound's pieces and the completed index. Stops at the first message, or
 // with "中止しました" between two files once a stop is asked for.
-std::string SplitFiles(shell::Tool& tool, std::string_view path) {
+std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageDetail& detail) {
   const std::string_view folder_and_prefix = shell::DropLastCharacters(path, kStreamSuffixCharacters);
   const std::function<bool()> stop_requested = [&tool] { return tool.port.StopRequested(); };
 
   Stream movie, sound;
-  std::string message = MeasureStream(std::string(path), movie);
+  std::string message = MeasureStream(std::string(path), movie, detail);
   if (message.empty()) {
-    message = MeasureStream(std::string(folder_and_prefix) + std::string(kSoundStreamName), sound);
+    message = MeasureStream(std::string(folder_and_prefix) + std::string(kSoundStreamName), sound, detail);
   }
   if (!message.empty()) return message;
   const std::string index_path = std::string(folder_and_prefix) + std::string(kIndexName);
   uint8_t* index = nullptr;
   int32_t index_length = 0;
-  message = shell::LoadWholeFile(tool.work, index_path, 0, index, index_length);
+  message = shell::LoadWholeFile(tool.work, index_path, 0, index, index_length, &detail);
   if (!message.empty()) return message;
-  if (index_length < kIndexMinimumLength) return std::string(kBadIndex);
+  if (index_length < kIndexMinimumLength) {
+    detail = {index_path, shell::FileSizeText(index_length) + "; an index has at least " +
+                              std::to_string(kIndexMinimumLength)};
+    return std::string(kBadIndex);
+  }
 
-  message = CopyStreamPieces(tool, movie, stop_requested);
-  if (message.empty()) message = CopyStreamPieces(tool, sound, stop_requested);
+  message = CopyStreamPieces(tool, movie, stop_requested, detail);
+  if (message.empty()) message = CopyStreamPieces(tool, sound, stop_requested, detail);
   if (!message.empty()) return message;
   index[kSoundPieceCountOffset] = static_cast<uint8_t>(PieceCount(sound.length) & 0xFF);
   if (stop_requested()) return std::string(shell::kCancelledMessage);
-  return shell::SaveWholeFile(index_path, index, index_length);
+  return shell::SaveWholeFile(index_path, index, index_length, &detail);
 }
 
 }  // namespace
@@ -115,17 +129,19 @@ std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int3
 shell::RunOutcome RunSplit(std::string_view file_field, shell::Tool& tool) {
   const std::string_view path = shell::TrimTrailingWhiteSpace(file_field);
   if (!shell::EndsWithIgnoringCase(path, kMovieSuffix)) {
-    tool.port.ShowMessage(kNotMovBinName, shell::MessageIcon::kWarning);
+    tool.port.ShowMessage(kNotMovBinName, shell::MessageIcon::kWarning,
+                          {std::string(path), "the name does not end in mov.bin"});
     return shell::RunOutcome::kRefused;
   }
 
-  std::string message = SplitFiles(tool, path);
+  shell::MessageDetail detail;
+  std::string message = SplitFiles(tool, path, detail);
 
   shell::ReleaseAllWork(tool.work);
   const bool succeeded = message.empty();
   const bool stopped = message == shell::kCancelledMessage;
   if (succeeded) message = kFinished;
-  tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone, succeeded || stopped ? shell::MessageDetail{} : detail);
   if (stopped) return shell::RunOutcome::kCancelled;
   return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }

@@ -169,15 +169,24 @@ TEST(RunSplit, AnUnusableInputLeavesNoPieces) {
     std::optional<Bytes> movie, sound, index;
     std::string_view message;
     bool movie_pieces, sound_pieces;
+    std::string file, reason;  // the detail: the input at fault and why
   } cases[] = {
-      {"missing mov.bin", std::nullopt, Stream(10, 4), kIndex, shell::kFileNotFound, false, false},
-      {"missing wav.bin", Stream(600000, 3), std::nullopt, kIndex, shell::kFileNotFound, false, false},
-      {"missing index", Stream(10, 3), Stream(10, 4), std::nullopt, shell::kFileNotFound, false, false},
-      {"zero-byte mov.bin", Bytes{}, Stream(10, 4), kIndex, shell::kNoMemory, false, false},
-      {"zero-byte wav.bin", Stream(10, 3), Bytes{}, kIndex, shell::kNoMemory, false, false},
-      {"zero-byte index", Stream(10, 3), Stream(10, 4), Bytes{}, shell::kNoMemory, false, false},
-      {"index of 4 bytes", Stream(10, 3), Stream(10, 4), Bytes{1, 2, 3, 4}, kBadIndex, false, false},
-      {"index of 1 byte", Stream(10, 3), Stream(10, 4), Bytes{9}, kBadIndex, false, false},
+      {"missing mov.bin", std::nullopt, Stream(10, 4), kIndex, shell::kFileNotFound, false, false, "mov.bin",
+       "no such file"},
+      {"missing wav.bin", Stream(600000, 3), std::nullopt, kIndex, shell::kFileNotFound, false, false, "wav.bin",
+       "no such file"},
+      {"missing index", Stream(10, 3), Stream(10, 4), std::nullopt, shell::kFileNotFound, false, false, "IDX00.DAT",
+       "no such file"},
+      {"zero-byte mov.bin", Bytes{}, Stream(10, 4), kIndex, shell::kNoMemory, false, false, "mov.bin",
+       "the file is empty"},
+      {"zero-byte wav.bin", Stream(10, 3), Bytes{}, kIndex, shell::kNoMemory, false, false, "wav.bin",
+       "the file is empty"},
+      {"zero-byte index", Stream(10, 3), Stream(10, 4), Bytes{}, shell::kNoMemory, false, false, "IDX00.DAT",
+       "the file is empty"},
+      {"index of 4 bytes", Stream(10, 3), Stream(10, 4), Bytes{1, 2, 3, 4}, kBadIndex, false, false, "IDX00.DAT",
+       "the file is 4 bytes; an index has at least 5"},
+      {"index of 1 byte", Stream(10, 3), Stream(10, 4), Bytes{9}, kBadIndex, false, false, "IDX00.DAT",
+       "the file is 1 byte; an index has at least 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,7 +194,11 @@ TEST(RunSplit, AnUnusableInputLeavesNoPieces) {
     if (c.movie) folder.Write("mov.bin", *c.movie);
     if (c.sound) folder.Write("wav.bin", *c.sound);
     if (c.index) folder.Write("IDX00.DAT", *c.index);
-    ExpectMessage(RunOn(folder / "mov.bin"), c.message);
+    const Split got = RunOn(folder / "mov.bin");
+    ExpectMessage(got, c.message);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0].detail.file, folder / c.file);
+    EXPECT_EQ(got.messages[0].detail.reason, c.reason);
     EXPECT_EQ(folder.Has("mov00.BIN"), c.movie_pieces);
     if (c.movie_pieces) {
       ExpectPieces(folder, "mov", *c.movie);
@@ -220,7 +233,11 @@ TEST(RunSplit, StreamsOfMoreThan100PiecesAreRefusedBeforeWriting) {
     WriteSparse(folder, "mov.bin", too_long);
     folder.Write("wav.bin", Stream(10, 4));
     folder.Write("IDX00.DAT", kIndex);
-    ExpectMessage(RunOn(folder / "mov.bin"), shell::kFileTooLarge);
+    const Split got = RunOn(folder / "mov.bin");
+    ExpectMessage(got, shell::kFileTooLarge);
+    EXPECT_EQ(got.messages[0].detail.file, folder / "mov.bin");
+    EXPECT_EQ(got.messages[0].detail.reason,
+              "the file is 52,428,801 bytes; at most 100 pieces of 524,288 bytes (52,428,800) are possible");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "wav.bin"}));
   }
   {
@@ -251,7 +268,10 @@ TEST(RunSplit, PieceThatCannotBeCreatedStopsTheRun) {
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", kIndex);
   std::filesystem::create_directory(folder.path() / "mov01.BIN");  // in the way of piece 1
-  ExpectMessage(RunOn(folder / "mov.bin"), shell::kCannotCreateFile);
+  const Split got = RunOn(folder / "mov.bin");
+  ExpectMessage(got, shell::kCannotCreateFile);
+  EXPECT_EQ(got.messages[0].detail.file, folder / "mov01.BIN");
+  EXPECT_EQ(got.messages[0].detail.reason, "it is a folder");
   EXPECT_TRUE(folder.Has("mov00.BIN"));
   EXPECT_FALSE(folder.Has("mov02.BIN"));  // later pieces are not written
   EXPECT_FALSE(folder.Has("wav00.BIN"));

@@ -12,10 +12,12 @@
 // | 30     | 4    | compression         | 0 (none)                                   |
 // | offset | h × stride | pixel rows    | bottom row first; blue, green, red         |
 //
-// The checks run in this order: a file too short for the 54-byte headers is
-// refused; then the width must be a multiple of 4 (the remainder taking the
-// sign of the width) and the picture at most 256 × 212; then the file must be
-// a bottom-up, uncompressed 24-bit bitmap holding all its pixel rows.
+// The checks run in this order: a file that does not start with "BM" is
+// refused (a picture of another kind given a .bmp name), and so is one too
+// short for the 54-byte headers; then the width must be a multiple of 4 (the
+// remainder taking the sign of the width) and the picture at most 256 × 212;
+// then the file must be a bottom-up, uncompressed 24-bit bitmap holding all
+// its pixel rows.
 #include "picbake/bmp_frame.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "picbake/wide_loops.h"
+#include "shell/message_detail.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -52,24 +55,67 @@ uint32_t ReadU32(const uint8_t* at) {
 }
 uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
+std::string Refuse(std::string_view message, std::string* reason, std::string words) {
+  if (reason != nullptr) *reason = std::move(words);
+  return std::string(message);
+}
+
+std::string Pixels(int64_t n) { return shell::GroupedNumber(n) + (n == 1 ? " pixel" : " pixels"); }
+
+// Why a file with a width and height in range is not a bitmap picbake reads,
+// in the order of the checks; "" when it is one.
+std::string UnreadableBitmapReason(const uint8_t* bytes, int32_t width, int32_t height, int64_t info_header_size,
+                                   int64_t pixel_offset) {
+  const int bits = ReadU16(bytes + kBitCountField);
+  const uint32_t compression = ReadU32(bytes + kCompressionField);
+  if (info_header_size < kMinInfoHeaderSize) {
+    return "an information header of " + std::to_string(info_header_size) + " bytes (an old form); " +
+           std::to_string(kMinInfoHeaderSize) + " or more needed";
+  }
+  if (bits != kBitsPerPixel) return std::to_string(bits) + " bits per pixel; 24 needed";
+  if (compression != 0) return "compressed (method " + std::to_string(compression) + "); uncompressed needed";
+  if (width <= 0) return "a width of " + Pixels(width);
+  if (height < 0) return "rows stored top to bottom (negative height); bottom to top needed";
+  if (height == 0) return "a height of 0 pixels";
+  if (pixel_offset < kFileHeaderSize + info_header_size) {
+    return "the pixels start at byte " + shell::GroupedNumber(pixel_offset) + ", inside the headers";
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record) {
-  if (bytes == nullptr || length < kHeadersSize) return std::string(kCannotHandleFile);
+std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record, std::string* reason) {
+  if (bytes == nullptr || length <= 0) return Refuse(kCannotHandleFile, reason, "the file is empty");
+  if (length < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
+    return Refuse(kCannotHandleFile, reason, shell::NotOfKindReason("BMP", bytes, static_cast<size_t>(length)));
+  }
+  if (length < kHeadersSize) {
+    return Refuse(kCannotHandleFile, reason,
+                  shell::FileSizeText(length) + "; a BMP file's headers alone take " + std::to_string(kHeadersSize));
+  }
   const auto width = static_cast<int32_t>(ReadU32(bytes + kWidthField));
   const auto height = static_cast<int32_t>(ReadU32(bytes + kHeightField));
-  if (width % 4 != 0) return std::string(kWidthNotMultipleOf4);
-  if (width > kMaxWidth || height > kMaxHeight) return std::string(kPictureTooLarge);
+  if (width % 4 != 0) {
+    return Refuse(kWidthNotMultipleOf4, reason, "a width of " + Pixels(width) + "; a multiple of 4 needed");
+  }
+  if (width > kMaxWidth || height > kMaxHeight) {
+    return Refuse(kPictureTooLarge, reason,
+                  shell::GroupedNumber(width) + " × " + shell::GroupedNumber(height) + " pixels; at most " +
+                      std::to_string(kMaxWidth) + " × " + std::to_string(kMaxHeight));
+  }
 
   const int64_t info_header_size = ReadU32(bytes + kInfoHeaderSizeField);
   const int64_t pixel_offset = ReadU32(bytes + kPixelOffsetField);
-  if (bytes[0] != 'B' || bytes[1] != 'M' || info_header_size < kMinInfoHeaderSize ||
-      ReadU16(bytes + kBitCountField) != kBitsPerPixel || ReadU32(bytes + kCompressionField) != 0 ||
-      width <= 0 || height <= 0 || pixel_offset < kFileHeaderSize + info_header_size) {
-    return std::string(kCannotHandleFile);
-  }
+  std::string unreadable = UnreadableBitmapReason(bytes, width, height, info_header_size, pixel_offset);
+  if (!unreadable.empty()) return Refuse(kCannotHandleFile, reason, std::move(unreadable));
   const int32_t stride = BmpStride(width);
-  if (pixel_offset + static_cast<int64_t>(height) * stride > length) return std::string(kCannotHandleFile);
+  const int64_t pixel_end = pixel_offset + static_cast<int64_t>(height) * stride;
+  if (pixel_end > length) {
+    return Refuse(kCannotHandleFile, reason,
+                  shell::FileSizeText(length) + "; its header says the pixel rows end at byte " +
+                      shell::GroupedNumber(pixel_end));
+  }
 
   record.width = width;
   record.height = height;

@@ -91,8 +91,9 @@ constexpr int32_t BmpStride(int32_t width) { return (width * 3 + 3) & 0xFFFC; }
 
 // Checks the bytes of one frame file and fills the geometry of record
 // (bytes, length and the histogram are left alone). Returns "" or the text
-// of the first failed check.
-std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record);
+// of the first failed check, and in reason (when given) that check's
+// finding in words ("32 bits per pixel; 24 needed").
+std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record, std::string* reason = nullptr);
 
 // Counts the ColourCode of every pixel of a checked frame.
 void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram);

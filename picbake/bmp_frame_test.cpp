@@ -31,33 +31,56 @@ TEST(CheckFrame, AcceptsOrRefusesInTheirOrder) {
     const char* what;
     Bytes bytes;
     std::string_view message;
+    std::string_view reason;
   };
   const Case cases[] = {
-      {"256 x 212", Grey(256, 212), ""},
-      {"4 x 1", Grey(4, 1), ""},
-      {"258 wide: the width check comes first", Grey(258, 1), kWidthNotMultipleOf4},
-      {"260 wide", Grey(260, 1), kPictureTooLarge},
-      {"213 high", Grey(4, 213), kPictureTooLarge},
-      {"258 wide and cut short: the size checks come first", Truncated(Grey(258, 2), 100), kWidthNotMultipleOf4},
-      {"213 high and not 24-bit", Patched(Grey(4, 213), 28, 32, 2), kPictureTooLarge},
-      {"124-byte information header", testing::WithInfoHeader(Grey(8, 2), 124), ""},
-      {"108-byte information header", testing::WithInfoHeader(Grey(8, 2), 108), ""},
-      {"shorter than its headers", Truncated(Grey(4, 1), 53), kCannotHandleFile},
-      {"one byte short of its last row", Truncated(Grey(8, 2), 54 + 2 * 24 - 1), kCannotHandleFile},
-      {"not BM", Patched(Grey(4, 1), 0, 'B' | 'A' << 8, 2), kCannotHandleFile},
-      {"32 bits per pixel", Patched(Grey(4, 1), 28, 32, 2), kCannotHandleFile},
-      {"compressed", Patched(Grey(4, 1), 30, 1), kCannotHandleFile},
-      {"12-byte information header", Patched(Grey(4, 1), 14, 12), kCannotHandleFile},
-      {"pixel data inside the headers", Patched(Grey(4, 1), 10, 50), kCannotHandleFile},
-      {"pixel data beyond the file", Patched(Grey(4, 1), 10, 0xFFFFFFF0u), kCannotHandleFile},
-      {"top-down (negative height)", Patched(Grey(4, 2), 22, static_cast<uint32_t>(-2)), kCannotHandleFile},
-      {"width -4 (a multiple of 4)", Patched(Grey(4, 1), 18, static_cast<uint32_t>(-4)), kCannotHandleFile},
-      {"width -6", Patched(Grey(4, 1), 18, static_cast<uint32_t>(-6)), kWidthNotMultipleOf4},
-      {"height 0", Patched(Grey(4, 1), 22, 0), kCannotHandleFile},
+      {"256 x 212", Grey(256, 212), "", ""},
+      {"4 x 1", Grey(4, 1), "", ""},
+      {"258 wide: the width check comes first", Grey(258, 1), kWidthNotMultipleOf4,
+       "a width of 258 pixels; a multiple of 4 needed"},
+      {"260 wide", Grey(260, 1), kPictureTooLarge, "260 × 1 pixels; at most 256 × 212"},
+      {"213 high", Grey(4, 213), kPictureTooLarge, "4 × 213 pixels; at most 256 × 212"},
+      {"258 wide and cut short: the size checks come first", Truncated(Grey(258, 2), 100), kWidthNotMultipleOf4,
+       "a width of 258 pixels; a multiple of 4 needed"},
+      {"213 high and not 24-bit", Patched(Grey(4, 213), 28, 32, 2), kPictureTooLarge,
+       "4 × 213 pixels; at most 256 × 212"},
+      {"124-byte information header", testing::WithInfoHeader(Grey(8, 2), 124), "", ""},
+      {"108-byte information header", testing::WithInfoHeader(Grey(8, 2), 108), "", ""},
+      {"shorter than its headers", Truncated(Grey(4, 1), 53), kCannotHandleFile,
+       "the file is 53 bytes; a BMP file's headers alone take 54"},
+      {"one byte short of its last row", Truncated(Grey(8, 2), 54 + 2 * 24 - 1), kCannotHandleFile,
+       "the file is 101 bytes; its header says the pixel rows end at byte 102"},
+      {"not BM", Patched(Grey(4, 1), 0, 'B' | 'A' << 8, 2), kCannotHandleFile,
+       "not a BMP file (starts with 42 41 42 00)"},
+      // The signature comes before everything else: bytes of another kind of
+      // file are not read as a width.
+      {"not BM and 258 wide", Patched(Grey(258, 1), 0, 0x4E50, 2), kCannotHandleFile,
+       "not a BMP file (starts with 50 4E 3E 03)"},
+      {"not BM and cut short", Truncated(Patched(Grey(4, 1), 0, 0x4E50, 2), 3), kCannotHandleFile,
+       "not a BMP file (starts with 50 4E 42)"},
+      {"one byte", Truncated(Grey(4, 1), 1), kCannotHandleFile, "not a BMP file (starts with 42)"},
+      {"32 bits per pixel", Patched(Grey(4, 1), 28, 32, 2), kCannotHandleFile, "32 bits per pixel; 24 needed"},
+      {"compressed", Patched(Grey(4, 1), 30, 1), kCannotHandleFile, "compressed (method 1); uncompressed needed"},
+      {"12-byte information header", Patched(Grey(4, 1), 14, 12), kCannotHandleFile,
+       "an information header of 12 bytes (an old form); 40 or more needed"},
+      {"pixel data inside the headers", Patched(Grey(4, 1), 10, 50), kCannotHandleFile,
+       "the pixels start at byte 50, inside the headers"},
+      {"pixel data beyond the file", Patched(Grey(4, 1), 10, 0xFFFFFFF0u), kCannotHandleFile,
+       "the file is 66 bytes; its header says the pixel rows end at byte 4,294,967,292"},
+      {"top-down (negative height)", Patched(Grey(4, 2), 22, static_cast<uint32_t>(-2)), kCannotHandleFile,
+       "rows stored top to bottom (negative height); bottom to top needed"},
+      {"width -4 (a multiple of 4)", Patched(Grey(4, 1), 18, static_cast<uint32_t>(-4)), kCannotHandleFile,
+       "a width of -4 pixels"},
+      {"width -6", Patched(Grey(4, 1), 18, static_cast<uint32_t>(-6)), kWidthNotMultipleOf4,
+       "a width of -6 pixels; a multiple of 4 needed"},
+      {"height 0", Patched(Grey(4, 1), 22, 0), kCannotHandleFile, "a height of 0 pixels"},
   };
   for (const Case& c : cases) {
     FrameRecord record;
-    EXPECT_EQ(CheckFrame(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), record), c.message) << c.what;
+    std::string reason;
+    EXPECT_EQ(CheckFrame(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), record, &reason), c.message)
+        << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
   }
 }
 

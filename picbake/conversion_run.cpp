@@ -13,6 +13,7 @@
 #include "shell/output_guard.h"
 #include "shell/processors.h"
 #include "shell/progress.h"
+#include "shell/series_hint.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -23,6 +24,47 @@ constexpr size_t kFrameNumberAndExtension = 8;  // "0000.bmp"
 constexpr std::string_view kBmpExtension = ".bmp";
 constexpr std::string_view kS05Extension = ".S05";
 constexpr std::string_view kPreviewPrefix = "TES_";
+constexpr size_t kFrameNumberDigits = 4;
+
+// What is wrong with settings that failed their check, in words.
+shell::MessageDetail SettingsDetail(const ConversionSettings& settings, std::string_view message) {
+  const std::string source(shell::TrimTrailingWhiteSpace(settings.source_name));
+  if (message == kBadFrameRange) {
+    return {"", "start " + std::to_string(settings.start) + ", end " + std::to_string(settings.end) +
+                    "; 0 <= start <= end <= " + std::to_string(kLastFrameNumber) + " needed"};
+  }
+  if (message == kOffsetOutOfRange) {
+    return {"", "the last output number would be " +
+                    std::to_string(int64_t{settings.offset} + settings.end - settings.start) + "; 0 to " +
+                    std::to_string(kLastOutputNumber) + " possible"};
+  }
+  if (message == kNotBmpFile) return {source, "the name does not end in .bmp"};
+  if (message == kBadFileName) return {source, "the name is shorter than a four-digit number and .bmp"};
+  return {};
+}
+
+// Whether the named file's name has the frame number's four digits before ".bmp".
+bool NameEndsInFrameNumber(std::string_view source) {
+  const std::string_view number = shell::DropLastCharacters(source, kBmpExtension.size());
+  if (number.size() < kFrameNumberDigits) return false;
+  for (char c : number.substr(number.size() - kFrameNumberDigits)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Adds to the detail of a frame that is not there a guess at why: the
+// frames around it, or a name that has no four-digit number.
+void AddMissingFrameHint(const ConversionSettings& settings, int32_t missing, shell::MessageDetail& detail) {
+  const std::string_view base = InputBase(settings);
+  std::string hint = shell::MissingFrameHint([base](int32_t n) { return InputFrameName(base, n); }, missing,
+                                             settings.start);
+  const std::string_view source = shell::TrimTrailingWhiteSpace(settings.source_name);
+  if (hint.empty() && !NameEndsInFrameNumber(source)) {
+    hint = "the named file " + std::string(source) + " does not end in a four-digit number and .bmp";
+  }
+  if (!hint.empty()) detail.reason += "; " + hint;
+}
 
 
 // Refuses outputs that would replace frames of the range (an output folder
@@ -63,7 +105,8 @@ int32_t WindowSlots(const ConversionSettings& settings, int pipeline_threads) {
 // once the helpers have ended) and writes from the output after the
 // pipeline's.
 PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& survey, FrameWindow& window,
-                      ConversionMemory& memory, int pipeline_threads, shell::Tool& tool, std::string& message) {
+                      ConversionMemory& memory, int pipeline_threads, shell::Tool& tool, std::string& message,
+                      shell::MessageDetail& detail) {
   const int32_t start = settings.start, end = settings.end;
   const int32_t reach = PixelReach(settings.scene_limit);
   SceneJudge judge(survey.store, window, settings.scene_limit);
@@ -85,11 +128,12 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
     BuildOutputFiles(output);
     message = output.failure;
     if (message.empty()) {
-      message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), output.s05, kS05FileSize);
+      message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), output.s05, kS05FileSize,
+                                     &detail);
     }
     if (message.empty()) {
       message = shell::SaveWholeFile(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
-                                     output.preview, output.preview_length);
+                                     output.preview, output.preview_length, &detail);
     }
     if (message == shell::kCancelledMessage) {  // the program is stopping: the file under way was dropped
       pipeline.reset();
@@ -145,7 +189,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
 
   std::string message = CheckConversionSettings(settings);
   if (!message.empty()) {
-    tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
+    tool.port.ShowMessage(message, shell::MessageIcon::kWarning, SettingsDetail(settings, message));
     return shell::RunOutcome::kRefused;
   }
 
@@ -159,6 +203,10 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   message = SurveyFrameRange(InputBase(settings), settings.start, settings.end, survey, threads,
                              [&tool] { return tool.port.StopRequested(); });
   if (checker.joinable()) checker.join();
+  shell::MessageDetail detail = survey.failure;
+  if (message == shell::kFileNotFound) {
+    AddMissingFrameHint(settings, settings.start + static_cast<int32_t>(survey.store.frames.size()), detail);
+  }
   if (message.empty() || message == shell::kCancelledMessage) {
     if (tool.port.StopRequested()) {  // asked to stop while loading: nothing is written
       shell::EndCancelledRun(tool);
@@ -178,16 +226,16 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   }
   if (!message.empty()) {
     shell::ReleaseAllWork(tool.work);
-    tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
+    tool.port.ShowMessage(message, shell::MessageIcon::kWarning, detail);
     return shell::RunOutcome::kFailed;
   }
 
   shell::StartProgress(tool);
-  const PassEnd end = ConvertFrames(settings, survey, *window, *memory, pipeline_threads, tool, message);
+  const PassEnd end = ConvertFrames(settings, survey, *window, *memory, pipeline_threads, tool, message, detail);
   if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
   shell::FinishProgress(tool);
   if (message.empty()) message = kFinished;
-  tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone, end == PassEnd::kDone ? shell::MessageDetail{} : detail);
   tool.progress.job_busy = 0;
   return end == PassEnd::kDone ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }

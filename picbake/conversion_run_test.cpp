@@ -152,24 +152,54 @@ TEST(RunConversion, BareNamesLandInTheCurrentFolder) {
   EXPECT_TRUE(folder.Has("TES_0001.bmp"));
 }
 
+// The start of a PNG file of 1920 x 1080 pixels: read as a bitmap's
+// header, its width would not be a multiple of 4.
+Bytes RenamedPng() {
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
+               0,    0,   0x07, 0x80, 0, 0, 0x04, 0x38, 8, 2, 0, 0, 0};
+  png.resize(200, 0x55);
+  return png;
+}
+
 TEST(RunConversion, AFailureInPassOneWritesNothing) {
   struct Case {
     const char* what;
     int bad_frame;
     std::optional<Bytes> bytes;  // none: the frame is missing
     std::string_view message;
+    std::string reason;  // of the detail, which names the bad frame's file
   };
   const Case cases[] = {
-      {"a missing frame in the middle", 2, std::nullopt, "ファイルが見つかりません"},
+      {"a missing frame in the middle", 2, std::nullopt, "ファイルが見つかりません",
+       "no such file; a gap in the series: clip0003.bmp is there"},
+      {"a series numbered from 1", 0, std::nullopt, "ファイルが見つかりません",
+       "no such file; the series starts at clip0001.bmp?"},
+      {"an end number past the last frame", 4, std::nullopt, "ファイルが見つかりません",
+       "no such file; the series ends at clip0003.bmp?"},
       // Loaded whole, an empty file asks the work memory for no bytes.
-      {"an empty frame", 3, Bytes{}, shell::kNoMemory},
-      {"a frame 258 wide", 3, SeriesFrame(3, 258, 1), kWidthNotMultipleOf4},
-      {"a frame 213 high", 1, SeriesFrame(1, 4, 213), kPictureTooLarge},
+      {"an empty frame", 3, Bytes{}, shell::kNoMemory, "the file is empty"},
+      {"a frame 258 wide", 3, SeriesFrame(3, 258, 1), kWidthNotMultipleOf4,
+       "a width of 258 pixels; a multiple of 4 needed"},
+      {"a frame 213 high", 1, SeriesFrame(1, 4, 213), kPictureTooLarge, "4 × 213 pixels; at most 256 × 212"},
       {"a top-down frame", 2, [] {
          Bytes b = SeriesFrame(2);
          testing::PutU32(b, 22, static_cast<uint32_t>(-4));
          return b;
-       }(), kCannotHandleFile},
+       }(), kCannotHandleFile, "rows stored top to bottom (negative height); bottom to top needed"},
+      {"a 32-bit frame", 3, [] {
+         Bytes b = SeriesFrame(3);
+         b[28] = 32;
+         return b;
+       }(), kCannotHandleFile, "32 bits per pixel; 24 needed"},
+      // The signature is checked first: not the width message of the bytes
+      // where a bitmap keeps its width.
+      {"a PNG picture named .bmp", 1, RenamedPng(), kCannotHandleFile,
+       "not a BMP file (starts with 89 50 4E 47: a PNG picture?)"},
+      {"a frame cut short", 2, [] {
+         Bytes b = SeriesFrame(2);
+         b.resize(100);
+         return b;
+       }(), kCannotHandleFile, "the file is 100 bytes; its header says the pixel rows end at byte 150"},
   };
   for (const Case& c : cases) {
     Series series(5);
@@ -184,6 +214,9 @@ TEST(RunConversion, AFailureInPassOneWritesNothing) {
     ASSERT_EQ(port.messages.size(), 1u) << c.what;
     EXPECT_EQ(port.messages[0].text, c.message) << c.what;
     EXPECT_EQ(port.messages[0].icon, MessageIcon::kWarning) << c.what;
+    EXPECT_EQ(port.messages[0].detail.file, series.folder / ("clip" + shell::FrameNumberText(c.bad_frame) + ".bmp"))
+        << c.what;
+    EXPECT_EQ(port.messages[0].detail.reason, c.reason) << c.what;
     EXPECT_TRUE(series.Outputs().empty()) << c.what;
     EXPECT_EQ(port.windows_opened, 0) << c.what;
     EXPECT_EQ(tool.work.count, 0) << c.what;
@@ -200,6 +233,8 @@ TEST(RunConversion, AFailedWriteKeepsTheFramesBeforeIt) {
   ASSERT_EQ(port.messages.size(), 1u);
   EXPECT_EQ(port.messages[0].text, "ファイルを作成できませんでした");
   EXPECT_EQ(port.messages[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(port.messages[0].detail.file, series.Settings(0, 3).output_folder + "/0002.S05");
+  EXPECT_EQ(port.messages[0].detail.reason, "it is a folder");
   std::vector<std::string> expected = OutputNames({0, 1});
   expected.push_back("0002.S05");
   std::sort(expected.begin(), expected.end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/file_system.h"
+#include "shell/message_detail.h"
 #include "shell/whole_file.h"
 
 namespace picbake {
@@ -16,28 +17,42 @@ struct OpenFile {
 
 }  // namespace
 
-std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record,
-                          shell::FileIdentity& identity) {
+std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record, shell::FileIdentity& identity,
+                          shell::MessageDetail* detail) {
+  std::string reason;
+  auto refuse = [&](std::string message) {
+    if (detail != nullptr) *detail = {std::string(path), reason};
+    return message;
+  };
   OpenFile open;
   int64_t size = 0;
-  std::string message = shell::file_system::OpenForReading(path, open.file, size);
-  if (!message.empty()) return message;
-  if (!shell::IdentifyOpenFile(open.file, identity)) return std::string(shell::kCannotOpenFile);
-  if (size > INT32_MAX) return std::string(shell::kFileTooLarge);
+  std::string message = shell::file_system::OpenForReading(path, open.file, size, &reason);
+  if (!message.empty()) return refuse(message);
+  if (!shell::IdentifyOpenFile(open.file, identity)) {
+    reason = "its identity could not be read";
+    return refuse(std::string(shell::kCannotOpenFile));
+  }
+  if (size > INT32_MAX) {
+    reason = shell::FileSizeText(size);
+    return refuse(std::string(shell::kFileTooLarge));
+  }
   const auto length = static_cast<int32_t>(size);
   // Loading an empty file whole asks the work memory for no bytes, which it
   // refuses: the same message here, where only the header is read.
-  if (length == 0) return std::string(shell::kNoMemory);
+  if (length == 0) {
+    reason = "the file is empty";
+    return refuse(std::string(shell::kNoMemory));
+  }
 
-  // CheckFrame reads no byte beyond the 54 header bytes; with a shorter file
-  // it refuses before reading any.
+  // CheckFrame reads no byte beyond the 54 header bytes, nor beyond the
+  // bytes a shorter file has.
   const int32_t head = std::min(length, kFrameHeaderBytes);
-  if (!shell::file_system::ReadAt(open.file, 0, buffer, head)) return std::string(shell::kReadError);
-  message = CheckFrame(buffer, length, record);
-  if (!message.empty()) return message;
+  if (!shell::file_system::ReadAt(open.file, 0, buffer, head, &reason)) return refuse(std::string(shell::kReadError));
+  message = CheckFrame(buffer, length, record, &reason);
+  if (!message.empty()) return refuse(message);
   const int64_t rows = static_cast<int64_t>(record.height) * record.stride;
-  if (!shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + kFrameHeaderBytes, rows)) {
-    return std::string(shell::kReadError);
+  if (!shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + kFrameHeaderBytes, rows, &reason)) {
+    return refuse(std::string(shell::kReadError));
   }
   record.bytes = nullptr;
   record.length = length;

@@ -13,6 +13,7 @@
 
 #include "picbake/bmp_frame.h"
 #include "shell/file_identity.h"
+#include "shell/message_detail.h"
 
 namespace picbake {
 
@@ -25,8 +26,9 @@ inline constexpr int32_t kFrameBufferBytes = kFrameHeaderBytes + kMaxHeight * Bm
 // histogram untouched), identity the file's. The messages are the loader's
 // and CheckFrame's: a file that cannot be opened or is too large, then the
 // checks of the headers, then "読込エラー" for pixel rows that cannot be read.
-std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record,
-                          shell::FileIdentity& identity);
+// On a failure detail (when given) names the file and the reason.
+std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record, shell::FileIdentity& identity,
+                          shell::MessageDetail* detail = nullptr);
 
 // The record of a frame read into buffer by ReadFrameFile.
 FrameRecord FrameInBuffer(const FrameRecord& record, const uint8_t* buffer);

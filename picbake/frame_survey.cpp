@@ -15,8 +15,8 @@ namespace {
 
 // Reads frame n into buffer, checks it and counts its colours.
 std::string SurveyFrame(std::string_view base, int32_t n, uint8_t* buffer, FrameRecord& record,
-                        shell::FileIdentity& identity) {
-  std::string message = ReadFrameFile(InputFrameName(base, n), buffer, record, identity);
+                        shell::FileIdentity& identity, shell::MessageDetail& detail) {
+  std::string message = ReadFrameFile(InputFrameName(base, n), buffer, record, identity, &detail);
   if (message.empty()) CountColourHistogram(FrameInBuffer(record, buffer), record.histogram);
   return message;
 }
@@ -32,6 +32,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
   survey.store.first = start;
   survey.store.frames.clear();
   survey.files.clear();
+  survey.failure = {};
   if (end < start) return {};
   const auto count = static_cast<size_t>(end - start) + 1;
   survey.store.frames.resize(count);
@@ -50,11 +51,12 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
   std::vector<uint8_t*> buffers;
   for (size_t t = 0; t < readers; ++t) buffers.push_back(block + t * kFrameBufferBytes);
   std::vector<std::string> messages(count);
+  std::vector<shell::MessageDetail> details(count);
   auto survey_frame = [&](size_t i, uint8_t* buffer) {
     messages[i] = stop_requested && stop_requested()
                       ? std::string(shell::kCancelledMessage)
                       : SurveyFrame(base, start + static_cast<int32_t>(i), buffer, survey.store.frames[i],
-                                    survey.files[i]);
+                                    survey.files[i], details[i]);
     return messages[i].empty();
   };
 
@@ -86,6 +88,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
     if (messages[i].empty()) continue;
     survey.store.frames.resize(i);
     survey.files.resize(i);
+    survey.failure = std::move(details[i]);
     return messages[i];
   }
   return {};

@@ -12,12 +12,14 @@
 
 #include "picbake/bmp_frame.h"
 #include "shell/file_identity.h"
+#include "shell/message_detail.h"
 
 namespace picbake {
 
 struct FrameSurvey {
   FrameStore store;                         // every record's bytes null
   std::vector<shell::FileIdentity> files;   // the same order
+  shell::MessageDetail failure;             // the frame file of the first failure and why, when one failed
 };
 
 // Reads frames start..end (names from base), checks each and counts its

@@ -5,6 +5,7 @@
 #include "reelpack/movie_builder.h"
 #include "shell/output_guard.h"
 #include "shell/progress.h"
+#include "shell/series_hint.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -22,15 +23,26 @@ std::string OutputPath(const MovieSettings& settings, std::string_view name) {
   return path + std::string(name);
 }
 
-// Loads frames 0 .. end into work blocks; the first failure's message.
+// Loads frames 0 .. end into work blocks; the first failure's message, its
+// detail naming the frame (with a guess at why a frame is not there).
 std::string LoadFrames(const MovieSettings& settings, std::string_view trimmed, shell::Tool& tool,
-                       std::vector<std::span<uint8_t>>& frames) {
+                       std::vector<std::span<uint8_t>>& frames, shell::MessageDetail& detail) {
   for (int n = 0; n <= settings.end_number; ++n) {
     uint8_t* block = nullptr;
     int32_t length = 0;
-    std::string message = shell::LoadWholeFile(tool.work, FrameFileName(trimmed, n), 0, block, length);
+    const std::string name = FrameFileName(trimmed, n);
+    std::string message = shell::LoadWholeFile(tool.work, name, 0, block, length, &detail);
+    if (message == shell::kFileNotFound) {
+      const std::string hint =
+          shell::MissingFrameHint([trimmed](int32_t m) { return FrameFileName(trimmed, m); }, n, 0);
+      if (!hint.empty()) detail.reason += "; " + hint;
+    }
     if (!message.empty()) return message;
-    if (length < kS05MinimumBytes) return std::string(kFrameTooSmall);
+    if (length < kS05MinimumBytes) {
+      detail = {name, shell::FileSizeText(length) + "; an S05 image has at least " +
+                          shell::GroupedNumber(kS05MinimumBytes)};
+      return std::string(kFrameTooSmall);
+    }
     frames.emplace_back(block, static_cast<size_t>(length));
   }
   return std::string();
@@ -77,7 +89,11 @@ std::string FrameFileName(std::string_view trimmed_file_field, int n) {
 shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool) {
   if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
   if (std::string check = CheckMovieSettings(settings); !check.empty()) {
-    tool.port.ShowMessage(check, shell::MessageIcon::kWarning);
+    shell::MessageDetail detail;
+    const std::string field(shell::TrimTrailingWhiteSpace(settings.file_field));
+    if (check == kNotAnS05File) detail = {field, "the name does not end in .s05"};
+    if (check == kBadFileName) detail = {field, "the name is shorter than a four-digit number and .s05"};
+    tool.port.ShowMessage(check, shell::MessageIcon::kWarning, detail);
     return shell::RunOutcome::kRefused;
   }
   const std::string_view trimmed = shell::TrimTrailingWhiteSpace(settings.file_field);
@@ -89,7 +105,8 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
   shell::StartProgress(tool);
 
   std::vector<std::span<uint8_t>> frames;
-  if (message.empty()) message = LoadFrames(settings, trimmed, tool, frames);
+  shell::MessageDetail detail;
+  if (message.empty()) message = LoadFrames(settings, trimmed, tool, frames, detail);
   if (message.empty()) message = CheckOutputsAreNotInputs(settings, trimmed);
   if (message.empty()) {
     for (int t = 0; t <= settings.end_number && message.empty(); ++t) {
@@ -114,7 +131,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
         {OutputPath(settings, kStreamFileName), build.stream.data, static_cast<int32_t>(build.position)},
         {OutputPath(settings, kIndexFileName), build.index.data(), index_length},
     };
-    message = shell::SaveWholeFiles(outputs);
+    message = shell::SaveWholeFiles(outputs, &detail);
     if (message == shell::kCancelledMessage) {  // the program is stopping: neither file was replaced
       shell::EndCancelledRun(tool);
       return shell::RunOutcome::kCancelled;
@@ -125,7 +142,8 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
     }
   }
   shell::FinishProgress(tool);
-  tool.port.ShowMessage(WithRangeNote(message, build.position), shell::MessageIcon::kNone);
+  tool.port.ShowMessage(WithRangeNote(message, build.position), shell::MessageIcon::kNone,
+                        written ? shell::MessageDetail{} : detail);
   tool.progress.job_busy = 0;
   return written ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }

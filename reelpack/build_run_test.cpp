@@ -172,10 +172,11 @@ TEST(BuildRun, LoadingFailuresEndTheRunWithoutFiles) {
   struct Case {
     size_t second_frame_bytes;  // 0: no second frame
     std::string_view message;
+    std::string reason;  // of the detail, which names the second frame
   };
   const std::vector<Case> cases = {
-      {0, "ファイルが見つかりません"},
-      {30374, kFrameTooSmall},
+      {0, "ファイルが見つかりません", "no such file; the series ends at 0000.S05?"},
+      {30374, kFrameTooSmall, "the file is 30,374 bytes; an S05 image has at least 30,375"},
   };
   for (const Case& c : cases) {
     TestFolder folder;
@@ -189,6 +190,8 @@ TEST(BuildRun, LoadingFailuresEndTheRunWithoutFiles) {
     EXPECT_EQ(run.outcome, RunOutcome::kFailed);
     ASSERT_EQ(run.port.messages.size(), 1u);
     EXPECT_EQ(run.port.messages[0].text, c.message);
+    EXPECT_EQ(run.port.messages[0].detail.file, folder / "0001.s05");
+    EXPECT_EQ(run.port.messages[0].detail.reason, c.reason);
     EXPECT_EQ(run.port.messages[0].icon, MessageIcon::kNone);
     EXPECT_EQ(run.port.windows_opened, 1);  // opened before loading
     EXPECT_FALSE(folder.Has("mov.bin"));
@@ -229,6 +232,8 @@ TEST(BuildRun, WritingFailures) {
     Start(run, SettingsFor(folder, "0000.s05", 1, 32, 16, 2));
     EXPECT_EQ(run.outcome, RunOutcome::kFailed);
     EXPECT_EQ(run.port.LastText(), "ファイルを作成できませんでした");
+    EXPECT_EQ(run.port.messages.back().detail.file, folder / blocked);
+    EXPECT_EQ(run.port.messages.back().detail.reason, "it is a folder");
     EXPECT_EQ(run.port.messages.back().icon, MessageIcon::kNone);
     // The stream and the index are replaced together or not at all.
     EXPECT_EQ(folder.Read(other), (Bytes{1, 2, 3})) << blocked;

@@ -53,22 +53,45 @@ struct WaveLayout {
   uint32_t rate = 0;
 };
 
+std::string Refuse(std::string_view message, std::string& reason, std::string words) {
+  reason = std::move(words);
+  return std::string(message);
+}
+
+// The name of a format tag a WAVE file may carry instead of PCM.
+std::string FormatTagName(uint16_t tag) {
+  switch (tag) {
+    case 2: return " (ADPCM)";
+    case 3: return " (floating point)";
+    case 6: return " (A-law)";
+    case 7: return " (mu-law)";
+    case 0x55: return " (MP3)";
+    case 0xFFFE: return " (extensible)";
+    default: return "";
+  }
+}
+
 // Finds the WAVE mark, the "fmt " and "data" chunks inside the scan window and
-// checks the format. Empty text, or "このファイルは扱えません".
-std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayout& layout) {
+// checks the format. Empty text, or "このファイルは扱えません" with the reason.
+std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayout& layout, std::string& reason) {
   const int64_t window = std::min<int64_t>(length, kScanWindowBytes);
-  if (window < kMinimumWindow) return std::string(kCannotHandle);
+  if (window < kMinimumWindow) {
+    return Refuse(kCannotHandle, reason, shell::FileSizeText(length) + "; too short for a WAVE file");
+  }
 
   int64_t mark = kFirstMarkOffset;
   while (mark < window && !HasBytes(block, mark, kWaveMark)) ++mark;
-  if (mark >= window) return std::string(kCannotHandle);
+  if (mark >= window) {
+    return Refuse(kCannotHandle, reason, shell::NotOfKindReason("WAVE", block.data(), static_cast<size_t>(length)));
+  }
 
+  const std::string within = " within its first " + shell::GroupedNumber(kScanWindowBytes) + " bytes";
   std::optional<int64_t> format = FindChunk(block, mark + 4, window, kFormatChunk);
-  if (!format) return std::string(kCannotHandle);
+  if (!format) return Refuse(kCannotHandle, reason, "no \"fmt \" chunk" + within);
   const int64_t f = *format;
   const int64_t after_format = f + kChunkHeaderBytes + ReadU32(block, f + kChunkSizeOffset);
   std::optional<int64_t> data = FindChunk(block, after_format, window, kDataChunk);
-  if (!data) return std::string(kCannotHandle);
+  if (!data) return Refuse(kCannotHandle, reason, "no \"data\" chunk after the \"fmt \" chunk" + within);
 
   layout.data_offset = *data;
   layout.data_size = ReadU32(block, *data + kChunkSizeOffset);
@@ -76,23 +99,39 @@ std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayou
   layout.channels = ReadU16(block, f + kChannelsOffset);
   layout.rate = ReadU32(block, f + kRateOffset);
   layout.bits_per_sample = ReadU16(block, f + kBitsOffset);
-  if (layout.format_tag != kPcmFormatTag) return std::string(kCannotHandle);
-  if (layout.channels != 1 && layout.channels != 2) return std::string(kCannotHandle);
-  if (layout.bits_per_sample != 8 && layout.bits_per_sample != 16) return std::string(kCannotHandle);
+  if (layout.format_tag != kPcmFormatTag) {
+    return Refuse(kCannotHandle, reason,
+                  "format " + std::to_string(layout.format_tag) + FormatTagName(layout.format_tag) + "; PCM (1) needed");
+  }
+  if (layout.channels != 1 && layout.channels != 2) {
+    return Refuse(kCannotHandle, reason, std::to_string(layout.channels) + " channels; 1 or 2 needed");
+  }
+  if (layout.bits_per_sample != 8 && layout.bits_per_sample != 16) {
+    return Refuse(kCannotHandle, reason, std::to_string(layout.bits_per_sample) + " bits per sample; 8 or 16 needed");
+  }
   return {};
 }
 
 // Checks the data length and the rate, converts and writes "wav.bin".
 std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::span<const uint8_t> block,
-                              int32_t length) {
+                              int32_t length, shell::MessageDetail& detail) {
   WaveLayout layout;
-  std::string message = FindFormat(block, length, layout);
+  detail.file = std::string(path);
+  std::string message = FindFormat(block, length, layout, detail.reason);
   if (!message.empty()) return message;
 
   const int64_t samples_at = layout.data_offset + kChunkHeaderBytes;
   const int64_t available = length - samples_at;  // negative when the header is cut off
-  if (static_cast<int64_t>(layout.data_size) > available) return std::string(kBadDataLength);
-  if (layout.rate != kRequiredRate) return std::string(kRateNot15700);
+  if (static_cast<int64_t>(layout.data_size) > available) {
+    detail.reason = shell::FileSizeText(length) + "; its data chunk says " + shell::GroupedNumber(layout.data_size) +
+                    " bytes of samples follow byte " + shell::GroupedNumber(samples_at);
+    return std::string(kBadDataLength);
+  }
+  if (layout.rate != kRequiredRate) {
+    detail.reason = shell::GroupedNumber(layout.rate) + " samples a second; " + shell::GroupedNumber(kRequiredRate) +
+                    " needed";
+    return std::string(kRateNot15700);
+  }
 
   const int64_t frame_size = layout.channels * layout.bits_per_sample / 8;
   const int64_t frame_count = layout.data_size / frame_size;  // a last partial frame is ignored
@@ -100,7 +139,11 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
   const int64_t wide_bytes = frame_count * static_cast<int64_t>(sizeof(WideSample));
   void* wide = wide_bytes <= INT32_MAX ? shell::AllocWork(tool.work, static_cast<int32_t>(wide_bytes)) : nullptr;
   void* out = shell::AllocWork(tool.work, static_cast<int32_t>(frame_count));
-  if (wide == nullptr || out == nullptr) return std::string(shell::kNoMemory);
+  if (wide == nullptr || out == nullptr) {
+    detail.reason = frame_count == 0 ? std::string("the data chunk holds no whole sample frame")
+                                     : "no memory for " + shell::GroupedNumber(frame_count) + " samples";
+    return std::string(shell::kNoMemory);
+  }
 
   // The wide block is still asked for, so a machine that cannot give it
   // refuses the run as before; the samples pass through a small buffer in
@@ -114,7 +157,8 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
                    layout.bits_per_sample, step.data(), samples + done);
   }
   if (tool.port.StopRequested()) return std::string(shell::kCancelledMessage);
-  return WriteSoundStream(path, samples, count);
+  detail = {};
+  return WriteSoundStream(path, samples, count, &detail);
 }
 
 }  // namespace
@@ -135,23 +179,25 @@ std::optional<int64_t> FindChunk(std::span<const uint8_t> block, int64_t start, 
 shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& tool) {
   const std::string_view path = shell::TrimTrailingWhiteSpace(file_field);
   if (!shell::EndsWithIgnoringCase(path, kWaveSuffix)) {
-    tool.port.ShowMessage(kNotWaveName, shell::MessageIcon::kWarning);
+    tool.port.ShowMessage(kNotWaveName, shell::MessageIcon::kWarning,
+                          {std::string(path), "the name does not end in .wav"});
     return shell::RunOutcome::kRefused;
   }
 
   uint8_t* block = nullptr;
   int32_t length = 0;
-  std::string message = shell::LoadWholeFile(tool.work, path, kZeroBytesBehindFile, block, length);
+  shell::MessageDetail detail;
+  std::string message = shell::LoadWholeFile(tool.work, path, kZeroBytesBehindFile, block, length, &detail);
   if (message.empty()) {
     std::span<const uint8_t> loaded(block, static_cast<size_t>(length) + kZeroBytesBehindFile);
-    message = ConvertLoadedFile(tool, path, loaded, length);
+    message = ConvertLoadedFile(tool, path, loaded, length, detail);
   }
 
   shell::ReleaseAllWork(tool.work);
   const bool succeeded = message.empty();
   const bool stopped = message == shell::kCancelledMessage;
   if (succeeded) message = kFinished;
-  tool.port.ShowMessage(message, shell::MessageIcon::kNone);
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone, succeeded || stopped ? shell::MessageDetail{} : detail);
   if (stopped) return shell::RunOutcome::kCancelled;
   return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }

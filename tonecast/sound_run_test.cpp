@@ -221,6 +221,46 @@ TEST(RunSoundConversion, NameTest) {
   }
 }
 
+// Every refusal names the file it concerns and says why in words.
+TEST(RunSoundConversion, FailuresNameTheFileAndTheReason) {
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  png.resize(64, 0);
+  struct Case {
+    const char* what;
+    std::optional<Bytes> file;  // none: no in.wav
+    std::string_view message;
+    std::string reason;
+    std::string file_named = "in.wav";  // the file the detail names
+  };
+  const Case cases[] = {
+      {"a WAVE file cut short", Cut(Wave({Fmt(), Data(Bytes(100, 1))}), 80), kBadDataLength,
+       "the file is 80 bytes; its data chunk says 100 bytes of samples follow byte 44"},
+      {"24-bit", Wave({Fmt(1, 24), Data({1, 2, 3})}), kCannotHandle, "24 bits per sample; 8 or 16 needed"},
+      {"4 channels", Wave({Fmt(4, 8), Data({1, 2, 3, 4})}), kCannotHandle, "4 channels; 1 or 2 needed"},
+      {"floating point", Wave({Fmt(1, 32, 15700, 3), Data({1, 2, 3, 4})}), kCannotHandle,
+       "format 3 (floating point); PCM (1) needed"},
+      {"a PNG picture named .wav", png, kCannotHandle, "not a WAVE file (starts with 89 50 4E 47: a PNG picture?)"},
+      {"15 bytes", Cut(Wave({Fmt(), Data({1})}), 15), kCannotHandle, "the file is 15 bytes; too short for a WAVE file"},
+      {"no fmt chunk", Wave({Data({1, 2})}), kCannotHandle, "no \"fmt \" chunk within its first 1,024 bytes"},
+      {"44,100 samples a second", Wave({Fmt(1, 8, 44100), Data({1, 2})}), kRateNot15700,
+       "44,100 samples a second; 15,700 needed"},
+      {"no samples", Wave({Fmt(), Data({})}), shell::kNoMemory, "the data chunk holds no whole sample frame"},
+      {"a missing file", std::nullopt, shell::kFileNotFound, "no such file"},
+      {"wav.bin is a folder", Wave({Fmt(), Data({1})}), shell::kCannotCreateFile, "it is a folder", "wav.bin"},
+  };
+  for (const Case& c : cases) {
+    shell::TestFolder folder;
+    if (c.file) folder.Write("in.wav", *c.file);
+    if (c.message == shell::kCannotCreateFile) std::filesystem::create_directory(folder.path() / "wav.bin");
+    Outcome got = Convert(folder / "in.wav");
+    EXPECT_EQ(got.outcome, shell::RunOutcome::kFailed) << c.what;
+    ASSERT_EQ(got.messages.size(), 1u) << c.what;
+    EXPECT_EQ(got.messages[0].text, c.message) << c.what;
+    EXPECT_EQ(got.messages[0].detail.file, folder / c.file_named) << c.what;
+    EXPECT_EQ(got.messages[0].detail.reason, c.reason) << c.what;
+  }
+}
+
 TEST(RunSoundConversion, LoaderAndMemoryMessages) {
   shell::TestFolder folder;
   folder.Write("in.wav", Wave({Fmt(), Data(Bytes(4000, 1))}));  // block 4,044 + 4,096 bytes
@@ -254,6 +294,8 @@ TEST(RunSoundConversion, BareFileNameConvertsButWritesNothing) {
   }
   ASSERT_EQ(got.messages.size(), 1u);
   EXPECT_EQ(got.messages[0].text, kBadFileName);
+  EXPECT_EQ(got.messages[0].detail.file, "voice.wav");
+  EXPECT_EQ(got.messages[0].detail.reason, "the name has no folder; ./ names the current one");
   EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kNone);
   EXPECT_EQ(got.outcome, shell::RunOutcome::kFailed);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"voice.wav"});

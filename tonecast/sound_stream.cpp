@@ -63,15 +63,18 @@ void ConvertSamples(const uint8_t* source, int32_t count, int channels, int bits
   for (int32_t i = 0; i < count; ++i) out[i] = NarrowSample(wide[i]);
 }
 
-std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count) {
+std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count, shell::MessageDetail* detail) {
   // UTF-8 never puts a separator byte inside a multi-byte character, so a
   // byte-wise search from the end finds the real last separator.
   size_t folder_end = path.size();
   while (folder_end > 0 && !shell::IsPathSeparator(path[folder_end - 1])) --folder_end;
-  if (folder_end == 0) return std::string(kBadFileName);
+  if (folder_end == 0) {
+    if (detail != nullptr) *detail = {std::string(path), "the name has no folder; ./ names the current one"};
+    return std::string(kBadFileName);
+  }
   std::string output_path(path.substr(0, folder_end));
   output_path += kSoundStreamName;
-  return shell::SaveWholeFile(output_path, out, count);
+  return shell::SaveWholeFile(output_path, out, count, detail);
 }
 
 }  // namespace tonecast

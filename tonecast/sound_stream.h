@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/message_detail.h"
+
 #include "shell/movie_file_names.h"
 
 namespace tonecast {
@@ -38,7 +40,9 @@ void ConvertSamples(const uint8_t* source, int32_t count, int channels, int bits
 // Writes the count samples of out as "wav.bin" into the folder of the WAVE
 // file at path (the text up to and including its last separator). A path
 // without a folder gives "ファイル名が異常です" and writes nothing; otherwise
-// the writer's message (empty on success).
-std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count);
+// the writer's message (empty on success). detail, when given, names the
+// file of a failure and the reason.
+std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count,
+                             shell::MessageDetail* detail = nullptr);
 
 }  // namespace tonecast

@@ -26,12 +26,14 @@ bool IsText(ControlKind kind) { return kind == ControlKind::kStatic || kind == C
 DialogPort::DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame)
     : program_name_(program_name), hooks_(std::move(hooks)), frame_(frame) {}
 
-void DialogPort::ShowMessage(std::string_view text, MessageIcon icon) {
+void DialogPort::ShowMessage(std::string_view text, MessageIcon icon) { ShowMessage(text, icon, MessageDetail{}); }
+
+void DialogPort::ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) {
   if (hooks_.show_message) {
     hooks_.show_message(program_name_, text, icon);
     return;
   }
-  frame_.ShowMessageBox(program_name_, text, icon);
+  frame_.ShowMessageBox(program_name_, TextWithDetail(text, detail), icon);
 }
 
 void DialogPort::OpenProgressWindow() {

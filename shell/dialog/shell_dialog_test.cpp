@@ -163,6 +163,21 @@ class ShellDialogTest : public QObject {
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   }
 
+  // A message with a detail: the specified text, then the file and the reason.
+  void MessageBoxShowsTheDetailOnASecondLine() {
+    MainDialog owner(LongProgram());
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      text = box->text();
+      box->accept();
+    });
+    owner.Core().Port().ShowMessage("このファイルは扱えません", MessageIcon::kNone,
+                                    {"shots/clip0200.bmp", "32 bits per pixel; 24 needed"});
+    QCOMPARE(text, QStringLiteral("このファイルは扱えません\nshots/clip0200.bmp: 32 bits per pixel; 24 needed"));
+  }
+
   // The progress window belongs to the main dialog and leaves it usable.
   void ProgressWindowIsOwnedAndModeless() {
     MainDialog dialog(LongProgram());

@@ -1,0 +1,35 @@
+#include "shell/series_hint.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/test_folder.h"
+#include "shell/text.h"
+
+namespace shell {
+namespace {
+
+TEST(MissingFrameHint, NamesTheNeighbourThatIsThere) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> present;
+    int32_t missing, first;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"numbered from 1", {1, 2, 3}, 0, 0, "the series starts at clip0001.BMP?"},
+      {"end number past the last frame", {0, 1, 2}, 3, 0, "the series ends at clip0002.BMP?"},
+      {"a gap", {0, 1, 3}, 2, 0, "a gap in the series: clip0003.BMP is there"},
+      {"start past the last frame", {0, 1}, 5, 5, "the series ends at clip0001.BMP?"},
+      {"nothing near", {500}, 0, 0, ""},
+      {"no series at all", {}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    for (int32_t n : c.present) folder.Write("clip" + FrameNumberText(n) + ".BMP", {1});
+    const SeriesFrameName name_of = [&](int32_t n) { return folder / ("clip" + FrameNumberText(n) + ".bmp"); };
+    EXPECT_EQ(MissingFrameHint(name_of, c.missing, c.first), c.hint) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace shell
