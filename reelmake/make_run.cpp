@@ -42,6 +42,7 @@ constexpr int kStageCount = 5;
 constexpr std::string_view kTemporaryPrefix = ".reelmake-";
 constexpr std::string_view kEarlierPrefix = "earlier-";
 constexpr size_t kMostRunsListed = 12;
+constexpr std::string_view kFinished = "終了しました";
 
 fs::path PathOf(const std::string& text) { return fs::path(text); }
 std::string TextOf(const fs::path& path) { return path.string(); }
@@ -227,7 +228,7 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
 // The run after the checks, inside the work folder.
 std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::string& work, int64_t limit, Made& made,
                     bool& cancelled) {
-  StageMeter meter(tool.port);
+  StageMeter meter(tool);
   StagePort stage_port(meter);
   auto share_done = [&](double share) { return meter.Show(share); };
   const std::string pictures = Joined(work, kPicturesFolder);
@@ -374,7 +375,8 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
     return shell::RunOutcome::kFailed;
   }
   summary = Summary(settings, made);
-  tool.port.ShowMessage("終了しました", shell::MessageIcon::kNone);
+  tool.port.ShowMessage(settings.summary_in_message ? std::string(kFinished) + "\n\n" + summary : std::string(kFinished),
+                        shell::MessageIcon::kNone);
   return shell::RunOutcome::kSucceeded;
 }
 

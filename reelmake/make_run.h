@@ -59,6 +59,9 @@ struct MakeSettings {
   bool keep_pictures = false;
   // How to watch the result, for the summary ("" when reelplay is not there).
   std::string reelplay_command;
+  // The final message of a finished run carries the summary (the dialog's
+  // message box); else the summary comes back apart (the command line).
+  bool summary_in_message = false;
 };
 
 // Runs over the settings; shows the run's one message through tool.port.

@@ -28,7 +28,7 @@ std::string FindReelplay(const std::string& program_path);
 // message), 2 usage error, 130 stopped with Ctrl-C (143, 129 other requests).
 int RunCommandLine(int argc, char** argv);
 
-// Started without arguments: there is no dialog yet, so say how to use it.
+// Started without arguments in a build without dialogs: says how to use it.
 int RunWithoutArguments(int argc, char** argv);
 
 }  // namespace reelmake

@@ -23,7 +23,7 @@ bool StageMeter::Show(double stage_share) {
     port_.RefreshProgressWindow(label_ + shell::ProgressText(whole), whole);
     port_.PumpPendingMessages();
   }
-  return !port_.StopRequested();
+  return !Stopped();
 }
 
 void StageMeter::End() {
@@ -36,7 +36,7 @@ void StagePort::RefreshProgressWindow(std::string_view, double percent) { meter_
 
 void StagePort::PumpPendingMessages() {
   meter_.port().PumpPendingMessages();
-  if (tool_ != nullptr && meter_.port().StopRequested()) tool_->progress.cancel_requested = 1;
+  if (tool_ != nullptr && meter_.Stopped()) tool_->progress.cancel_requested = 1;
 }
 
 }  // namespace reelmake

@@ -19,13 +19,17 @@ struct Stage {
 
 class StageMeter {
  public:
-  explicit StageMeter(shell::Port& port) : port_(port) {}
+  // tool: the whole run's, whose port shows the bar and whose cancel flag
+  // (the dialog's cancel button, a signal seen at a pump) stops the run.
+  explicit StageMeter(shell::Tool& tool) : tool_(tool), port_(tool.port) {}
 
   // The next stage starts; number counts from 1 of count.
   void Begin(const Stage& stage, int number, int count);
   // The share of the stage done (0..1): refreshes the bar at most every
   // 100 ms. False once a stop has been asked for.
   bool Show(double stage_share);
+  // Whether a stop has been asked for (on the run's thread).
+  bool Stopped() { return tool_.progress.cancel_requested != 0 || port_.StopRequested(); }
   // The stage is over: its share counts as done.
   void End();
 
@@ -33,6 +37,7 @@ class StageMeter {
   shell::Port& port() { return port_; }
 
  private:
+  shell::Tool& tool_;
   shell::Port& port_;
   Stage stage_{"", 0};
   std::string label_;
