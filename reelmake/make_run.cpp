@@ -187,6 +187,9 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
   char share[32];
   std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(stream) / reelpack::kStreamRangeBytes);
   made.stream = WithCommas(stream) + " bytes of at most " + WithCommas(reelpack::kStreamRangeBytes) + " (" + share + " %)";
+  if (stream > reelpack::kStreamRangeBytes) {
+    made.stream += "; beyond the range the player reads: take a shorter part or a smaller --size";
+  }
   const auto pieces = [](const reelplay::StreamFiles& stream_files, std::string_view stem) {
     const size_t count = stream_files.paths.size();
     if (!stream_files.from_pieces || count == 0) return std::string("none");
