@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "bench/picbake/baseline.h"
+#include "picbake/reference/plain_conversion.h"
 #include "picbake/test_frames.h"
 #include "shell/fake_port.h"
 #include "shell/output_guard.h"
@@ -376,7 +376,7 @@ void ExpectPlainBytes(const Series& series, ConversionSettings settings, std::in
   std::filesystem::create_directory(series.folder.path() / "plain");
   ConversionSettings plain = settings;
   plain.output_folder = (series.folder.path() / "plain").string();
-  ASSERT_EQ(baseline::ConvertSeriesPlainly(plain), kFinished) << what;
+  ASSERT_EQ(reference::ConvertSeriesPlainly(plain), kFinished) << what;
   for (int threads : threads_list) {
     std::filesystem::remove_all(series.folder.path() / "out");
     std::filesystem::create_directory(series.folder.path() / "out");

@@ -14,7 +14,7 @@
 namespace picbake {
 namespace {
 
-constexpr int kPasses = 16;
+constexpr int kPasses = kPalettePasses;
 constexpr int kLevels = 8;  // values of one component
 constexpr double kWeightScale = 100.0;
 

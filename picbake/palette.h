@@ -18,6 +18,9 @@
 
 namespace picbake {
 
+// The search goes over all slots this many times at most.
+inline constexpr int kPalettePasses = 16;
+
 enum class ColourMode { kA, kB, kC, kD };
 
 // 512 × 512 distances between codes: the sum of the fourth powers of the

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "bench/picbake/baseline.h"
+#include "picbake/reference/plain_conversion.h"
 #include "picbake/bmp_frame.h"
 #include "picbake/wide_loops.h"
 #include "samplegen/samplegen.h"
@@ -95,7 +95,7 @@ TEST(BuildScreenPalette, AgreesWithTheStraightforwardSearch) {
     for (ColourMode mode : {ColourMode::kA, ColourMode::kB, ColourMode::kC, ColourMode::kD}) {
       SceneHistogram weights = histogram;
       ReweightSceneHistogram(weights, mode);
-      EXPECT_EQ(SearchScreenPalette(weights, mode), baseline::SearchScreenPalette(weights, mode, true))
+      EXPECT_EQ(SearchScreenPalette(weights, mode), reference::SearchScreenPalette(weights, mode, true))
           << "seed " << seed << " mode " << static_cast<int>(mode);
     }
   }
@@ -105,8 +105,8 @@ TEST(BuildScreenPalette, AbandonedSumsChooseAsFullSums) {
   std::mt19937 random(7);
   SceneHistogram weights{};
   for (int i = 0; i < 60; ++i) weights[random() % kColourCodes] += 1 + static_cast<int32_t>(random() % 500);
-  EXPECT_EQ(baseline::SearchScreenPalette(weights, ColourMode::kA, false),
-            baseline::SearchScreenPalette(weights, ColourMode::kA, true));
+  EXPECT_EQ(reference::SearchScreenPalette(weights, ColourMode::kA, false),
+            reference::SearchScreenPalette(weights, ColourMode::kA, true));
 }
 
 // The search with its AVX2 loops and with the plain ones agrees with the
@@ -149,7 +149,7 @@ TEST(BuildScreenPalette, BothLoopsAgreeWithTheStraightforwardSearch) {
     for (ColourMode mode : {ColourMode::kA, ColourMode::kB, ColourMode::kD}) {
       SceneHistogram weights = c.histogram;
       ReweightSceneHistogram(weights, mode);
-      const ScreenPalette expected = baseline::SearchScreenPalette(weights, mode, true);
+      const ScreenPalette expected = reference::SearchScreenPalette(weights, mode, true);
       for (bool wide : {true, false}) {
         AllowAvx2(wide);
         EXPECT_EQ(SearchScreenPalette(weights, mode), expected)

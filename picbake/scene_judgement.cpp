@@ -8,8 +8,8 @@
 namespace picbake {
 namespace {
 
-constexpr int64_t kLimitPerByte = 16;
-constexpr uint32_t kWeightDenominator = 240;
+constexpr int64_t kLimitPerByte = kSceneLimitPerByte;
+constexpr uint32_t kWeightDenominator = kSceneWeightDenominator;
 
 enum Verdict : uint8_t { kUnknown = 0, kSame = 1, kDifferent = 2 };
 constexpr int64_t kUnknownStep = -1;

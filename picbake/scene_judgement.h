@@ -23,6 +23,11 @@ namespace picbake {
 inline constexpr int kSceneUnlimited = 99;
 inline constexpr int32_t kSceneWalk = 120;
 inline constexpr int32_t kUnlimitedReach = 1000;
+// A neighbour belongs to the scene while its difference stays within
+// width × height × 3 bytes × kSceneLimitPerByte × the scene setting; the
+// neighbour u steps away weighs (kSceneWeightDenominator − u) / kSceneWeightDenominator.
+inline constexpr int64_t kSceneLimitPerByte = 16;
+inline constexpr int32_t kSceneWeightDenominator = 240;
 
 // How far from a frame the conversion of that frame looks at pixels of other
 // frames: the walk's length, or none when the scene is unlimited (that adds

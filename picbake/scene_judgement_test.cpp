@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "bench/picbake/baseline.h"
+#include "picbake/reference/plain_conversion.h"
 #include "picbake/frame_difference.h"
 #include "picbake/test_frames.h"
 
@@ -137,7 +137,7 @@ TEST(FrameDifference, SumsEveryByteOfEveryRow) {
     const testing::HeldFrames store_frames({a, b});
     const FrameStore& store = store_frames.store;
     EXPECT_EQ(FrameDifference(store.frames[0], store.frames[1]),
-              baseline::FrameDifference(store.frames[0], store.frames[1]))
+              reference::FrameDifference(store.frames[0], store.frames[1]))
         << w;
     EXPECT_GT(FrameDifference(store.frames[0], store.frames[1], 10), 10);
   }
@@ -168,7 +168,7 @@ TEST(BuildSceneHistogram, AgreesWithTheStraightforwardWalk) {
       for (int32_t f = store.first; f <= store.last(); ++f) {
         SceneHistogram fast, slow;
         BuildSceneHistogram(store, f, limit, judge, fast);
-        baseline::BuildSceneHistogram(store, f, limit, slow);
+        reference::BuildSceneHistogram(store, f, limit, slow);
         ASSERT_EQ(fast, slow) << "seed " << seed << " limit " << limit << " frame " << f;
       }
     }
@@ -213,7 +213,7 @@ TEST(BuildSceneHistogram, StepsWithinTheLimitDecideWithoutComparing) {
     for (int32_t f = 0; f < 40; ++f) {
       SceneHistogram fast, slow;
       ASSERT_EQ(BuildSceneHistogram(store, f, c.limit, judge, fast), "");
-      baseline::BuildSceneHistogram(store, f, c.limit, slow);
+      reference::BuildSceneHistogram(store, f, c.limit, slow);
       ASSERT_EQ(fast, slow) << c.what << ", frame " << f;
     }
     EXPECT_LE(pixels.finds, c.most_finds) << c.what;

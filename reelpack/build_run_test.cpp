@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 #include "reelpack/movie_builder.h"
 #include "reelpack/test_frames.h"
 #include "shell/fake_port.h"
@@ -125,7 +125,7 @@ TEST(BuildRun, BuildsTheSeriesExactlyAsThePlainBuild) {
     BuildAttempt run;
     // The chosen file need not exist; frames are asked for as "NNNN.s05".
     Start(run, SettingsFor(folder, "clip0042.s05", 5, c.width, c.height, c.level));
-    straight::Movie plain = straight::BuildMovie(g, c.level, frames);
+    reelpack::reference::Movie plain = reelpack::reference::BuildMovie(g, c.level, frames);
     ASSERT_EQ(run.outcome, RunOutcome::kSucceeded) << run.port.LastText();
     ASSERT_EQ(run.port.messages.size(), 1u);
     EXPECT_EQ(run.port.messages[0].text, std::to_string(plain.kept) + "コマ作成できました");

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 
 namespace reelpack {
 namespace {
@@ -33,7 +33,7 @@ Encoding Encode(const WindowGeometry& g, const Bytes& current, const Bytes& show
   // The plain encoder agrees byte for byte.
   Bytes plain_out(static_cast<size_t>(kMaxRecordBytes));
   int32_t plain_cost = start_cost;
-  int32_t plain_n = straight::EncodeFrame(g, windows, page, palette, plain_out, plain_cost, limit);
+  int32_t plain_n = reelpack::reference::EncodeFrame(g, windows, page, palette, plain_out, plain_cost, limit);
   EXPECT_EQ(Bytes(plain_out.begin(), plain_out.begin() + plain_n), result.record);
   EXPECT_EQ(plain_cost, result.cost);
   return result;
@@ -180,7 +180,7 @@ TEST(FindCopySplitRow, EqualsThePlainSearch) {
     for (auto& c : older) c = static_cast<int32_t>(rng() % static_cast<uint32_t>(spread)) - 248;
     for (auto& c : shown) c = static_cast<int32_t>(rng() % static_cast<uint32_t>(spread)) - 124;
     int copy_row_cost = 124 + 28 * static_cast<int>(rng() % 129);
-    EXPECT_EQ(FindCopySplitRow(older, shown, copy_row_cost), straight::FindCopySplitRow(older, shown, copy_row_cost))
+    EXPECT_EQ(FindCopySplitRow(older, shown, copy_row_cost), reelpack::reference::FindCopySplitRow(older, shown, copy_row_cost))
         << "repeat " << repeat;
   }
 }

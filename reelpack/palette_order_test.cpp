@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 #include "reelpack/frame_encoder.h"
 #include "reelpack/search_workspace.h"
 #include "reelpack/test_frames.h"
@@ -89,7 +89,7 @@ int32_t PlainCost(const Scene& s, const std::vector<uint8_t>& current, int32_t l
   int32_t cost = 0;
   FrameWindows windows{current.data(), s.shown.data(), s.older.data(), base.data()};
   std::array<uint8_t, kPaletteBytes> palette{};
-  straight::EncodeFrame(s.g, windows, 1, palette, out, cost, limit);
+  reelpack::reference::EncodeFrame(s.g, windows, 1, palette, out, cost, limit);
   if (copied) *copied = out[kCopyLineOffset] != 0;
   return cost;
 }
@@ -152,7 +152,7 @@ void ExpectSameSearch(const Scene& s, int level, int threads) {
   std::vector<uint8_t> plain_current(static_cast<size_t>(kMaxWindowBytes));
   std::vector<uint8_t> base(static_cast<size_t>(kMaxWindowBytes)), scratch(static_cast<size_t>(kMaxRecordBytes));
   std::vector<std::pair<int, int64_t>> plain_checks;
-  ASSERT_TRUE(straight::OrderPalette(s.g, plain_file, s.shown.data(), s.older.data(), base.data(), level,
+  ASSERT_TRUE(reelpack::reference::OrderPalette(s.g, plain_file, s.shown.data(), s.older.data(), base.data(), level,
                                      plain_current.data(), scratch, [&](int r, int64_t g) {
                                        plain_checks.emplace_back(r, g);
                                        return true;

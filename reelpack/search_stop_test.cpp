@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/reelpack/bench_frames.h"
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 #include "reelpack/build_run.h"
 #include "reelpack/movie_builder.h"
 #include "reelpack/palette_order.h"
@@ -286,7 +286,7 @@ TEST(FixedPointStop, BuildsTheSameMoviesAsAllRounds) {
       EXPECT_GT(stopped.index.size(), 10u + 5u) << "no frame kept";
       if (level <= 4) {  // the plain build tries every trial as a whole encoding
         std::vector<Bytes> plain_frames = frames;
-        straight::Movie plain = straight::BuildMovie(g, level, plain_frames);
+        reelpack::reference::Movie plain = reelpack::reference::BuildMovie(g, level, plain_frames);
         EXPECT_EQ(stopped.stream, plain.stream);
         EXPECT_EQ(stopped.index, plain.index);
       }

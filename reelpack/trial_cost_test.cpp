@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 #include "reelpack/frame_encoder.h"
 #include "reelpack/palette_order.h"
 #include "reelpack/test_frames.h"
@@ -42,7 +42,7 @@ int32_t PlainEncoderCost(const WindowGeometry& g, const std::vector<uint8_t>& fr
   int32_t cost = 0;
   FrameWindows windows{frame.data(), shown.data(), older.data(), base.data()};
   std::array<uint8_t, kPaletteBytes> palette{};
-  straight::EncodeFrame(g, windows, 1, palette, out, cost, kNoCostLimit);
+  reelpack::reference::EncodeFrame(g, windows, 1, palette, out, cost, kNoCostLimit);
   return cost;
 }
 

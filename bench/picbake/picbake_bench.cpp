@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/picbake/baseline.h"
+#include "picbake/reference/plain_conversion.h"
 #include "picbake/bmp_frame.h"
 #include "picbake/conversion_run.h"
 #include "picbake/palette.h"
@@ -181,9 +181,9 @@ void BaselineConvertFrame(const picbake::FrameStore& store, int32_t f, const pic
   picbake::IndexMap index;
   picbake::BuildRgbImage(frame, image);
   picbake::BuildStrengthMap(image, settings.intermediate, strength);
-  picbake::baseline::BuildSceneHistogram(store, f, settings.scene_limit, scene);
+  picbake::reference::BuildSceneHistogram(store, f, settings.scene_limit, scene);
   picbake::ReweightSceneHistogram(scene, settings.colour_mode);
-  const picbake::ScreenPalette palette = picbake::baseline::SearchScreenPalette(scene, settings.colour_mode, abandon_sums);
+  const picbake::ScreenPalette palette = picbake::reference::SearchScreenPalette(scene, settings.colour_mode, abandon_sums);
   picbake::MapPixels(image, palette, strength, index);
   picbake::BuildS05Image(index, palette, output.s05);
   picbake::BuildPreviewPicture(frame, index, palette, output.preview);
@@ -203,7 +203,7 @@ bool CheckAgreement(const Series& series, const std::vector<int32_t>& frames) {
     for (int32_t f : frames) {
       picbake::SceneHistogram fast, slow;
       picbake::BuildSceneHistogram(series.store, f, limit, judge, fast);
-      picbake::baseline::BuildSceneHistogram(series.store, f, limit, slow);
+      picbake::reference::BuildSceneHistogram(series.store, f, limit, slow);
       ++scenes;
       if (fast != slow) {
         std::printf("MISMATCH: scene histogram of frame %d, limit %d\n", f, limit);
@@ -214,7 +214,7 @@ bool CheckAgreement(const Series& series, const std::vector<int32_t>& frames) {
                         picbake::ColourMode::kD}) {
         picbake::SceneHistogram weights = fast;
         picbake::ReweightSceneHistogram(weights, mode);
-        const picbake::ScreenPalette expected = picbake::baseline::SearchScreenPalette(weights, mode);
+        const picbake::ScreenPalette expected = picbake::reference::SearchScreenPalette(weights, mode);
         for (bool wide : {true, false}) {
           picbake::AllowAvx2(wide);
           ++palettes;
@@ -379,7 +379,7 @@ int main(int argc, char** argv) {
   t0 = Clock::now();
   for (int32_t f : baseline_frames) {
     picbake::SceneHistogram scene;
-    picbake::baseline::BuildSceneHistogram(series.store, f, 1, scene);
+    picbake::reference::BuildSceneHistogram(series.store, f, 1, scene);
   }
   const double slow_scene = baseline_count / Seconds(t0);
 
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
   for (bool abandon : {false, true}) {
     t0 = Clock::now();
     for (int32_t f : baseline_frames) {
-      volatile int sink = picbake::baseline::SearchScreenPalette(scenes[f], picbake::ColourMode::kA, abandon)[1];
+      volatile int sink = picbake::reference::SearchScreenPalette(scenes[f], picbake::ColourMode::kA, abandon)[1];
       (void)sink;
     }
     slow_palette[abandon] = baseline_count / Seconds(t0);

@@ -1,4 +1,4 @@
-// picbake_plain: the whole run done plainly (baseline::ConvertSeriesPlainly),
+// picbake_plain: the whole run done plainly (reference::ConvertSeriesPlainly),
 // every frame of the range held in memory as the program did before it read
 // frames again in pass 2. It takes picbake's command line and prints the
 // run's message; the benchmark runs it beside picbake to compare the memory,
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/picbake/baseline.h"
+#include "picbake/reference/plain_conversion.h"
 #include "picbake/picbake_cli.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "picbake_plain: %s\n", parsed.usage_error.c_str());
     return 2;
   }
-  const std::string message = picbake::baseline::ConvertSeriesPlainly(parsed.settings);
+  const std::string message = picbake::reference::ConvertSeriesPlainly(parsed.settings);
   std::puts(message.c_str());
   return message == picbake::kFinished ? 0 : 1;
 }

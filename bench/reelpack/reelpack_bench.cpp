@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/reelpack/bench_frames.h"
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 #include "reelpack/movie_builder.h"
 
 namespace {
@@ -48,7 +48,7 @@ Result BuildFast(const reelpack::WindowGeometry& g, int level, Frames frames, in
 Result BuildPlain(const reelpack::WindowGeometry& g, int level, Frames frames, int count) {
   frames.resize(static_cast<size_t>(count));
   Clock::time_point start = Clock::now();
-  straight::Movie movie = straight::BuildMovie(g, level, frames);
+  reelpack::reference::Movie movie = reelpack::reference::BuildMovie(g, level, frames);
   Result result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   result.stream = std::move(movie.stream);

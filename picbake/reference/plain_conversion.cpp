@@ -1,4 +1,4 @@
-#include "bench/picbake/baseline.h"
+#include "picbake/reference/plain_conversion.h"
 
 #include <cstdlib>
 #include <limits>
@@ -11,7 +11,7 @@
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
 
-namespace picbake::baseline {
+namespace picbake::reference {
 namespace {
 
 uint32_t Distance(int a, int b, ColourMode mode) {
@@ -31,9 +31,9 @@ ScreenPalette SearchScreenPalette(const SceneHistogram& weights, ColourMode mode
   }
   ScreenPalette palette{};
   ScreenPalette previous{};
-  for (int pass = 0; pass < 16; ++pass) {
-    for (int slot = 1; slot < 16; ++slot) {
-      const int entries = pass == 0 ? slot + 1 : 16;
+  for (int pass = 0; pass < kPalettePasses; ++pass) {
+    for (int slot = 1; slot < kPaletteEntries; ++slot) {
+      const int entries = pass == 0 ? slot + 1 : kPaletteEntries;
       int64_t best = std::numeric_limits<int64_t>::max();
       int chosen = 0;
       for (int candidate = 0; candidate < kColourCodes; ++candidate) {
@@ -56,9 +56,9 @@ ScreenPalette SearchScreenPalette(const SceneHistogram& weights, ColourMode mode
       palette[slot] = chosen;
     }
     bool unchanged = true;
-    for (int k = 1; k < 16; ++k) unchanged = unchanged && palette[k] == previous[k];
+    for (int k = 1; k < kPaletteEntries; ++k) unchanged = unchanged && palette[k] == previous[k];
     if (unchanged) break;
-    for (int k = 1; k < 16; ++k) previous[k] = palette[k];
+    for (int k = 1; k < kPaletteEntries; ++k) previous[k] = palette[k];
   }
   return palette;
 }
@@ -81,27 +81,27 @@ void BuildSceneHistogram(const FrameStore& store, int32_t f, int scene_limit, Sc
   out = frame.histogram;
   const int32_t start = store.first, end = store.last();
   if (scene_limit == kSceneUnlimited) {
-    for (int32_t u = 0; u < 1000; ++u) {
+    for (int32_t u = 0; u < kUnlimitedReach; ++u) {
       const int32_t g = f + u + 1;
       if (g > end) break;
       for (int i = 0; i < kColourCodes; ++i) out[i] += store.frame(g).histogram[i];
     }
-    for (int32_t u = 0; u < 1000; ++u) {
+    for (int32_t u = 0; u < kUnlimitedReach; ++u) {
       const int32_t g = f - u - 1;
       if (g < start) break;
       for (int i = 0; i < kColourCodes; ++i) out[i] += store.frame(g).histogram[i];
     }
     return;
   }
-  const int64_t limit = static_cast<int64_t>(frame.width) * frame.height * 3 * 16 * scene_limit;
+  const int64_t limit = static_cast<int64_t>(frame.width) * frame.height * 3 * kSceneLimitPerByte * scene_limit;
   for (int direction : {1, -1}) {
-    for (int32_t u = 0; u < 120; ++u) {
+    for (int32_t u = 0; u < kSceneWalk; ++u) {
       const int32_t g = f + direction * (u + 1);
       if (g > end || g < start) break;
       const FrameRecord& other = store.frame(g);
       if (other.width != frame.width || other.height != frame.height) break;
       if (FrameDifference(frame, other) > limit) break;
-      for (int i = 0; i < kColourCodes; ++i) out[i] += (240 - u) * other.histogram[i] / 240;
+      for (int i = 0; i < kColourCodes; ++i) out[i] += (kSceneWeightDenominator - u) * other.histogram[i] / kSceneWeightDenominator;
     }
   }
 }
@@ -138,4 +138,4 @@ std::string ConvertSeriesPlainly(const ConversionSettings& settings) {
   return std::string(kFinished);
 }
 
-}  // namespace picbake::baseline
+}  // namespace picbake::reference

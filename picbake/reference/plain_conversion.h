@@ -13,7 +13,7 @@
 #include "picbake/conversion_run.h"
 #include "picbake/palette.h"
 
-namespace picbake::baseline {
+namespace picbake::reference {
 
 // Every slot tries all 512 candidates, each costed over all 512 codes and
 // the counted entries. With abandon_sums a candidate's sum stops once it
@@ -34,4 +34,4 @@ void BuildSceneHistogram(const FrameStore& store, int32_t f, int scene_limit, Sc
 // ("終了しました" or the first failure).
 std::string ConvertSeriesPlainly(const ConversionSettings& settings);
 
-}  // namespace picbake::baseline
+}  // namespace picbake::reference

@@ -1,4 +1,4 @@
-#include "bench/reelpack/straight_movie.h"
+#include "reelpack/reference/plain_movie.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "reelpack/pacing.h"
 
-namespace straight {
+namespace reelpack::reference {
 
 using namespace reelpack;
 
@@ -150,7 +150,7 @@ bool OrderPalette(const WindowGeometry& g, std::span<uint8_t> frame_file, const 
       }
       int32_t cost = 0;
       FrameWindows windows{current, shown, older, base};
-      straight::EncodeFrame(g, windows, 0, std::span<const uint8_t, kPaletteBytes>(palette, kPaletteBytes), scratch, cost,
+      reelpack::reference::EncodeFrame(g, windows, 0, std::span<const uint8_t, kPaletteBytes>(palette, kPaletteBytes), scratch, cost,
                   best);
       if (cost < best) {
         best = cost;
@@ -178,7 +178,7 @@ Movie BuildMovie(const WindowGeometry& g, int level, std::span<std::vector<uint8
     int32_t cost = 30;
     FrameWindows windows{current.data(), shown.data(), older.data(), base.data()};
     // The final record goes to scratch and into the stream only when kept.
-    int32_t n = straight::EncodeFrame(g, windows, target_page,
+    int32_t n = reelpack::reference::EncodeFrame(g, windows, target_page,
                             std::span<const uint8_t, kPaletteBytes>(file.data() + kS05PaletteOffset, 32),
                             scratch, cost, 2147483647);
     PacingDecision decision = DecidePacing(pacing, t, cost);
@@ -207,4 +207,4 @@ Movie BuildMovie(const WindowGeometry& g, int level, std::span<std::vector<uint8
   return {stream, index, entries};
 }
 
-}  // namespace straight
+}  // namespace reelpack::reference

@@ -13,7 +13,7 @@
 #include "reelpack/movie_format.h"
 #include "reelpack/palette_order.h"
 
-namespace straight {
+namespace reelpack::reference {
 
 // The copy split as first described: for each d, accumulate row by row.
 int FindCopySplitRow(std::span<const int32_t> older_row_costs, std::span<const int32_t> shown_row_costs,
@@ -41,4 +41,4 @@ struct Movie {
 };
 Movie BuildMovie(const reelpack::WindowGeometry& g, int level, std::span<std::vector<uint8_t>> frames);
 
-}  // namespace straight
+}  // namespace reelpack::reference
