@@ -16,7 +16,7 @@ fi
 
 groups=(build windows)
 if [[ ${1:-} == --tests ]]; then
-  groups+=(screenshots dialogs)  # the dialog tests' display and Japanese font
+  groups+=(screenshots fonts)  # the dialog tests' display and Japanese font
 fi
 bash scripts/install_deps.sh "${groups[@]}"
 

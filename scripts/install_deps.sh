@@ -5,6 +5,7 @@
 #     build       compiler and CMake (the programs alone)
 #     tests       GoogleTest and GoogleMock
 #     dialogs     Qt 6 Widgets, Qt 6 Multimedia (reelplay's player) and a Japanese font for the dialogs and their tests
+#     fonts       the Japanese font alone (the Windows dialogs under Wine)
 #     screenshots a virtual X server for pictures of the dialogs
 #     benchmarks  Google Benchmark
 #     windows     MinGW-w64, GoogleTest's sources and Wine for the Windows build
@@ -18,6 +19,7 @@ for group in "$@"; do
     build) packages+=(cmake g++ make) ;;
     tests) packages+=(libgtest-dev libgmock-dev) ;;
     dialogs) packages+=(qt6-base-dev qt6-multimedia-dev fonts-ipafont-gothic) ;;
+    fonts) packages+=(fonts-ipafont-gothic) ;;
     screenshots) packages+=(xvfb xauth) ;;
     benchmarks) packages+=(libbenchmark-dev) ;;
     windows) packages+=(g++-mingw-w64-x86-64 libgtest-dev wine wine64) ;;

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build_windows.sh --tests
-bash scripts/install_deps.sh screenshots dialogs  # the virtual X server, and the font the dialogs look for
+bash scripts/install_deps.sh screenshots fonts  # the virtual X server, and the font the dialogs look for
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$PWD/build-windows/wineprefix}
 wineboot --init >/dev/null 2>&1 || true
