@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,11 +24,11 @@ struct Taken {
   std::vector<std::vector<uint8_t>> pictures;
 };
 
-Taken TakeAll(const std::string& path, int64_t from = 0, int64_t limit = 1000) {
+Taken TakeAll(const std::string& path, int64_t from = 0, int64_t limit = 1000, Fit fit = Fit::kContain) {
   Taken t;
   t.message = ProbeClip(path, t.facts);
   if (!t.message.empty()) return t;
-  t.message = ChoosePictureGeometry(t.facts.width, t.facts.height, t.facts.shape, Fit::kContain, 0, 0, t.geometry);
+  t.message = ChoosePictureGeometry(t.facts.width, t.facts.height, t.facts.shape, fit, 0, 0, t.geometry);
   if (!t.message.empty()) return t;
   PictureRequest request{t.geometry, from, limit};
   t.message = TakePictures(
@@ -136,6 +137,46 @@ TEST(TakePictures, DefaultSizesKeepTheShape) {
     EXPECT_EQ(bmp[22] | bmp[23] << 8, c.picture_height);
     EXPECT_EQ(bmp[28], 24);
   }
+}
+
+// The colour (blue, green, red) of picture pixel (x, y), y = 0 the top row.
+std::array<int, 3> PixelOf(const std::vector<uint8_t>& bmp, int width, int height, int x, int y) {
+  const size_t at = kBmpHeader + (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+  return {bmp[at], bmp[at + 1], bmp[at + 2]};
+}
+
+TEST(TakePictures, CoverCutsTheEdgesAndContainKeepsThem) {
+  shell::TestFolder folder;
+  // 64 x 36: a red band on the left (10 columns), a blue one on the right,
+  // green between. Cover keeps the middle 43 columns: green alone.
+  samplegen::VideoClipSpec spec = test::GreyClip(64, 36, samplegen::EvenFrameTimes(30, 1, 3));
+  spec.draw = [](int, int width, int height, std::vector<uint8_t>& rgb) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = rgb.data() + 3 * (static_cast<size_t>(y) * width + x);
+        p[0] = x < 10 ? 220 : 0;
+        p[1] = x >= 10 && x < 54 ? 220 : 0;
+        p[2] = x >= 54 ? 220 : 0;
+      }
+    }
+  };
+  const std::string path = WriteClip(folder, "bands.mkv", spec);
+  const Taken cover = TakeAll(path, 0, 1000, Fit::kCover);
+  ASSERT_EQ(cover.message, "");
+  ASSERT_EQ(cover.geometry.width, 256);
+  ASSERT_EQ(cover.geometry.height, 212);
+  ASSERT_FALSE(cover.pictures.empty());
+  for (int x : {0, 128, 255}) {
+    const std::array<int, 3> bgr = PixelOf(cover.pictures.front(), 256, 212, x, 106);
+    EXPECT_GT(bgr[1], 150) << "x " << x;
+    EXPECT_LT(bgr[2], 60) << "x " << x;
+    EXPECT_LT(bgr[0], 60) << "x " << x;
+  }
+  const Taken contain = TakeAll(path);
+  ASSERT_EQ(contain.message, "");
+  ASSERT_FALSE(contain.pictures.empty());
+  EXPECT_GT(PixelOf(contain.pictures.front(), 256, 144, 0, 72)[2], 150);    // red on the left
+  EXPECT_GT(PixelOf(contain.pictures.front(), 256, 144, 255, 72)[0], 150);  // blue on the right
 }
 
 TEST(TakePictures, StopsWhenAskedTo) {
