@@ -2,15 +2,18 @@
 
 #include <cstdio>
 
+#include "picbake/bmp_frame.h"
 #include "shell/console_port.h"
 #include "shell/processors.h"
+#include "shell/series_end.h"
 #include "shell/text.h"
-#include "shell/whole_file.h"
 
 namespace picbake {
 namespace {
 
-constexpr const char* kHelp =
+constexpr std::string_view kProgram = "picbake";
+
+constexpr std::string_view kHelp =
     "usage: picbake [options] FILE\n"
     "\n"
     "Converts a numbered series of 24-bit BMP pictures (at most 256 x 212, width a\n"
@@ -21,27 +24,32 @@ constexpr const char* kHelp =
     "the name's letter case not mattering.\n"
     "\n"
     "options (defaults in brackets):\n"
-    "  --start N            first frame number, 0..9999 [0]\n"
-    "  --end N              last frame number, start..9999 [0]\n"
-    "  --offset N           output number of the first frame; the last output\n"
-    "                       number may be at most 7999 [0]\n"
-    "  --intermediate on|off  intermediate colours from pairs of pixels [on]\n"
-    "  --colour A|B|C|D     colour mode: A counts pixels, B favours rare colours\n"
-    "                       strongly (logarithm), C less so (square root), D\n"
-    "                       measures colour distance plainly [A]\n"
-    "  --scene 0|1|2|inf    how much neighbouring frames may differ and still\n"
-    "                       share the palette's scene (0: identical only; inf:\n"
-    "                       every frame within 1000) [1]\n"
-    "  --output-dir DIR     an existing folder for the outputs [the current folder]\n"
-    "  --threads N          threads reading and converting the frames, 1..64 [one\n"
-    "                       for each processor this process may run on]; the\n"
-    "                       outputs are the same with any number\n"
-    "  -h, --help           this text\n"
-    "Numbers are read as the dialog reads them: text without digits reads 0.\n"
+    "  -s, --start N          first frame number, 0..9999 [0]\n"
+    "  -e, --end N            last frame number, start..9999 [the last frame of\n"
+    "                         the series from the start before a missing number]\n"
+    "      --offset N         output number of the first frame; the last output\n"
+    "                         number may be at most 7999 [0]\n"
+    "      --intermediate on|off  intermediate colours from pairs of pixels [on]\n"
+    "      --colour A|B|C|D   colour mode: A counts pixels, B favours rare colours\n"
+    "                         strongly (logarithm), C less so (square root), D\n"
+    "                         measures colour distance plainly [A]\n"
+    "      --scene 0|1|2|inf  how much neighbouring frames may differ and still\n"
+    "                         share the palette's scene (0: identical only; inf:\n"
+    "                         every frame within 1000) [1]\n"
+    "  -o, --output-dir DIR   an existing folder for the outputs [the current folder]\n"
+    "  -t, --threads N        threads reading and converting the frames, 1..64 [one\n"
+    "                         for each processor this process may run on]; the\n"
+    "                         outputs are the same with any number\n"
+    "  -h, --help             this text\n"
+    "  -V, --version          the program's name and version\n"
+    "A value follows its option as the next argument or after '=' (--end=449);\n"
+    "a short option may also have it attached (-e449). \"--\" ends the options.\n"
+    "Numbers are whole decimal numbers; anything else is a usage error.\n"
     "\n"
     "outputs, for the k-th frame of the range (k from 0) with n = offset + k:\n"
     "  n in four digits + \".S05\"          the screen image (30375 bytes)\n"
     "  \"TES_\" + n in four digits + \".bmp\" the preview at double size\n"
+    "After the message, a last line says how many were written and where.\n"
     "A progress bar shows on a terminal; Ctrl-C stops the run after the frame\n"
     "under way, keeping the files written so far.\n"
     "\n"
@@ -49,127 +57,90 @@ constexpr const char* kHelp =
     "says which), 2 wrong arguments, 130 stopped with Ctrl-C (143 a termination\n"
     "request, 129 a hang-up; the file being written then is not left behind).\n";
 
-bool ReadColourMode(const std::string& text, ColourMode& mode) {
-  if (text == "A" || text == "a") mode = ColourMode::kA;
-  else if (text == "B" || text == "b") mode = ColourMode::kB;
-  else if (text == "C" || text == "c") mode = ColourMode::kC;
-  else if (text == "D" || text == "d") mode = ColourMode::kD;
-  else return false;
-  return true;
-}
-
-bool ReadSceneLimit(const std::string& text, int& limit) {
-  if (text == "0") limit = 0;
-  else if (text == "1") limit = 1;
-  else if (text == "2") limit = 2;
-  else if (text == "inf" || text == "∞") limit = kSceneUnlimited;
-  else return false;
-  return true;
-}
-
 static_assert(kMostThreads == 64, "the help text names the thread limit");
+static_assert(kLastFrameNumber == 9999 && kLastOutputNumber == 7999, "the help text names the number limits");
 
-int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "picbake: %s\nTry 'picbake --help' for more information.\n", problem.c_str());
-  return shell::kExitUsage;
+constexpr std::string_view kS05Extension = ".S05";
+constexpr std::string_view kPreviewPrefix = "TES_";
+constexpr std::string_view kPreviewExtension = ".bmp";
+
+shell::CommandLineForm FormFor(ParsedCommandLine& parsed) {
+  ConversionSettings& s = parsed.settings;
+  return {kProgram,
+          "BMP file",
+          {{'s', "start", shell::WholeNumber(s.start, 0, kLastFrameNumber)},
+           {'e', "end", shell::WholeNumber(s.end, 0, kLastFrameNumber)},
+           {'\0', "offset", shell::WholeNumber(s.offset, 0, kLastOutputNumber)},
+           {'\0', "intermediate", shell::OneOf<bool>(s.intermediate, {{"on", true}, {"off", false}})},
+           {'\0', "colour",
+            shell::OneOf<ColourMode>(
+                s.colour_mode,
+                {{"A", ColourMode::kA}, {"B", ColourMode::kB}, {"C", ColourMode::kC}, {"D", ColourMode::kD}})},
+           {'\0', "scene",
+            shell::OneOf<int>(s.scene_limit,
+                              {{"0", 0}, {"1", 1}, {"2", 2}, {"inf", kSceneUnlimited}, {"∞", kSceneUnlimited, false}})},
+           {'o', "output-dir", shell::ExistingFolder(s.output_folder)},
+           {'t', "threads", shell::WholeNumber(parsed.threads, 1, kMostThreads)}}};
+}
+
+// Without an end number the range goes from the start as far as the series
+// does. Settings the run refuses anyway keep the start as the end, so the
+// run's own check answers them.
+void TakeEndFromSeries(ConversionSettings& settings) {
+  settings.end = settings.start;
+  if (!CheckConversionSettings(settings).empty()) return;
+  const std::string base(InputBase(settings));
+  settings.end = shell::FindSeriesEnd([&base](int32_t n) { return InputFrameName(base, n); }, settings.start);
+}
+
+std::string NameRange(std::string_view prefix, int32_t first, int32_t last, std::string_view extension) {
+  const std::string from = std::string(prefix) + shell::FrameNumberText(first) + std::string(extension);
+  if (first == last) return from;
+  return from + " to " + std::string(prefix) + shell::FrameNumberText(last) + std::string(extension);
+}
+
+// "picbake: wrote 3 screen images 0000.S05 to 0002.S05 and their previews
+// TES_0000.bmp to TES_0002.bmp in out (frames 0005 to 0007)".
+std::string Summary(const ConversionSettings& settings) {
+  const int32_t count = settings.end - settings.start + 1;
+  const int32_t first = settings.offset;
+  const int32_t last = settings.offset + count - 1;
+  const bool one = count == 1;
+  const std::string folder = settings.output_folder.empty() ? "the current folder" : settings.output_folder;
+  return std::string(kProgram) + ": wrote " + std::to_string(count) + (one ? " screen image " : " screen images ") +
+         NameRange("", first, last, kS05Extension) + (one ? " and its preview " : " and their previews ") +
+         NameRange(kPreviewPrefix, first, last, kPreviewExtension) + " in " + folder + " (" +
+         (one ? "frame " : "frames ") + NameRange("", settings.start, settings.end, "") + ")";
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
-  ConversionSettings& settings = parsed.settings;
-  std::vector<std::string> files;
-  bool options_over = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
-    if (options_over || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-      files.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options_over = true;
-      continue;
-    }
-    std::string value;
-    bool has_value = false;
-    if (const size_t equals = argument.find('='); equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-      argument.resize(equals);
-      has_value = true;
-    }
-    const bool known = argument == "--start" || argument == "--end" || argument == "--offset" ||
-                       argument == "--intermediate" || argument == "--colour" || argument == "--scene" ||
-                       argument == "--output-dir" || argument == "--threads";
-    if (!known) {
-      parsed.usage_error = "unknown option " + argument;
-      return parsed;
-    }
-    if (!has_value) {
-      if (i + 1 >= arguments.size()) {
-        parsed.usage_error = argument + " needs a value";
-        return parsed;
-      }
-      value = arguments[++i];
-    }
-    if (argument == "--start") {
-      settings.start = shell::ReadNumber(value);
-    } else if (argument == "--end") {
-      settings.end = shell::ReadNumber(value);
-    } else if (argument == "--offset") {
-      settings.offset = shell::ReadNumber(value);
-    } else if (argument == "--intermediate") {
-      if (value != "on" && value != "off") {
-        parsed.usage_error = "--intermediate takes on or off, not '" + value + "'";
-        return parsed;
-      }
-      settings.intermediate = value == "on";
-    } else if (argument == "--colour") {
-      if (!ReadColourMode(value, settings.colour_mode)) {
-        parsed.usage_error = "--colour takes A, B, C or D, not '" + value + "'";
-        return parsed;
-      }
-    } else if (argument == "--scene") {
-      if (!ReadSceneLimit(value, settings.scene_limit)) {
-        parsed.usage_error = "--scene takes 0, 1, 2 or inf, not '" + value + "'";
-        return parsed;
-      }
-    } else if (argument == "--threads") {
-      parsed.threads = shell::ReadNumber(value);
-      if (parsed.threads < 1 || parsed.threads > kMostThreads) {
-        parsed.usage_error = "--threads takes 1 to " + std::to_string(kMostThreads) + ", not '" + value + "'";
-        return parsed;
-      }
-    } else {
-      if (!shell::IsFolder(value)) {
-        parsed.usage_error = "--output-dir '" + value + "' is not an existing folder";
-        return parsed;
-      }
-      settings.output_folder = value;
-    }
-  }
-  if (files.size() != 1) {
-    parsed.usage_error = files.empty() ? "no BMP file given" : "give exactly one BMP file";
-    return parsed;
-  }
-  settings.source_name = files.front();
+  const shell::ParsedArguments read = shell::ParseArguments(arguments, FormFor(parsed));
+  parsed.request = read.request;
+  parsed.usage_error = read.usage_error;
+  parsed.settings.source_name = read.operand;
+  parsed.end_given = read.Given("end");
   return parsed;
 }
 
 int RunCommandLine(int argc, char** argv) {
-  if (shell::WantsHelp(argc, argv)) {
-    std::fputs(kHelp, stdout);
-    return shell::kExitSuccess;
+  ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgram, kHelp)) {
+    return *status;
   }
-  const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.usage_error.empty()) return UsageError(parsed.usage_error);
-  const ConversionSettings& settings = parsed.settings;
+  ConversionSettings& settings = parsed.settings;
+  if (!parsed.end_given) TakeEndFromSeries(settings);
   const int64_t frames = settings.end >= settings.start ? int64_t{settings.end} - settings.start + 1 : 0;
   shell::ConsolePort port(frames);
-  shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+  shell::Tool tool(kProgram, shell::kFrameProgramWorkSlots, port);
   port.Attach(tool);
   const int threads = parsed.threads > 0 ? parsed.threads : shell::UsableProcessorCount();
-  return port.Finish(RunConversion(settings, tool, threads));
+  const shell::RunOutcome outcome = RunConversion(settings, tool, threads);
+  const int status = port.Finish(outcome);
+  if (outcome == shell::RunOutcome::kSucceeded) std::printf("%s\n", Summary(settings).c_str());
+  return status;
 }
 
 }  // namespace picbake

@@ -1,13 +1,13 @@
 // The command line of picbake:
-//   picbake [--start N] [--end N] [--offset N] [--intermediate on|off]
-//           [--colour A|B|C|D] [--scene 0|1|2|inf] [--output-dir DIR]
-//           [--threads N] FILE
+//   picbake [-s N] [-e N] [--offset N] [--intermediate on|off]
+//           [--colour A|B|C|D] [--scene 0|1|2|inf] [-o DIR] [-t N] FILE
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "picbake/conversion_run.h"
+#include "shell/option_parser.h"
 
 namespace picbake {
 
@@ -15,12 +15,15 @@ inline constexpr int kMostThreads = 64;
 
 struct ParsedCommandLine {
   ConversionSettings settings;
-  int threads = 0;          // 1..kMostThreads; 0: one for each usable processor
+  int threads = 0;         // 1..kMostThreads; 0: one for each usable processor
+  bool end_given = false;  // else the run takes the series as far as it goes
+  shell::CommandLineRequest request = shell::CommandLineRequest::kRun;
   std::string usage_error;  // "" when the arguments are usable
 };
 
-// Reads the arguments after the program name. Numbers are read as the
-// dialog reads its fields (text without digits reads 0).
+// Reads the arguments after the program name. Numbers are whole decimal
+// numbers within each option's own range; how they fit together (start up
+// to end, the last output number) is the run's check.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 int RunCommandLine(int argc, char** argv);

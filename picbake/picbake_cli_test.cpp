@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "picbake/test_frames.h"
 #include "shell/test_folder.h"
@@ -36,14 +37,15 @@ TEST(PicbakeCommandLine, ParseReadsEverySetting) {
   const std::string dir = folder.path().string();
   const Case cases[] = {
       {{"clip0000.bmp"}, settings("clip0000.bmp", 0, 0, 0, true, ColourMode::kA, 1)},
-      {{"--end", "abc", "x0000.bmp"}, settings("x0000.bmp", 0, 0, 0, true, ColourMode::kA, 1)},
-      {{"--start", " 12xyz", "--end=-3", "--offset", "+7", "f.bmp"},
-       settings("f.bmp", 12, -3, 7, true, ColourMode::kA, 1)},
+      {{"--start", "12", "--end=3", "--offset", "+7", "f.bmp"}, settings("f.bmp", 12, 3, 7, true, ColourMode::kA, 1)},
+      {{"-s", "5", "-e", "449", "-o", dir, "x0000.bmp"}, settings("x0000.bmp", 5, 449, 0, true, ColourMode::kA, 1, dir)},
+      {{"-e449", "--output-dir=" + dir, "x0000.bmp"}, settings("x0000.bmp", 0, 449, 0, true, ColourMode::kA, 1, dir)},
       {{"--intermediate", "off", "--colour", "D", "--scene", "inf", "--output-dir", dir, "a b.bmp  "},
        settings("a b.bmp  ", 0, 0, 0, false, ColourMode::kD, kSceneUnlimited, dir)},
       {{"--colour=b", "--scene=0", "--", "--odd0000.bmp"},
        settings("--odd0000.bmp", 0, 0, 0, true, ColourMode::kB, 0)},
       {{"--colour", "C", "--scene", "2", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kC, 2)},
+      {{"--scene", "∞", "--intermediate=ON", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kA, kSceneUnlimited)},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
@@ -58,6 +60,7 @@ TEST(PicbakeCommandLine, ParseReadsEverySetting) {
     EXPECT_EQ(s.colour_mode, e.colour_mode) << e.source_name;
     EXPECT_EQ(s.scene_limit, e.scene_limit) << e.source_name;
     EXPECT_EQ(s.output_folder, e.output_folder) << e.source_name;
+    EXPECT_EQ(parsed.end_given, e.end != 0) << e.source_name;
   }
 }
 
@@ -68,17 +71,24 @@ TEST(PicbakeCommandLine, ParseUsageErrors) {
   };
   const Case cases[] = {
       {{}, "no BMP file given"},
-      {{"a.bmp", "b.bmp"}, "give exactly one BMP file"},
+      {{"a.bmp", "b.bmp"}, "give exactly one BMP file, not 2: 'a.bmp' 'b.bmp'"},
       {{"--frames", "3", "a.bmp"}, "unknown option --frames"},
+      {{"-V3", "a.bmp"}, "-V takes no value"},
       {{"a.bmp", "--end"}, "--end needs a value"},
+      {{"--end", "abc", "a.bmp"}, "--end takes a whole number from 0 to 9999, not 'abc'"},
+      {{"-e", "10000", "a.bmp"}, "-e takes a whole number from 0 to 9999, not '10000'"},
+      {{"--start=-1", "a.bmp"}, "--start takes a whole number from 0 to 9999, not '-1'"},
+      {{"--start", " 12xyz", "a.bmp"}, "--start takes a whole number from 0 to 9999, not ' 12xyz'"},
+      {{"--offset", "8000", "a.bmp"}, "--offset takes a whole number from 0 to 7999, not '8000'"},
       {{"--intermediate", "yes", "a.bmp"}, "--intermediate takes on or off, not 'yes'"},
       {{"--colour", "E", "a.bmp"}, "--colour takes A, B, C or D, not 'E'"},
       {{"--scene", "3", "a.bmp"}, "--scene takes 0, 1, 2 or inf, not '3'"},
-      {{"--threads", "0", "a.bmp"}, "--threads takes 1 to 64, not '0'"},
-      {{"--threads=65", "a.bmp"}, "--threads takes 1 to 64, not '65'"},
-      {{"--threads", "many", "a.bmp"}, "--threads takes 1 to 64, not 'many'"},
+      {{"--threads", "0", "a.bmp"}, "--threads takes a whole number from 1 to 64, not '0'"},
+      {{"--threads=65", "a.bmp"}, "--threads takes a whole number from 1 to 64, not '65'"},
+      {{"-t", "many", "a.bmp"}, "-t takes a whole number from 1 to 64, not 'many'"},
       {{"a.bmp", "--threads"}, "--threads needs a value"},
-      {{"--output-dir", "/no/such/folder", "a.bmp"}, "--output-dir '/no/such/folder' is not an existing folder"},
+      {{"-e", "3", "--end", "4", "a.bmp"}, "--end given twice"},
+      {{"--output-dir", "/no/such/folder", "a.bmp"}, "--output-dir takes an existing folder, not '/no/such/folder'"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.arguments).usage_error, c.error);
 }
@@ -92,6 +102,7 @@ TEST(PicbakeCommandLine, ParseReadsTheThreadCount) {
       {{"a0000.bmp"}, 0},
       {{"--threads", "1", "a0000.bmp"}, 1},
       {{"--threads=3", "a0000.bmp"}, 3},
+      {{"-t2", "a0000.bmp"}, 2},
       {{"a0000.bmp", "--threads", "64"}, 64},
   };
   for (const Case& c : cases) {
@@ -109,14 +120,26 @@ int RunPicbake(std::vector<std::string> arguments) {
   return RunCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
+struct Finished {
+  int status;
+  std::string out, err;
+};
+
+Finished RunCapturing(std::vector<std::string> arguments) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunPicbake(std::move(arguments));
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
 TEST(PicbakeCommandLine, ExitStatuses) {
   const shell::TestFolder folder;
   folder.Write("s0000.bmp", testing::SolidBitmap(8, 2, {10, 20, 30}));
   folder.Write("s0001.bmp", testing::SolidBitmap(8, 2, {12, 20, 30}));
   std::filesystem::create_directory(folder.path() / "out");
-  EXPECT_EQ(RunPicbake({"--help"}), 0);
   EXPECT_EQ(RunPicbake({"--bogus", folder / "s0000.bmp"}), 2);
-  EXPECT_EQ(RunPicbake({"--end", "1", "--output-dir", folder / "out", folder / "s0000.bmp"}), 0);
+  EXPECT_EQ(RunPicbake({"-e", "1", "-o", folder / "out", folder / "s0000.bmp"}), 0);
   EXPECT_TRUE(folder.Has("out/TES_0001.bmp"));
   for (const char* threads : {"1", "3"}) {
     EXPECT_EQ(RunPicbake({"--threads", threads, "--end", "1", "--output-dir", folder / "out", folder / "s0000.bmp"}), 0);
@@ -124,6 +147,71 @@ TEST(PicbakeCommandLine, ExitStatuses) {
   EXPECT_EQ(RunPicbake({"--threads", "0", folder / "s0000.bmp"}), 2);
   EXPECT_EQ(RunPicbake({"--end", "2", "--output-dir", folder / "out", folder / "s0000.bmp"}), 1);  // no frame 2
   EXPECT_EQ(RunPicbake({"--start", "3", "--end", "2", folder / "s0000.bmp"}), 1);
+}
+
+TEST(PicbakeCommandLine, HelpAndVersion) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-h"}, "usage: picbake [options] FILE\n"},
+      {{"--help"}, "usage: picbake [options] FILE\n"},
+      {{"-V"}, "picbake " + std::string(shell::ProjectVersion()) + "\n"},
+      {{"--version", "--bogus"}, "picbake " + std::string(shell::ProjectVersion()) + "\n"},
+  };
+  for (const auto& [arguments, first_line] : cases) {
+    const Finished run = RunCapturing(arguments);
+    EXPECT_EQ(run.status, 0) << arguments.front();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << arguments.front();
+    EXPECT_EQ(run.err, "");
+  }
+  const Finished wrong = RunCapturing({"-x", "a0000.bmp"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, "picbake: unknown option -x (see 'picbake --help')\n");
+}
+
+// Without --end the range runs from the start to the frame before the first
+// missing number, and the last line says what was written where.
+TEST(PicbakeCommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
+  const shell::TestFolder folder;
+  for (int n : {0, 1, 2, 4}) {
+    folder.Write("s" + shell::FrameNumberText(n) + ".bmp", testing::SolidBitmap(8, 2, {uint8_t(10 * n), 20, 30}));
+  }
+  const std::string out = folder / "out";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> written;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {{"-o", out, folder / "s0002.bmp"},
+       0,
+       {"0000.S05", "0001.S05", "0002.S05", "TES_0000.bmp", "TES_0001.bmp", "TES_0002.bmp"},
+       "picbake: wrote 3 screen images 0000.S05 to 0002.S05 and their previews TES_0000.bmp to TES_0002.bmp in " +
+           out + " (frames 0000 to 0002)\n"},
+      {{"-s", "4", "--offset", "10", "-o", out, folder / "s0000.bmp"},
+       0,
+       {"0010.S05", "TES_0010.bmp"},
+       "picbake: wrote 1 screen image 0010.S05 and its preview TES_0010.bmp in " + out + " (frame 0004)\n"},
+      {{"-s", "3", "-o", out, folder / "s0000.bmp"}, 1, {}, ""},  // the missing first frame is the run's failure
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder.path() / "out");
+    std::filesystem::create_directory(folder.path() / "out");
+    const Finished run = RunCapturing(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
+      written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.written);
+    if (c.status == 0) {
+      EXPECT_EQ(run.out, std::string(kFinished) + "\n" + c.summary);
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_NE(run.err.find(shell::kFileNotFound), std::string::npos) << run.err;
+    }
+  }
 }
 
 #ifndef _WIN32  // stop requests sent as POSIX signals

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "reelpack/search_workspace.h"
 #include "reelpack/test_frames.h"
 #include "shell/console_port.h"
+#include "shell/option_parser.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"
 
@@ -32,12 +35,13 @@ TEST(CommandLine, UsageErrors) {
       {"--depth", "3", "0000.s05"}, {},
       {"a0000.s05", "b0000.s05"},   {"--threads", "0", "0000.s05"},
       {"--threads", "65", "0000.s05"}, {"--threads=x", "0000.s05"},
-      {"0000.s05", "--threads"},
+      {"0000.s05", "--threads"},    {"--width", "258", "0000.s05"},
+      {"--height=15", "0000.s05"},  {"-e", "8000", "0000.s05"},
+      {"-e", "1", "-e", "2", "0000.s05"},
   };
   for (const auto& args : cases) {
     EXPECT_EQ(RunWith(args), shell::kExitUsage) << (args.empty() ? "" : args[0]);
   }
-  EXPECT_EQ(RunWith({"--help"}), shell::kExitSuccess);
 }
 
 TEST(CommandLine, BuildsIntoTheOutputFolder) {
@@ -45,7 +49,7 @@ TEST(CommandLine, BuildsIntoTheOutputFolder) {
   WindowGeometry g = MakeWindowGeometry(32, 16);
   std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
   for (int n = 0; n < 2; ++n) frames.Write(shell::FrameNumberText(n) + ".S05", testing::MakeS05(g, window));
-  EXPECT_EQ(RunWith({"--end=1", "--width", "32", "--height", "16", "--level", "2", "--output-dir",
+  EXPECT_EQ(RunWith({"-e1", "--width", "32", "--height", "16", "--level", "2", "--output-dir",
                      out.path().string(), frames / "0000.S05"}),
             shell::kExitSuccess);
   EXPECT_EQ(out.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
@@ -53,6 +57,76 @@ TEST(CommandLine, BuildsIntoTheOutputFolder) {
   EXPECT_EQ(RunWith({"--width", "185", frames / "0000.S05"}), shell::kExitFailure);
   EXPECT_EQ(RunWith({"--end", "2", "--output-dir", out.path().string(), frames / "0000.S05"}),
             shell::kExitFailure);
+}
+
+struct Finished {
+  int status;
+  std::string out, err;
+};
+
+Finished RunCapturing(std::vector<std::string> args) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunWith(std::move(args));
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-h"}, "usage: reelpack [options] FILE\n"},
+      {{"--help"}, "usage: reelpack [options] FILE\n"},
+      {{"-V"}, "reelpack " + std::string(shell::ProjectVersion()) + "\n"},
+      {{"--version"}, "reelpack " + std::string(shell::ProjectVersion()) + "\n"},
+  };
+  for (const auto& [args, first_line] : cases) {
+    const Finished run = RunCapturing(args);
+    EXPECT_EQ(run.status, shell::kExitSuccess) << args.front();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << args.front();
+  }
+  const Finished wrong = RunCapturing({"--level", "11", "0000.s05"});
+  EXPECT_EQ(wrong.status, shell::kExitUsage);
+  EXPECT_EQ(wrong.err, "reelpack: --level takes a whole number from 1 to 10, not '11' (see 'reelpack --help')\n");
+}
+
+// Without --end the movie takes the series from 0000 to the frame before the
+// first missing number; the last line gives kept and dropped frames, the
+// stream against its limit and where to look.
+TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
+  shell::TestFolder frames, out;
+  WindowGeometry g = MakeWindowGeometry(32, 16);
+  std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
+  for (int n : {0, 1, 3}) frames.Write(shell::FrameNumberText(n) + ".S05", testing::MakeS05(g, window));
+  const std::string folder = out.path().string();
+  const Finished run =
+      RunCapturing({"--width=32", "--height", "16", "-l", "1", "-o", folder, frames / "0003.S05"});
+  ASSERT_EQ(run.status, shell::kExitSuccess) << run.err;
+  const size_t stream = out.Read("mov.bin").size();
+  ASSERT_EQ(out.Read("IDX00.DAT").size(), 5u * 2 + 10);  // frames 0 and 1 kept, nothing of 3
+  EXPECT_EQ(run.out, "2コマ作成できました\nreelpack: kept 2 of 2 frames, 0 dropped; mov.bin " + std::to_string(stream) +
+                         " bytes, 0% of the 12,582,912 limit; written to " + folder + "; to see it: reelplay " +
+                         folder + "\n");
+
+  // A folder the shell would split is quoted in the suggested command.
+  std::filesystem::create_directory(out.path() / "my movie");
+  const std::string spaced = folder + "/my movie";
+  const Finished quoted = RunCapturing({"--width=32", "--height=16", "-l1", "-o", spaced, frames / "0000.S05"});
+  ASSERT_EQ(quoted.status, shell::kExitSuccess) << quoted.err;
+  EXPECT_NE(quoted.out.find("; to see it: reelplay '" + spaced + "'\n"), std::string::npos) << quoted.out;
+}
+
+TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {
+  shell::TestFolder frames, out;
+  WindowGeometry g = MakeWindowGeometry(184, 138);
+  std::mt19937 rng(9);
+  std::vector<uint8_t> noise(static_cast<size_t>(g.Bytes()));
+  for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // far more changes than a frame's time allows
+  frames.Write("0000.S05", testing::MakeS05(g, noise));
+  const Finished run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"});
+  EXPECT_EQ(run.status, shell::kExitFailure);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("0コマ作成できました\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("reelpack: no frame could be kept"), std::string::npos) << run.err;
 }
 
 TEST(CommandLine, ThreadsAreSetForTheRunsSearch) {
@@ -66,7 +140,7 @@ TEST(CommandLine, ThreadsAreSetForTheRunsSearch) {
   };
   const int automatic = std::min(UsableProcessors(), kAutoSearchThreads);
   for (const Case& c : {Case{{"--threads", "3"}, 3}, Case{{"--threads=1"}, 1}, Case{{"--threads", "64"}, 64},
-                        Case{{}, automatic}}) {
+                        Case{{"-t2"}, 2}, Case{{}, automatic}}) {
     std::vector<std::string> args = c.threads_option;
     for (std::string arg : {"--width", "32", "--height", "16", "--output-dir"}) args.push_back(arg);
     args.push_back(out.path().string());

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "shell/option_parser.h"
 #include "shell/test_folder.h"
 
 namespace tonecast {
@@ -39,6 +42,7 @@ TEST(TonecastCommandLine, ExitStatuses) {
       {{folder / "missing.wav"}, 1},
       {{folder / "in.txt"}, 1},
       {{""}, 1},
+      {{"-x", folder / "in.wav"}, 2},
       {{"--", folder / "in.wav"}, 0},
       {{folder / "in.wav  "}, 0},
   };
@@ -48,6 +52,56 @@ TEST(TonecastCommandLine, ExitStatuses) {
     EXPECT_EQ(RunWith(c.args), c.status) << shown;
   }
   EXPECT_EQ(folder.Read("wav.bin"), std::vector<uint8_t>{200});
+}
+
+struct Finished {
+  int status;
+  std::string out, err;
+};
+
+Finished RunCapturing(std::vector<std::string> args) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunWith(std::move(args));
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(TonecastCommandLine, HelpAndVersion) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-h"}, "usage: tonecast [--] FILE.wav\n"},
+      {{"--help"}, "usage: tonecast [--] FILE.wav\n"},
+      {{"-V"}, "tonecast " + std::string(shell::ProjectVersion()) + "\n"},
+      {{"--version"}, "tonecast " + std::string(shell::ProjectVersion()) + "\n"},
+  };
+  for (const auto& [args, first_line] : cases) {
+    const Finished run = RunCapturing(args);
+    EXPECT_EQ(run.status, 0) << args.front();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << args.front();
+  }
+}
+
+// A bare name is a WAVE file in the current folder; wav.bin goes beside it
+// and the last line says so.
+TEST(TonecastCommandLine, ABareNameIsInTheCurrentFolder) {
+  shell::TestFolder folder;
+  folder.Write("voice.wav", TinyWave());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const Finished bare = RunCapturing({"voice.wav"});
+  const Finished missing = RunCapturing({"none.wav"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(bare.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in the "
+                      "current folder\n");
+  EXPECT_EQ(folder.Read("wav.bin"), std::vector<uint8_t>{200});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+
+  const Finished named = RunCapturing({folder / "voice.wav"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in " +
+                           folder.path().string() + "/\n");
 }
 
 }  // namespace
