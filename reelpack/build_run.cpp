@@ -100,7 +100,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
   const WindowGeometry g = MakeWindowGeometry(settings.window_width, settings.window_height);
   const int level = settings.optimisation_level;
 
-  static MovieBuild build;  // the program's buffers, reused by every run
+  MovieBuild build;  // this run's buffers and search threads
   std::string message = StartMovieBuild(build, g, level);
   shell::StartProgress(tool);
 

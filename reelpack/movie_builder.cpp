@@ -35,7 +35,7 @@ bool GrowZeroedBytes(ZeroedBytes& bytes, size_t size) {
 
 std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int level) {
   build.geometry = g;
-  build.level = (level >= 0 && level <= kMaxLevel) ? level : 0;  // the list holds no other item
+  build.level = UsableLevel(level);
   // Only the bytes before the last run's position were ever written.
   if (build.stream.size > 0) std::memset(build.stream.data, 0, static_cast<size_t>(build.position));
   build.position = 0;

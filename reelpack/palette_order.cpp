@@ -1,6 +1,7 @@
 #include "reelpack/palette_order.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <numeric>
 
@@ -115,7 +116,7 @@ bool OrderPalette(PaletteSearch& search, const WindowGeometry& g, std::span<uint
                   const uint8_t* shown, const uint8_t* older, int level, uint8_t* current,
                   const SearchCheck& check) {
   if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) return true;
-  if (level < 0 || level > kMaxLevel) level = 0;
+  assert(level == UsableLevel(level));
   SearchWorkspace& work = *search.work;
   work.share_prefixes = search.options.share_prefixes;
   CopyFrameWindow(g, frame_file, current);

@@ -20,6 +20,11 @@
 namespace reelpack {
 
 inline constexpr int kMaxLevel = 10;
+
+// The level a build runs at: any number outside 0..kMaxLevel is taken as 0
+// (the list of levels holds no other item). The build checks it once, when
+// it starts; everything below relies on 0..kMaxLevel.
+constexpr int UsableLevel(int level) { return level >= 0 && level <= kMaxLevel ? level : 0; }
 inline constexpr int kSearchRounds = 200;
 
 using PaletteMap = std::array<uint8_t, kPaletteEntries>;  // old index -> new index
@@ -76,7 +81,7 @@ struct PaletteSearch {
 };
 
 // Reorders the frame (palette and window pixels, in frame_file) for the level
-// (0..10) and leaves its window in current. Returns false when check said stop.
+// (a UsableLevel) and leaves its window in current. Returns false when check said stop.
 bool OrderPalette(PaletteSearch& search, const WindowGeometry& g, std::span<uint8_t> frame_file,
                   const uint8_t* shown, const uint8_t* older, int level, uint8_t* current,
                   const SearchCheck& check);
