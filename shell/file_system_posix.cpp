@@ -229,7 +229,8 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, 
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    Tell(reason, error == ENOENT ? "no such folder: " + FolderOf(save.target) : SystemReason(error));
+    const bool no_folder = error == ENOENT && !shell::IsFolder(FolderOf(save.target));
+    Tell(reason, no_folder ? "no such folder: " + FolderOf(save.target) : SystemReason(error));
     return std::string(kCannotCreateFile);
   }
   save.temporary = temporary;
