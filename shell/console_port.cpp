@@ -22,7 +22,7 @@ std::string Clock(int64_t ms) {
 }  // namespace
 
 ConsolePort::ConsolePort(int64_t total_units)
-    : total_units_(total_units), terminal_(StandardErrorIsTerminal()) {}
+    : total_units_(total_units), terminal_(StandardErrorIsTerminal()), language_(LanguageFromEnvironment()) {}
 
 ConsolePort::~ConsolePort() {
   if (tool_ != nullptr) RemoveStopSignals();
@@ -98,6 +98,7 @@ void ConsolePort::ClearBar() {
 
 int ConsolePort::Finish(RunOutcome outcome) {
   ClearBar();
+  if (language_ == MessageLanguage::kEnglish) message_ = EnglishMessage(message_);
   if (outcome == RunOutcome::kSucceeded) {
     std::printf("%s\n", message_.c_str());
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/message_language.h"
 #include "shell/port.h"
 
 namespace shell {
@@ -40,7 +41,11 @@ class ConsolePort : public Port {
   // Prints the run's message and gives the exit status for its outcome: a
   // success's text alone on stdout; anything else on stderr as
   // "program: FILE: text (reason)" (the parts the run did not give left out).
+  // The text is in the language of the environment (LanguageFromEnvironment)
+  // unless one was set.
   int Finish(RunOutcome outcome);
+
+  void SetLanguage(MessageLanguage language) { language_ = language; }
 
  private:
   void ClearBar();
@@ -53,6 +58,7 @@ class ConsolePort : public Port {
   int64_t started_ms_ = 0;
   std::string message_;
   MessageDetail detail_;
+  MessageLanguage language_;
 };
 
 // Whether argv holds "--help" or "-h".

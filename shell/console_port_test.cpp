@@ -29,6 +29,7 @@ TEST(ConsolePort, PrintsTheMessageWithItsFileAndReason) {
   };
   for (const Case& c : cases) {
     ConsolePort port;
+    port.SetLanguage(MessageLanguage::kJapanese);
     Tool tool("picbake", 4, port);
     port.Attach(tool);
     testing::internal::CaptureStdout();
@@ -41,6 +42,19 @@ TEST(ConsolePort, PrintsTheMessageWithItsFileAndReason) {
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(err, c.err);
   }
+}
+
+// A user whose locale asks for another language reads the English text;
+// the file and the reason are the same.
+TEST(ConsolePort, PrintsEnglishTextsWhenAskedTo) {
+  ConsolePort port;
+  port.SetLanguage(MessageLanguage::kEnglish);
+  Tool tool("bankcut", 4, port);
+  port.Attach(tool);
+  testing::internal::CaptureStderr();
+  tool.port.ShowMessage("ファイルが見つかりません", MessageIcon::kNone, {"movie/wav.bin", "no such file"});
+  EXPECT_EQ(port.Finish(RunOutcome::kFailed), kExitFailure);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "bankcut: movie/wav.bin: file not found (no such file)\n");
 }
 
 }  // namespace
