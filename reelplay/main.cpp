@@ -1,5 +1,5 @@
 #include "reelplay/reelplay_cli.h"
-#include "shell/console_port.h"
+#include "shell/option_parser.h"
 #include "shell/program_main.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr shell::ProgramEntry kWithoutArguments = nullptr;
 int CommandLine(int argc, char** argv) {
   if (!reelplay::AsksForPlayer(argc, argv)) return reelplay::RunCommandLine(argc, argv);
   const std::string problem = reelplay::PlayerArgumentsProblem(argc, argv);
-  if (!problem.empty()) return shell::UsageError(reelplay::kProgramName, problem);
+  if (!problem.empty()) return shell::ReportUsageError(reelplay::kProgramName, problem);
   return StartPlayer(argc, argv);
 }
 

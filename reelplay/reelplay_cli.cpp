@@ -4,6 +4,7 @@
 
 #include "reelplay/series_check.h"
 #include "shell/console_port.h"
+#include "shell/option_parser.h"
 #include "shell/text.h"
 #include "shell/work_memory.h"
 
@@ -11,8 +12,9 @@ namespace reelplay {
 namespace {
 
 constexpr std::string_view kPlayOption = "--play";
+constexpr std::string_view kOptionsEnd = "--";
 
-constexpr const char* kHelp =
+constexpr std::string_view kHelp =
     "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"
     "                [--check SERIES] [--] FOLDER_OR_FILE\n"
     "       reelplay [--play [FOLDER_OR_FILE]]\n"
@@ -62,6 +64,9 @@ constexpr const char* kHelp =
     "  --play [FOLDER_OR_FILE]\n"
     "                    the player window, with the movie opened when given\n"
     "  -h, --help        this text\n"
+    "  -V, --version     the program's name and version\n"
+    "A value follows its option as the next argument or after '='\n"
+    "(--sheet=sheet.png). \"--\" ends the options.\n"
     "\n"
     "The movie is decoded whole before anything is written: a damaged movie\n"
     "ends with one message and writes nothing. Files are written whole; the\n"
@@ -82,56 +87,24 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
-  PlaySettings& settings = parsed.settings;
-  std::vector<std::string> files;
-  bool options_over = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
-    if (options_over || argument.size() < 2 || argument[0] != '-') {
-      files.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options_over = true;
-      continue;
-    }
+  for (const std::string& argument : arguments) {
+    if (argument == kOptionsEnd) break;
     if (argument == kPlayOption) {
       parsed.usage_error = "--play comes first and alone: reelplay --play [FOLDER_OR_FILE]";
       return parsed;
     }
-    std::string value;
-    bool has_value = false;
-    if (const size_t equals = argument.find('='); equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-      argument.resize(equals);
-      has_value = true;
-    }
-    std::string* target = nullptr;
-    if (argument == "--frames") target = &settings.frames_folder;
-    else if (argument == "--sheet") target = &settings.sheet_path;
-    else if (argument == "--video") target = &settings.video_path;
-    else if (argument == "--check") target = &settings.check_series;
-    if (target == nullptr) {
-      parsed.usage_error = "unknown option " + argument;
-      return parsed;
-    }
-    if (!has_value) {
-      if (i + 1 >= arguments.size()) {
-        parsed.usage_error = argument + " needs a value";
-        return parsed;
-      }
-      value = arguments[++i];
-    }
-    if (value.empty()) {
-      parsed.usage_error = argument + " needs a value";
-      return parsed;
-    }
-    if (!target->empty()) {
-      parsed.usage_error = argument + " given twice";
-      return parsed;
-    }
-    *target = value;
   }
+  PlaySettings& settings = parsed.settings;
+  const shell::CommandLineForm form{kProgramName,
+                                    "movie folder or file",
+                                    {{'\0', "frames", shell::Text(settings.frames_folder)},
+                                     {'\0', "sheet", shell::Text(settings.sheet_path)},
+                                     {'\0', "video", shell::Text(settings.video_path)},
+                                     {'\0', "check", shell::Text(settings.check_series)}}};
+  const shell::ParsedArguments read = shell::ParseArguments(arguments, form);
+  parsed.request = read.request;
+  parsed.usage_error = read.usage_error;
+  if (!parsed.usage_error.empty() || parsed.request != shell::CommandLineRequest::kRun) return parsed;
   if (!settings.sheet_path.empty() && !EndsWith(settings.sheet_path, ".png")) {
     parsed.usage_error = "--sheet takes a name ending in .png";
   } else if (!settings.video_path.empty() && !EndsWith(settings.video_path, ".mp4")) {
@@ -139,22 +112,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } else if (!settings.check_series.empty()) {
     parsed.usage_error = SeriesNameProblem(settings.check_series);
   }
-  if (!parsed.usage_error.empty()) return parsed;
-  if (files.size() != 1) {
-    parsed.usage_error = files.empty() ? "no movie folder or file given" : "give exactly one movie folder or file";
-    return parsed;
-  }
-  settings.movie = files.front();
+  settings.movie = read.operand;
   return parsed;
 }
 
 int RunCommandLine(int argc, char** argv) {
-  if (shell::WantsHelp(argc, argv)) {
-    std::fputs(kHelp, stdout);
-    return shell::kExitSuccess;
-  }
   const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.usage_error.empty()) return shell::UsageError(kProgramName, parsed.usage_error);
+  if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgramName, kHelp)) {
+    return *status;
+  }
   shell::ConsolePort port;
   shell::Tool tool(kProgramName, shell::kSmallProgramWorkSlots, port);
   port.Attach(tool);
@@ -174,7 +140,8 @@ std::string PlayerArgumentsProblem(int argc, char** argv) {
 }
 
 int NoPlayerWindow(int, char**) {
-  return shell::UsageError(kProgramName, "this build has no player window (Qt 6 Widgets and Multimedia were not found)");
+  return shell::ReportUsageError(kProgramName,
+                                 "this build has no player window (Qt 6 Widgets and Multimedia were not found)");
 }
 
 }  // namespace reelplay

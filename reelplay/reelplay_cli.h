@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "reelplay/play_run.h"
+#include "shell/option_parser.h"
 
 namespace reelplay {
 
 struct ParsedCommandLine {
   PlaySettings settings;
+  shell::CommandLineRequest request = shell::CommandLineRequest::kRun;
   std::string usage_error;  // "" when the arguments are usable
 };
 
-// Reads the arguments after the program name (--help is handled before).
+// Reads the arguments after the program name ("--play" first is handled before).
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Exit status: 0 played (and equal to the series when checked), 1 any other

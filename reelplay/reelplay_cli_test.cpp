@@ -5,6 +5,7 @@
 
 #include "reelplay/test_movie.h"
 #include "shell/console_port.h"
+#include "shell/option_parser.h"
 
 namespace reelplay {
 namespace {
@@ -36,7 +37,7 @@ TEST(ParseCommandLine, ReadsOptionsAndTheMovie) {
 TEST(ParseCommandLine, UsageErrors) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, "no movie folder or file given"},
-      {{"a", "b"}, "give exactly one movie folder or file"},
+      {{"a", "b"}, "give exactly one movie folder or file, not 2: 'a' 'b'"},
       {{"--fast", "m"}, "unknown option --fast"},
       {{"-x", "m"}, "unknown option -x"},
       {{"m", "--frames"}, "--frames needs a value"},
@@ -47,6 +48,7 @@ TEST(ParseCommandLine, UsageErrors) {
       {{"--check", "00.s05", "m"}, "--check takes a name of four digits and .s05 at least"},
       {{"--frames", "a", "--frames", "b", "m"}, "--frames given twice"},
       {{"m", "--play"}, "--play comes first and alone: reelplay --play [FOLDER_OR_FILE]"},
+      {{"--video", "v.mp4", "--video=w.mp4", "m"}, "--video given twice"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).usage_error, error);
 }
@@ -80,6 +82,22 @@ TEST(RunCommandLine, ExitStatuses) {
   EXPECT_NE(out.find("kept frames played"), std::string::npos);
   EXPECT_NE(out.find("window   128 x 64 pixels"), std::string::npos) << out;
   EXPECT_NE(err.find("reelplay: unknown option --bogus"), std::string::npos) << err;
+}
+
+TEST(RunCommandLine, HelpAndVersion) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-h"}, "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"},
+      {{"--help"}, "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"},
+      {{"-V"}, "reelplay " + std::string(shell::ProjectVersion()) + "\n"},
+      {{"--version"}, "reelplay " + std::string(shell::ProjectVersion()) + "\n"},
+  };
+  for (const auto& [arguments, first_line] : cases) {
+    ::testing::internal::CaptureStdout();
+    const int status = RunReelplay(arguments);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, shell::kExitSuccess) << arguments.front();
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), first_line) << arguments.front();
+  }
 }
 
 // "--play" first asks for the player window, with at most one movie.
