@@ -8,6 +8,7 @@
 
 #include "shell/option_parser.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 
 namespace bankcut {
 namespace {
@@ -53,6 +54,7 @@ struct Finished {
 Finished RunCapturing(std::vector<std::string> args) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
+  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the specified ones
   const int status = RunWith(std::move(args));
   std::string out = ::testing::internal::GetCapturedStdout();
   return {status, std::move(out), ::testing::internal::GetCapturedStderr()};

@@ -9,6 +9,7 @@
 
 #include "picbake/test_frames.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -128,6 +129,7 @@ struct Finished {
 Finished RunCapturing(std::vector<std::string> arguments) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
+  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the specified ones
   const int status = RunPicbake(std::move(arguments));
   std::string out = ::testing::internal::GetCapturedStdout();
   return {status, std::move(out), ::testing::internal::GetCapturedStderr()};

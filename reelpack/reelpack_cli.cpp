@@ -57,11 +57,10 @@ constexpr std::string_view kHelp =
 
 static_assert(kMaxSearchThreads == 64 && kMaxLevel == 10, "the help text names the limits");
 static_assert(kMaxFrames == 8000 && kStreamRangeBytes == 12582912, "the help text names the limits");
+static_assert(kMinWindowWidth == 16 && kMaxWindowWidth == 256 && kMinWindowHeight == 16 && kMaxWindowHeight == 212,
+              "the help text names the window's limits");
 
 constexpr int32_t kLastFrameNumber = kMaxFrames - 1;
-constexpr int32_t kLeastWindowSide = 16;
-constexpr int32_t kMostWindowWidth = 256;
-constexpr int32_t kMostWindowHeight = 212;
 constexpr int64_t kPercent = 100;
 constexpr int kDigitsPerGroup = 3;
 
@@ -81,8 +80,8 @@ ParsedCommandLine Parse(const std::vector<std::string>& arguments) {
       kProgramName,
       "S05 file",
       {{'e', "end", shell::WholeNumber(s.end_number, 0, kLastFrameNumber)},
-       {'\0', "width", shell::WholeNumber(s.window_width, kLeastWindowSide, kMostWindowWidth)},
-       {'\0', "height", shell::WholeNumber(s.window_height, kLeastWindowSide, kMostWindowHeight)},
+       {'\0', "width", shell::WholeNumber(s.window_width, kMinWindowWidth, kMaxWindowWidth)},
+       {'\0', "height", shell::WholeNumber(s.window_height, kMinWindowHeight, kMaxWindowHeight)},
        {'l', "level", shell::WholeNumber(parsed.level, 1, kMaxLevel)},
        {'t', "threads", shell::WholeNumber(parsed.search_threads, 1, kMaxSearchThreads)},
        {'o', "output-dir", shell::ExistingFolder(s.output_folder)}}};

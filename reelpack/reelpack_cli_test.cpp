@@ -14,6 +14,7 @@
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 #include "shell/text.h"
 
 namespace reelpack {
@@ -67,6 +68,7 @@ struct Finished {
 Finished RunCapturing(std::vector<std::string> args) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
+  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the specified ones
   const int status = RunWith(std::move(args));
   std::string out = ::testing::internal::GetCapturedStdout();
   return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
