@@ -18,7 +18,7 @@ struct ConversionSettings {
   std::string source_name;  // the file field's text as read (the run trims it)
   int32_t start = 0, end = 0, offset = 0;
   bool intermediate = true;
-  ColourMode colour_mode = ColourMode::kA;
+  ColourMode colour_mode = ColourMode::kPlainCounts;
   int scene_limit = 1;        // 0, 1, 2 or kSceneUnlimited
   std::string output_folder;  // empty: the current folder
 };

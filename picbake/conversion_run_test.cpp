@@ -331,10 +331,10 @@ TEST(RunConversion, ThreadsAndHeaderSizesDoNotChangeTheBytes) {
     ColourMode mode;
     int scene_limit;
   };
-  const Setting settings_list[] = {{true, ColourMode::kA, 1},
-                                   {false, ColourMode::kB, 2},
-                                   {true, ColourMode::kC, 0},
-                                   {true, ColourMode::kD, kSceneUnlimited}};
+  const Setting settings_list[] = {{true, ColourMode::kPlainCounts, 1},
+                                   {false, ColourMode::kLogCounts, 2},
+                                   {true, ColourMode::kRootCounts, 0},
+                                   {true, ColourMode::kCityBlock, kSceneUnlimited}};
   const Series plain(6);
   Series larger(6);
   for (int n = 0; n < 6; ++n) larger.Write(n, testing::WithInfoHeader(SeriesFrame(n), 124));
@@ -405,8 +405,8 @@ TEST(RunConversion, GivesThePlainConversionsBytesOnEverySetting) {
     int scene_limit;
   };
   const Setting settings_list[] = {
-      {true, ColourMode::kA, 1},  {true, ColourMode::kB, 0},  {false, ColourMode::kC, 2},
-      {true, ColourMode::kD, kSceneUnlimited}, {false, ColourMode::kA, kSceneUnlimited}, {true, ColourMode::kC, 1},
+      {true, ColourMode::kPlainCounts, 1},  {true, ColourMode::kLogCounts, 0},  {false, ColourMode::kRootCounts, 2},
+      {true, ColourMode::kCityBlock, kSceneUnlimited}, {false, ColourMode::kPlainCounts, kSceneUnlimited}, {true, ColourMode::kRootCounts, 1},
   };
   for (const Setting& s : settings_list) {
     ConversionSettings settings = series.Settings(0, 29);

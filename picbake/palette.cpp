@@ -47,7 +47,7 @@ constexpr Metric MakeMetric(bool manhattan) {
 constexpr Metric kQuarticMetric = MakeMetric(false);
 constexpr Metric kManhattanMetric = MakeMetric(true);
 
-const Metric& MetricFor(ColourMode mode) { return mode == ColourMode::kD ? kManhattanMetric : kQuarticMetric; }
+const Metric& MetricFor(ColourMode mode) { return mode == ColourMode::kCityBlock ? kManhattanMetric : kQuarticMetric; }
 
 int32_t Distance(const Metric& metric, int a, int b) {
   return metric.part[std::abs(CodeRed(a) - CodeRed(b))] + metric.part[std::abs(CodeGreen(a) - CodeGreen(b))] +
@@ -192,7 +192,7 @@ PICBAKE_WIDE_LOOPS void FindNearestOthers(const std::array<std::vector<uint32_t>
 }  // namespace
 
 const ColourDistanceTable& DistanceTableFor(ColourMode mode) {
-  if (mode == ColourMode::kD) {
+  if (mode == ColourMode::kCityBlock) {
     static const std::unique_ptr<ColourDistanceTable> table = MakeDistanceTable(kManhattanMetric);
     return *table;
   }
@@ -201,14 +201,14 @@ const ColourDistanceTable& DistanceTableFor(ColourMode mode) {
 }
 
 void ReweightSceneHistogram(SceneHistogram& weights, ColourMode mode) {
-  if (mode != ColourMode::kB && mode != ColourMode::kC) return;
+  if (mode != ColourMode::kLogCounts && mode != ColourMode::kRootCounts) return;
   for (int32_t& x : weights) {
     if (x <= 0) {
       x = 0;
       continue;
     }
     const auto value = static_cast<double>(x);
-    const double reweighted = mode == ColourMode::kB ? std::log(std::pow(value, 5.0) + 1.0) * kWeightScale
+    const double reweighted = mode == ColourMode::kLogCounts ? std::log(std::pow(value, 5.0) + 1.0) * kWeightScale
                                                      : std::sqrt(value) * kWeightScale;
     x = static_cast<int32_t>(reweighted);
   }

@@ -21,7 +21,14 @@ namespace picbake {
 // The search goes over all slots this many times at most.
 inline constexpr int kPalettePasses = 16;
 
-enum class ColourMode { kA, kB, kC, kD };
+// How the palette search weighs the colours of a scene and measures their
+// distances; the dialogs and command lines label them A to D.
+enum class ColourMode {
+  kPlainCounts,  // A: each colour by its count, fourth-power distance
+  kLogCounts,    // B: by log(count⁵ + 1), fourth-power distance
+  kRootCounts,   // C: by √count, fourth-power distance
+  kCityBlock,    // D: by its count, sum of the absolute component differences
+};
 
 // 512 × 512 distances between codes: the sum of the fourth powers of the
 // component differences (modes A, B, C), or of their absolute values (D).

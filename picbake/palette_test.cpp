@@ -22,12 +22,12 @@ ScreenPalette PaletteOf(std::initializer_list<int> leading) {
 }
 
 TEST(ColourDistanceTable, FourthPowersOrAbsoluteDifferences) {
-  const ColourDistanceTable& quartic = DistanceTableFor(ColourMode::kA);
-  EXPECT_EQ(&quartic, &DistanceTableFor(ColourMode::kC));
+  const ColourDistanceTable& quartic = DistanceTableFor(ColourMode::kPlainCounts);
+  EXPECT_EQ(&quartic, &DistanceTableFor(ColourMode::kRootCounts));
   EXPECT_EQ(quartic.At(Code(7, 7, 7), 0), 3u * 2401u);
   EXPECT_EQ(quartic.At(Code(1, 3, 0), Code(0, 1, 2)), 1u + 16u + 16u);
-  EXPECT_EQ(DistanceTableFor(ColourMode::kD).At(Code(1, 3, 0), Code(0, 1, 2)), 5u);
-  EXPECT_EQ(DistanceTableFor(ColourMode::kD).At(Code(7, 7, 7), 0), 21u);
+  EXPECT_EQ(DistanceTableFor(ColourMode::kCityBlock).At(Code(1, 3, 0), Code(0, 1, 2)), 5u);
+  EXPECT_EQ(DistanceTableFor(ColourMode::kCityBlock).At(Code(7, 7, 7), 0), 21u);
 }
 
 TEST(ReweightSceneHistogram, ByMode) {
@@ -36,9 +36,9 @@ TEST(ReweightSceneHistogram, ByMode) {
     int32_t weight, expected;
   };
   const Case cases[] = {
-      {ColourMode::kA, 5, 5},    {ColourMode::kD, 5, 5},       {ColourMode::kB, 1, 69},
-      {ColourMode::kB, 2, 349},  // ln 33 × 100 = 349.6…, cut
-      {ColourMode::kC, 2, 141},  {ColourMode::kC, 10000, 10000}, {ColourMode::kB, 0, 0}, {ColourMode::kC, 0, 0},
+      {ColourMode::kPlainCounts, 5, 5},    {ColourMode::kCityBlock, 5, 5},       {ColourMode::kLogCounts, 1, 69},
+      {ColourMode::kLogCounts, 2, 349},  // ln 33 × 100 = 349.6…, cut
+      {ColourMode::kRootCounts, 2, 141},  {ColourMode::kRootCounts, 10000, 10000}, {ColourMode::kLogCounts, 0, 0}, {ColourMode::kRootCounts, 0, 0},
   };
   for (const Case& c : cases) {
     SceneHistogram weights{};
@@ -57,16 +57,16 @@ TEST(BuildScreenPalette, Examples) {
     ScreenPalette expected;
   };
   const Case cases[] = {
-      {"all black: every slot keeps black", {{0, 500}}, ColourMode::kA, PaletteOf({})},
-      {"one colour: red in slot 1, black after it", {{448, 16}}, ColourMode::kA, PaletteOf({0, 448})},
-      {"one colour in mode B", {{448, 16}}, ColourMode::kB, PaletteOf({0, 448})},
+      {"all black: every slot keeps black", {{0, 500}}, ColourMode::kPlainCounts, PaletteOf({})},
+      {"one colour: red in slot 1, black after it", {{448, 16}}, ColourMode::kPlainCounts, PaletteOf({0, 448})},
+      {"one colour in mode B", {{448, 16}}, ColourMode::kLogCounts, PaletteOf({0, 448})},
       // Blue 2 and blue 4 in mode D: for slot 1 blue 2, 3 and 4 all cost 2;
       // the lowest code wins, and slot 2 then takes blue 4.
-      {"a tie goes to the lower code", {{2, 1}, {4, 1}}, ColourMode::kD, PaletteOf({0, 2, 4})},
+      {"a tie goes to the lower code", {{2, 1}, {4, 1}}, ColourMode::kCityBlock, PaletteOf({0, 2, 4})},
       // In mode A pass 0 gives 0, 3, 2, 4 (blue 3 costs 2 against 16 for blue
       // 2 or 4); pass 1 then finds every colour covered without slot 1, which
       // falls back to black.
-      {"a later pass revisits an early slot", {{2, 1}, {4, 1}}, ColourMode::kA, PaletteOf({0, 0, 2, 4})},
+      {"a later pass revisits an early slot", {{2, 1}, {4, 1}}, ColourMode::kPlainCounts, PaletteOf({0, 0, 2, 4})},
   };
   for (const Case& c : cases) {
     SceneHistogram histogram{};
@@ -79,7 +79,7 @@ TEST(BuildScreenPalette, ReweightsTheHistogramInPlace) {
   SceneHistogram histogram{};
   histogram[Code(0, 0, 3)] = 1;
   histogram[Code(5, 0, 0)] = 2;
-  BuildScreenPalette(histogram, ColourMode::kC);
+  BuildScreenPalette(histogram, ColourMode::kRootCounts);
   EXPECT_EQ(histogram[Code(0, 0, 3)], 100);
   EXPECT_EQ(histogram[Code(5, 0, 0)], 141);
 }
@@ -92,7 +92,7 @@ TEST(BuildScreenPalette, AgreesWithTheStraightforwardSearch) {
     const int colours = seed == 1 ? 5 : seed == 2 ? 40 : 300;
     SceneHistogram histogram{};
     for (int i = 0; i < colours; ++i) histogram[random() % kColourCodes] += 1 + static_cast<int32_t>(random() % 3000);
-    for (ColourMode mode : {ColourMode::kA, ColourMode::kB, ColourMode::kC, ColourMode::kD}) {
+    for (ColourMode mode : {ColourMode::kPlainCounts, ColourMode::kLogCounts, ColourMode::kRootCounts, ColourMode::kCityBlock}) {
       SceneHistogram weights = histogram;
       ReweightSceneHistogram(weights, mode);
       EXPECT_EQ(SearchScreenPalette(weights, mode), reference::SearchScreenPalette(weights, mode, true))
@@ -105,8 +105,8 @@ TEST(BuildScreenPalette, AbandonedSumsChooseAsFullSums) {
   std::mt19937 random(7);
   SceneHistogram weights{};
   for (int i = 0; i < 60; ++i) weights[random() % kColourCodes] += 1 + static_cast<int32_t>(random() % 500);
-  EXPECT_EQ(reference::SearchScreenPalette(weights, ColourMode::kA, false),
-            reference::SearchScreenPalette(weights, ColourMode::kA, true));
+  EXPECT_EQ(reference::SearchScreenPalette(weights, ColourMode::kPlainCounts, false),
+            reference::SearchScreenPalette(weights, ColourMode::kPlainCounts, true));
 }
 
 // The search with its AVX2 loops and with the plain ones agrees with the
@@ -146,7 +146,7 @@ TEST(BuildScreenPalette, BothLoopsAgreeWithTheStraightforwardSearch) {
     cases.push_back({"weights near 2^31", heavy});
   }
   for (const Case& c : cases) {
-    for (ColourMode mode : {ColourMode::kA, ColourMode::kB, ColourMode::kD}) {
+    for (ColourMode mode : {ColourMode::kPlainCounts, ColourMode::kLogCounts, ColourMode::kCityBlock}) {
       SceneHistogram weights = c.histogram;
       ReweightSceneHistogram(weights, mode);
       const ScreenPalette expected = reference::SearchScreenPalette(weights, mode, true);

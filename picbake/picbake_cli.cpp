@@ -75,7 +75,7 @@ shell::CommandLineForm FormFor(ParsedCommandLine& parsed) {
            {'\0', "colour",
             shell::OneOf<ColourMode>(
                 s.colour_mode,
-                {{"A", ColourMode::kA}, {"B", ColourMode::kB}, {"C", ColourMode::kC}, {"D", ColourMode::kD}})},
+                {{"A", ColourMode::kPlainCounts}, {"B", ColourMode::kLogCounts}, {"C", ColourMode::kRootCounts}, {"D", ColourMode::kCityBlock}})},
            {'\0', "scene",
             shell::OneOf<int>(s.scene_limit,
                               {{"0", 0}, {"1", 1}, {"2", 2}, {"inf", kSceneUnlimited}, {"∞", kSceneUnlimited, false}})},

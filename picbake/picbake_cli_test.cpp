@@ -37,16 +37,16 @@ TEST(PicbakeCommandLine, ParseReadsEverySetting) {
   };
   const std::string dir = folder.path().string();
   const Case cases[] = {
-      {{"clip0000.bmp"}, settings("clip0000.bmp", 0, 0, 0, true, ColourMode::kA, 1)},
-      {{"--start", "12", "--end=3", "--offset", "+7", "f.bmp"}, settings("f.bmp", 12, 3, 7, true, ColourMode::kA, 1)},
-      {{"-s", "5", "-e", "449", "-o", dir, "x0000.bmp"}, settings("x0000.bmp", 5, 449, 0, true, ColourMode::kA, 1, dir)},
-      {{"-e449", "--output-dir=" + dir, "x0000.bmp"}, settings("x0000.bmp", 0, 449, 0, true, ColourMode::kA, 1, dir)},
+      {{"clip0000.bmp"}, settings("clip0000.bmp", 0, 0, 0, true, ColourMode::kPlainCounts, 1)},
+      {{"--start", "12", "--end=3", "--offset", "+7", "f.bmp"}, settings("f.bmp", 12, 3, 7, true, ColourMode::kPlainCounts, 1)},
+      {{"-s", "5", "-e", "449", "-o", dir, "x0000.bmp"}, settings("x0000.bmp", 5, 449, 0, true, ColourMode::kPlainCounts, 1, dir)},
+      {{"-e449", "--output-dir=" + dir, "x0000.bmp"}, settings("x0000.bmp", 0, 449, 0, true, ColourMode::kPlainCounts, 1, dir)},
       {{"--intermediate", "off", "--colour", "D", "--scene", "inf", "--output-dir", dir, "a b.bmp  "},
-       settings("a b.bmp  ", 0, 0, 0, false, ColourMode::kD, kSceneUnlimited, dir)},
+       settings("a b.bmp  ", 0, 0, 0, false, ColourMode::kCityBlock, kSceneUnlimited, dir)},
       {{"--colour=b", "--scene=0", "--", "--odd0000.bmp"},
-       settings("--odd0000.bmp", 0, 0, 0, true, ColourMode::kB, 0)},
-      {{"--colour", "C", "--scene", "2", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kC, 2)},
-      {{"--scene", "∞", "--intermediate=ON", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kA, kSceneUnlimited)},
+       settings("--odd0000.bmp", 0, 0, 0, true, ColourMode::kLogCounts, 0)},
+      {{"--colour", "C", "--scene", "2", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kRootCounts, 2)},
+      {{"--scene", "∞", "--intermediate=ON", "y.bmp"}, settings("y.bmp", 0, 0, 0, true, ColourMode::kPlainCounts, kSceneUnlimited)},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);

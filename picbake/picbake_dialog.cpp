@@ -12,13 +12,13 @@ namespace picbake {
 
 namespace {
 
-constexpr std::array<ColourMode, 4> kColourModes = {ColourMode::kA, ColourMode::kB, ColourMode::kC, ColourMode::kD};
+constexpr std::array<ColourMode, 4> kColourModes = {ColourMode::kPlainCounts, ColourMode::kLogCounts, ColourMode::kRootCounts, ColourMode::kCityBlock};
 constexpr std::array<int, 4> kSceneLimits = {0, 1, 2, kSceneUnlimited};
 
 // The radio groups as last read: a group with no button checked keeps the
 // value of the previous run.
 struct RadioMemory {
-  ColourMode colour_mode = ColourMode::kA;
+  ColourMode colour_mode = ColourMode::kPlainCounts;
   int scene_limit = 1;
 };
 

@@ -53,7 +53,7 @@ struct MakeSettings {
   int64_t duration = -1;  // microseconds taken at most; -1: up to the end
   // picbake's and reelpack's settings, with their defaults.
   int level = 3;
-  picbake::ColourMode colour_mode = picbake::ColourMode::kA;
+  picbake::ColourMode colour_mode = picbake::ColourMode::kPlainCounts;
   int scene_limit = 1;
   bool intermediate = true;
   bool keep_pictures = false;

@@ -10,6 +10,7 @@
 #include "picbake/scene_judgement.h"
 #include "reelmake/clip_time.h"
 #include "shell/console_port.h"
+#include "shell/option_parser.h"
 #include "shell/work_memory.h"
 
 namespace reelmake {
@@ -68,6 +69,7 @@ constexpr const char* kHelp =
     "  --intermediate on|off picbake's intermediate colours [on]\n"
     "  --keep-pictures       keep the BMP pictures in DIR/pictures\n"
     "  -h, --help            this text\n"
+    "  -V, --version         the program's name and version\n"
     "A value follows its option as the next argument or after '='\n"
     "(--start=1:30). \"--\" ends the options.\n"
     "\n"
@@ -101,10 +103,10 @@ std::string ReadLevel(std::string_view text, int& level) {
 }
 
 std::string ReadColour(std::string_view text, picbake::ColourMode& mode) {
-  if (text == "A" || text == "a") mode = picbake::ColourMode::kA;
-  else if (text == "B" || text == "b") mode = picbake::ColourMode::kB;
-  else if (text == "C" || text == "c") mode = picbake::ColourMode::kC;
-  else if (text == "D" || text == "d") mode = picbake::ColourMode::kD;
+  if (text == "A" || text == "a") mode = picbake::ColourMode::kPlainCounts;
+  else if (text == "B" || text == "b") mode = picbake::ColourMode::kLogCounts;
+  else if (text == "C" || text == "c") mode = picbake::ColourMode::kRootCounts;
+  else if (text == "D" || text == "d") mode = picbake::ColourMode::kCityBlock;
   else return "--colour takes A, B, C or D";
   return {};
 }
@@ -255,6 +257,11 @@ std::string FindReelplay(const std::string& program_path) {
 int RunCommandLine(int argc, char** argv) {
   if (shell::WantsHelp(argc, argv)) {
     std::fputs(kHelp, stdout);
+    return shell::kExitSuccess;
+  }
+  // -V/--version as the other programs take it: alone, before any operand.
+  if (argc == 2 && (std::string_view(argv[1]) == "-V" || std::string_view(argv[1]) == "--version")) {
+    std::printf("%s %s\n", std::string(kProgramName).c_str(), std::string(shell::ProjectVersion()).c_str());
     return shell::kExitSuccess;
   }
   ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

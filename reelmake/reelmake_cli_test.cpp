@@ -20,7 +20,7 @@ TEST(ParseCommandLine, EveryOptionReachesItsSetting) {
   EXPECT_EQ(s.start, 90 * kMicrosecondsPerSecond);
   EXPECT_EQ(s.duration, 10500000);
   EXPECT_EQ(s.level, 7);
-  EXPECT_EQ(s.colour_mode, picbake::ColourMode::kC);
+  EXPECT_EQ(s.colour_mode, picbake::ColourMode::kRootCounts);
   EXPECT_EQ(s.scene_limit, picbake::kSceneUnlimited);
   EXPECT_FALSE(s.intermediate);
   EXPECT_TRUE(s.keep_pictures);
@@ -36,7 +36,7 @@ TEST(ParseCommandLine, DefaultsAreThoseOfTheOtherPrograms) {
   EXPECT_EQ(s.start, 0);
   EXPECT_EQ(s.duration, -1);
   EXPECT_EQ(s.level, 3);
-  EXPECT_EQ(s.colour_mode, picbake::ColourMode::kA);
+  EXPECT_EQ(s.colour_mode, picbake::ColourMode::kPlainCounts);
   EXPECT_EQ(s.scene_limit, 1);
   EXPECT_TRUE(s.intermediate);
   EXPECT_FALSE(s.keep_pictures);

@@ -16,8 +16,8 @@ namespace reelmake {
 namespace {
 
 constexpr std::array<Fit, 3> kFits = {Fit::kContain, Fit::kCover, Fit::kStretch};
-constexpr std::array<picbake::ColourMode, 4> kColourModes = {picbake::ColourMode::kA, picbake::ColourMode::kB,
-                                                            picbake::ColourMode::kC, picbake::ColourMode::kD};
+constexpr std::array<picbake::ColourMode, 4> kColourModes = {picbake::ColourMode::kPlainCounts, picbake::ColourMode::kLogCounts,
+                                                            picbake::ColourMode::kRootCounts, picbake::ColourMode::kCityBlock};
 constexpr std::array<int, 4> kSceneLimits = {0, 1, 2, picbake::kSceneUnlimited};
 
 std::string Trimmed(const shell::DialogFields& dialog, int id) {

@@ -3,7 +3,7 @@
 # does nothing when everything is there already.
 #   bash scripts/install_deps.sh GROUP...
 #     build       compiler and CMake (the programs alone)
-#     tests       GoogleTest and GoogleMock
+#     tests       GoogleTest, GoogleMock and help2man (the manual pages that cmake --install puts in place)
 #     dialogs     Qt 6 Widgets, Qt 6 Multimedia (reelplay's player) and a Japanese font for the dialogs and their tests
 #     fonts       the Japanese font alone (the Windows dialogs under Wine)
 #     screenshots a virtual X server for pictures of the dialogs
@@ -17,7 +17,7 @@ packages=()
 for group in "$@"; do
   case $group in
     build) packages+=(cmake g++ make) ;;
-    tests) packages+=(libgtest-dev libgmock-dev) ;;
+    tests) packages+=(libgtest-dev libgmock-dev help2man) ;;
     dialogs) packages+=(qt6-base-dev qt6-multimedia-dev fonts-ipafont-gothic) ;;
     fonts) packages+=(fonts-ipafont-gothic) ;;
     screenshots) packages+=(xvfb xauth) ;;

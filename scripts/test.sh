@@ -12,3 +12,19 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 cd build-check
 ctest --output-on-failure -j"$(nproc)"
+# cmake --install puts the programs, the dialog programs and the manual pages under a prefix.
+prefix=$(mktemp -d)
+cmake --install . --prefix "$prefix" >/dev/null
+for program in picbake reelpack tonecast bankcut reelplay reelmake; do
+  if [[ ! -x $prefix/bin/$program || ! -s $prefix/share/man/man1/$program.1 ]]; then
+    echo "install: $program or its manual page is missing under $prefix" >&2
+    exit 1
+  fi
+  # The page's title line carries what --version printed: "NAME 1.0.0".
+  if ! grep -q "^\.TH .*\"$program [0-9][0-9.]*\"" "$prefix/share/man/man1/$program.1"; then
+    echo "install: $program --version gave no version for its manual page" >&2
+    exit 1
+  fi
+done
+echo "install: $(ls "$prefix/bin" | wc -l) programs and $(ls "$prefix/share/man/man1" | wc -l) manual pages in place"
+rm -rf "$prefix"

@@ -210,8 +210,8 @@ bool CheckAgreement(const Series& series, const std::vector<int32_t>& frames) {
         agree = false;
       }
       if (limit != 1) continue;
-      for (auto mode : {picbake::ColourMode::kA, picbake::ColourMode::kB, picbake::ColourMode::kC,
-                        picbake::ColourMode::kD}) {
+      for (auto mode : {picbake::ColourMode::kPlainCounts, picbake::ColourMode::kLogCounts, picbake::ColourMode::kRootCounts,
+                        picbake::ColourMode::kCityBlock}) {
         picbake::SceneHistogram weights = fast;
         picbake::ReweightSceneHistogram(weights, mode);
         const picbake::ScreenPalette expected = picbake::reference::SearchScreenPalette(weights, mode);
@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
       picbake::AllowAvx2(wide);
       t0 = Clock::now();
       for (const auto& scene : scenes) {
-        volatile int sink = picbake::SearchScreenPalette(scene, picbake::ColourMode::kA)[1];
+        volatile int sink = picbake::SearchScreenPalette(scene, picbake::ColourMode::kPlainCounts)[1];
         (void)sink;
       }
       fast_palette[wide] = std::max(fast_palette[wide], count / Seconds(t0));
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
   for (bool abandon : {false, true}) {
     t0 = Clock::now();
     for (int32_t f : baseline_frames) {
-      volatile int sink = picbake::reference::SearchScreenPalette(scenes[f], picbake::ColourMode::kA, abandon)[1];
+      volatile int sink = picbake::reference::SearchScreenPalette(scenes[f], picbake::ColourMode::kPlainCounts, abandon)[1];
       (void)sink;
     }
     slow_palette[abandon] = baseline_count / Seconds(t0);

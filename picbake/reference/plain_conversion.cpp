@@ -18,7 +18,7 @@ uint32_t Distance(int a, int b, ColourMode mode) {
   const int dr = CodeRed(a) - CodeRed(b);
   const int dg = CodeGreen(a) - CodeGreen(b);
   const int db = CodeBlue(a) - CodeBlue(b);
-  if (mode == ColourMode::kD) return static_cast<uint32_t>(std::abs(dr) + std::abs(dg) + std::abs(db));
+  if (mode == ColourMode::kCityBlock) return static_cast<uint32_t>(std::abs(dr) + std::abs(dg) + std::abs(db));
   return static_cast<uint32_t>(dr * dr * dr * dr + dg * dg * dg * dg + db * db * db * db);
 }
 
