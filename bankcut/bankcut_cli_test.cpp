@@ -97,7 +97,7 @@ TEST(BankcutCommandLine, TheSummaryNamesThePieces) {
     folder.Write(c.prefix + "IDX00.DAT", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     const Finished run = RunCapturing({folder / (c.prefix + "mov.bin")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "終了しました\nbankcut: wrote " + c.pieces + ", in " + folder.path().string() + "/\n");
+    EXPECT_EQ(run.out, "終了しました\nbankcut: wrote " + c.pieces + ", in " + (folder / "") + "\n");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "shell/stop_signals.h"
 #include "shell/whole_file.h"
 #include "shell/test_folder.h"
+#include "shell/test_names.h"
 #include "shell/text.h"
 
 namespace reelpack {
@@ -191,7 +192,8 @@ TEST(BuildRun, LoadingFailuresEndTheRunWithoutFiles) {
     ASSERT_EQ(run.port.messages.size(), 1u);
     EXPECT_EQ(run.port.messages[0].text, c.message);
     EXPECT_EQ(run.port.messages[0].detail.file, folder / "0001.s05");
-    EXPECT_EQ(run.port.messages[0].detail.reason, c.reason);
+    EXPECT_TRUE(shell::testing::SameFileNameText(run.port.messages[0].detail.reason, c.reason))
+        << run.port.messages[0].detail.reason;
     EXPECT_EQ(run.port.messages[0].icon, MessageIcon::kNone);
     EXPECT_EQ(run.port.windows_opened, 1);  // opened before loading
     EXPECT_FALSE(folder.Has("mov.bin"));
@@ -232,7 +234,8 @@ TEST(BuildRun, WritingFailures) {
     Start(run, SettingsFor(folder, "0000.s05", 1, 32, 16, 2));
     EXPECT_EQ(run.outcome, RunOutcome::kFailed);
     EXPECT_EQ(run.port.LastText(), "ファイルを作成できませんでした");
-    EXPECT_EQ(run.port.messages.back().detail.file, folder / blocked);
+    // Compared as paths: the run joins folder and name with '/', which Windows reads as '\\'.
+    EXPECT_EQ(std::filesystem::path(run.port.messages.back().detail.file), std::filesystem::path(folder / blocked));
     EXPECT_EQ(run.port.messages.back().detail.reason, "it is a folder");
     EXPECT_EQ(run.port.messages.back().icon, MessageIcon::kNone);
     // The stream and the index are replaced together or not at all.

@@ -125,14 +125,21 @@ std::string WithThousands(int64_t n) {
 std::string ForShell(const std::string& folder) {
   bool plain = !folder.empty();
   for (char c : folder) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                      c == '.' || c == '_' || c == '-' || c == '+' || c == ':' || c == ',';
+    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                c == '.' || c == '_' || c == '-' || c == '+' || c == ':' || c == ',';
+#ifdef _WIN32
+    safe = safe || c == '\\';  // the command prompt's separator
+#endif
     plain = plain && safe;
   }
   if (plain) return folder;
+#ifdef _WIN32
+  return "\"" + folder + "\"";  // the command prompt's quotes; no Windows name holds a '"'
+#else
   std::string quoted = "'";
   for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+#endif
 }
 
 struct MovieFiles {

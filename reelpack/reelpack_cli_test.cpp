@@ -114,7 +114,12 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   const std::string spaced = folder + "/my movie";
   const Finished quoted = RunCapturing({"--width=32", "--height=16", "-l1", "-o", spaced, frames / "0000.S05"});
   ASSERT_EQ(quoted.status, shell::kExitSuccess) << quoted.err;
-  EXPECT_NE(quoted.out.find("; to see it: reelplay '" + spaced + "'\n"), std::string::npos) << quoted.out;
+#ifdef _WIN32
+  const std::string quote = "\"";  // the command prompt's
+#else
+  const std::string quote = "'";
+#endif
+  EXPECT_NE(quoted.out.find("; to see it: reelplay " + quote + spaced + quote + "\n"), std::string::npos) << quoted.out;
 }
 
 TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/test_folder.h"
+#include "shell/test_names.h"
 #include "shell/text.h"
 
 namespace shell {
@@ -27,7 +28,8 @@ TEST(MissingFrameHint, NamesTheNeighbourThatIsThere) {
     TestFolder folder;
     for (int32_t n : c.present) folder.Write("clip" + FrameNumberText(n) + ".BMP", {1});
     const SeriesFrameName name_of = [&](int32_t n) { return folder / ("clip" + FrameNumberText(n) + ".bmp"); };
-    EXPECT_EQ(MissingFrameHint(name_of, c.missing, c.first), c.hint) << c.what;
+    const std::string hint = MissingFrameHint(name_of, c.missing, c.first);
+    EXPECT_TRUE(testing::SameFileNameText(hint, c.hint)) << c.what << ": " << hint;
   }
 }
 

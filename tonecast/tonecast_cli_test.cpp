@@ -103,7 +103,7 @@ TEST(TonecastCommandLine, ABareNameIsInTheCurrentFolder) {
   const Finished named = RunCapturing({folder / "voice.wav"});
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in " +
-                           folder.path().string() + "/\n");
+                           (folder / "") + "\n");  // the folder with its separator
 }
 
 }  // namespace
