@@ -49,9 +49,9 @@ int FrameOfPicture(const std::vector<uint8_t>& bmp, int width, int height) {
   return static_cast<int>(std::lround((grey - samplegen::GreyOfPicture(0)) / 4.0));
 }
 
-std::string WriteClip(const shell::TestFolder& folder, const std::string& name, const samplegen::VideoClipSpec& spec) {
+std::string WriteClip(const shell::TestFolder& folder, const std::string& name, const samplegen::VideoClipPlan& plan) {
   const std::string path = folder / name;
-  const std::string message = samplegen::WriteVideoClip(path, spec);
+  const std::string message = samplegen::WriteVideoClip(path, plan);
   EXPECT_EQ(message, "");
   return path;
 }
@@ -97,9 +97,9 @@ TEST(TakePictures, AnUnevenRateKeepsItsTiming) {
     times.push_back(at);
     at += n % 7 == 0 ? 160 : n % 3 == 0 ? 12 : 40;
   }
-  samplegen::VideoClipSpec spec = test::GreyClip(32, 18, times);
-  spec.last_frame_ms = 40;
-  const Taken t = TakeAll(WriteClip(folder, "uneven.mkv", spec));
+  samplegen::VideoClipPlan plan = test::GreyClip(32, 18, times);
+  plan.last_frame_ms = 40;
+  const Taken t = TakeAll(WriteClip(folder, "uneven.mkv", plan));
   ExpectThirtyASecond(t, times, times.back() + 40);
 }
 
@@ -123,10 +123,10 @@ TEST(TakePictures, DefaultSizesKeepTheShape) {
       {48, 36, 4, 3, 256, 144},  // 4:3 frame of wide pixels shown as 16:9
   };
   for (const Case& c : cases) {
-    samplegen::VideoClipSpec spec = test::OrdinaryClip(c.width, c.height, 3, 0);
-    spec.pixel_width = c.pixel_width;
-    spec.pixel_height = c.pixel_height;
-    const Taken t = TakeAll(WriteClip(folder, "shape.mp4", spec));
+    samplegen::VideoClipPlan plan = test::OrdinaryClip(c.width, c.height, 3, 0);
+    plan.pixel_width = c.pixel_width;
+    plan.pixel_height = c.pixel_height;
+    const Taken t = TakeAll(WriteClip(folder, "shape.mp4", plan));
     ASSERT_EQ(t.message, "");
     EXPECT_EQ(t.geometry.width, c.picture_width) << c.width << "x" << c.height;
     EXPECT_EQ(t.geometry.height, c.picture_height) << c.width << "x" << c.height;
@@ -149,8 +149,8 @@ TEST(TakePictures, CoverCutsTheEdgesAndContainKeepsThem) {
   shell::TestFolder folder;
   // 64 x 36: a red band on the left (10 columns), a blue one on the right,
   // green between. Cover keeps the middle 43 columns: green alone.
-  samplegen::VideoClipSpec spec = test::GreyClip(64, 36, samplegen::EvenFrameTimes(30, 1, 3));
-  spec.draw = [](int, int width, int height, std::vector<uint8_t>& rgb) {
+  samplegen::VideoClipPlan plan = test::GreyClip(64, 36, samplegen::EvenFrameTimes(30, 1, 3));
+  plan.draw = [](int, int width, int height, std::vector<uint8_t>& rgb) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         uint8_t* p = rgb.data() + 3 * (static_cast<size_t>(y) * width + x);
@@ -160,7 +160,7 @@ TEST(TakePictures, CoverCutsTheEdgesAndContainKeepsThem) {
       }
     }
   };
-  const std::string path = WriteClip(folder, "bands.mkv", spec);
+  const std::string path = WriteClip(folder, "bands.mkv", plan);
   const Taken cover = TakeAll(path, 0, 1000, Fit::kCover);
   ASSERT_EQ(cover.message, "");
   ASSERT_EQ(cover.geometry.width, 256);

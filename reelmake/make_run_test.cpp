@@ -40,8 +40,8 @@ MakeSettings SettingsFor(const shell::TestFolder& folder, const std::string& vid
   return settings;
 }
 
-std::string WriteClip(const shell::TestFolder& folder, const std::string& name, const samplegen::VideoClipSpec& spec) {
-  EXPECT_EQ(samplegen::WriteVideoClip(folder / name, spec), "");
+std::string WriteClip(const shell::TestFolder& folder, const std::string& name, const samplegen::VideoClipPlan& plan) {
+  EXPECT_EQ(samplegen::WriteVideoClip(folder / name, plan), "");
   return name;
 }
 
@@ -99,9 +99,9 @@ TEST(RunMake, WithoutSoundTheMovieGetsSilenceOfThePicturesLength) {
 TEST(RunMake, TooLongAClipIsRefusedBeforeAnyWork) {
   shell::TestFolder folder;
   // Two frames five minutes apart: 9,000 pictures at 30 a second.
-  samplegen::VideoClipSpec spec = test::GreyClip(32, 18, {0, 300000});
-  spec.last_frame_ms = 1000;
-  const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "long.mkv", spec));
+  samplegen::VideoClipPlan plan = test::GreyClip(32, 18, {0, 300000});
+  plan.last_frame_ms = 1000;
+  const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "long.mkv", plan));
   const Result result = Make(settings);
   EXPECT_EQ(result.outcome, shell::RunOutcome::kRefused);
   EXPECT_NE(result.message.find("5:01.0"), std::string::npos) << result.message;
@@ -125,7 +125,7 @@ TEST(RunMake, BadInputLeavesNoPiecesAndTheEarlierResultWhole) {
   const std::vector<uint8_t> earlier = folder.Read("out/movie/mov00.BIN");
 
   // Pictures with detail, their coded frames garbled in the middle of the file.
-  samplegen::VideoClipSpec detailed = test::OrdinaryClip(64, 36, 10, 0);
+  samplegen::VideoClipPlan detailed = test::OrdinaryClip(64, 36, 10, 0);
   detailed.draw = test::SamplePictures;
   WriteClip(folder, "detailed.mp4", detailed);
   std::vector<uint8_t> damaged = folder.Read("detailed.mp4");

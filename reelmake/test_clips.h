@@ -23,29 +23,29 @@ inline void SamplePictures(int n, int width, int height, std::vector<uint8_t>& r
 
 // A lossless clip (FFV1 in Matroska), so a picture's grey level tells which
 // frame it came from.
-inline samplegen::VideoClipSpec GreyClip(int width, int height, std::vector<int64_t> frame_times_ms) {
-  samplegen::VideoClipSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.video_codec = "ffv1";
-  spec.frame_times = std::move(frame_times_ms);
-  return spec;
+inline samplegen::VideoClipPlan GreyClip(int width, int height, std::vector<int64_t> frame_times_ms) {
+  samplegen::VideoClipPlan plan;
+  plan.width = width;
+  plan.height = height;
+  plan.video_codec = "ffv1";
+  plan.frame_times = std::move(frame_times_ms);
+  return plan;
 }
 
 // An ordinary lossy clip: MPEG-4 part 2, and stereo sound at 44,100 a second
 // when sound_ms > 0.
-inline samplegen::VideoClipSpec OrdinaryClip(int width, int height, int frames, int64_t sound_ms) {
-  samplegen::VideoClipSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.video_codec = "mpeg4";
-  spec.frame_times = samplegen::EvenFrameTimes(30, 1, frames);
+inline samplegen::VideoClipPlan OrdinaryClip(int width, int height, int frames, int64_t sound_ms) {
+  samplegen::VideoClipPlan plan;
+  plan.width = width;
+  plan.height = height;
+  plan.video_codec = "mpeg4";
+  plan.frame_times = samplegen::EvenFrameTimes(30, 1, frames);
   if (sound_ms > 0) {
-    spec.sound_rate = 44100;
-    spec.sound_channels = 2;
-    spec.sound_ms = sound_ms;
+    plan.sound_rate = 44100;
+    plan.sound_channels = 2;
+    plan.sound_ms = sound_ms;
   }
-  return spec;
+  return plan;
 }
 
 }  // namespace reelmake::test

@@ -47,18 +47,18 @@ constexpr int kVideoSoundRate = 44100;
 
 int WriteVideo(const std::string& path, double seconds, int w, int h) {
 #ifdef SAMPLEGEN_VIDEO
-  samplegen::VideoClipSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.frame_times = samplegen::EvenFrameTimes(kVideoRate, 1, static_cast<int>(seconds * kVideoRate));
-  spec.sound_rate = kVideoSoundRate;
-  spec.sound_channels = 2;
-  spec.sound_ms = static_cast<int64_t>(seconds * 1000);
+  samplegen::VideoClipPlan plan;
+  plan.width = w;
+  plan.height = h;
+  plan.frame_times = samplegen::EvenFrameTimes(kVideoRate, 1, static_cast<int>(seconds * kVideoRate));
+  plan.sound_rate = kVideoSoundRate;
+  plan.sound_channels = 2;
+  plan.sound_ms = static_cast<int64_t>(seconds * 1000);
   const bool mp4_family = shell::EndsWithIgnoringCase(path, ".mp4") || shell::EndsWithIgnoringCase(path, ".mov") ||
                           shell::EndsWithIgnoringCase(path, ".m4v");
-  spec.sound_codec = mp4_family ? "aac" : "pcm_s16le";
+  plan.sound_codec = mp4_family ? "aac" : "pcm_s16le";
   std::vector<samplegen::Rgb> picture;
-  spec.draw = [&](int n, int width, int height, std::vector<uint8_t>& rgb) {
+  plan.draw = [&](int n, int width, int height, std::vector<uint8_t>& rgb) {
     picture = samplegen::SamplePicture(n, width, height);
     for (size_t i = 0; i < picture.size(); ++i) {
       rgb[3 * i] = picture[i].r;
@@ -66,7 +66,7 @@ int WriteVideo(const std::string& path, double seconds, int w, int h) {
       rgb[3 * i + 2] = picture[i].b;
     }
   };
-  const std::string message = samplegen::WriteVideoClip(path, spec);
+  const std::string message = samplegen::WriteVideoClip(path, plan);
   if (!message.empty()) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;

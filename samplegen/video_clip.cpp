@@ -79,95 +79,95 @@ struct Writer {
     }
   }
 
-  std::string OpenVideo(const VideoClipSpec& spec) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.video_codec.c_str());
-    if (codec == nullptr) return Failed("libavcodec has no " + spec.video_codec + " encoder");
+  std::string OpenVideo(const VideoClipPlan& plan) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(plan.video_codec.c_str());
+    if (codec == nullptr) return Failed("libavcodec has no " + plan.video_codec + " encoder");
     video = avcodec_alloc_context3(codec);
-    video->width = spec.width;
-    video->height = spec.height;
+    video->width = plan.width;
+    video->height = plan.height;
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->time_base = kMilliseconds;
-    video->sample_aspect_ratio = AVRational{spec.pixel_width, spec.pixel_height};
+    video->sample_aspect_ratio = AVRational{plan.pixel_width, plan.pixel_height};
     if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (codec->id == AV_CODEC_ID_MPEG4) {
       video->flags |= AV_CODEC_FLAG_QSCALE;
       video->global_quality = FF_QP2LAMBDA * kMpeg4Quantiser;
     }
     int status = avcodec_open2(video, codec, nullptr);
-    if (status < 0) return Failed("cannot open the " + spec.video_codec + " encoder", status);
+    if (status < 0) return Failed("cannot open the " + plan.video_codec + " encoder", status);
     video_stream = avformat_new_stream(format, nullptr);
     avcodec_parameters_from_context(video_stream->codecpar, video);
     video_stream->time_base = kMilliseconds;
     video_stream->sample_aspect_ratio = video->sample_aspect_ratio;
-    scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+    scaler = sws_getContext(plan.width, plan.height, AV_PIX_FMT_RGB24, plan.width, plan.height, AV_PIX_FMT_YUV420P,
                             SWS_POINT, nullptr, nullptr, nullptr);
     if (scaler == nullptr) return Failed("libswscale cannot convert the pictures");
     return {};
   }
 
-  std::string OpenSound(const VideoClipSpec& spec) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.sound_codec.c_str());
-    if (codec == nullptr) return Failed("libavcodec has no " + spec.sound_codec + " encoder");
+  std::string OpenSound(const VideoClipPlan& plan) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(plan.sound_codec.c_str());
+    if (codec == nullptr) return Failed("libavcodec has no " + plan.sound_codec + " encoder");
     audio = avcodec_alloc_context3(codec);
     audio->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    audio->sample_rate = spec.sound_rate;
-    av_channel_layout_default(&audio->ch_layout, spec.sound_channels);
-    audio->time_base = AVRational{1, spec.sound_rate};
+    audio->sample_rate = plan.sound_rate;
+    av_channel_layout_default(&audio->ch_layout, plan.sound_channels);
+    audio->time_base = AVRational{1, plan.sound_rate};
     if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int status = avcodec_open2(audio, codec, nullptr);
-    if (status < 0) return Failed("cannot open the " + spec.sound_codec + " encoder", status);
+    if (status < 0) return Failed("cannot open the " + plan.sound_codec + " encoder", status);
     audio_stream = avformat_new_stream(format, nullptr);
     avcodec_parameters_from_context(audio_stream->codecpar, audio);
     audio_stream->time_base = audio->time_base;
     return {};
   }
 
-  std::string WritePictures(const VideoClipSpec& spec) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
-    for (size_t n = 0; n < spec.frame_times.size(); ++n) {
-      if (spec.draw) {
-        spec.draw(static_cast<int>(n), spec.width, spec.height, rgb);
+  std::string WritePictures(const VideoClipPlan& plan) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(plan.width) * plan.height * 3);
+    for (size_t n = 0; n < plan.frame_times.size(); ++n) {
+      if (plan.draw) {
+        plan.draw(static_cast<int>(n), plan.width, plan.height, rgb);
       } else {
         std::fill(rgb.begin(), rgb.end(), static_cast<uint8_t>(GreyOfPicture(static_cast<int>(n))));
       }
       av_frame_free(&frame);
       frame = av_frame_alloc();
       frame->format = AV_PIX_FMT_YUV420P;
-      frame->width = spec.width;
-      frame->height = spec.height;
+      frame->width = plan.width;
+      frame->height = plan.height;
       if (av_frame_get_buffer(frame, 0) < 0) return Failed("no memory");
       const uint8_t* source[1] = {rgb.data()};
-      const int stride[1] = {3 * spec.width};
-      sws_scale(scaler, source, stride, 0, spec.height, frame->data, frame->linesize);
-      frame->pts = spec.frame_times[n];
-      const int64_t next = n + 1 < spec.frame_times.size() ? spec.frame_times[n + 1]
-                           : spec.last_frame_ms > 0    ? spec.frame_times[n] + spec.last_frame_ms
-                           : n > 0                     ? 2 * spec.frame_times[n] - spec.frame_times[n - 1]
-                                                       : spec.frame_times[n] + 1;
-      durations[spec.frame_times[n]] = next - spec.frame_times[n];
+      const int stride[1] = {3 * plan.width};
+      sws_scale(scaler, source, stride, 0, plan.height, frame->data, frame->linesize);
+      frame->pts = plan.frame_times[n];
+      const int64_t next = n + 1 < plan.frame_times.size() ? plan.frame_times[n + 1]
+                           : plan.last_frame_ms > 0    ? plan.frame_times[n] + plan.last_frame_ms
+                           : n > 0                     ? 2 * plan.frame_times[n] - plan.frame_times[n - 1]
+                                                       : plan.frame_times[n] + 1;
+      durations[plan.frame_times[n]] = next - plan.frame_times[n];
       std::string message = Encode(video, video_stream, frame);
       if (!message.empty()) return message;
     }
     return Encode(video, video_stream, nullptr);
   }
 
-  std::string WriteSound(const VideoClipSpec& spec) {
+  std::string WriteSound(const VideoClipPlan& plan) {
     const int chunk = audio->frame_size > 0 ? audio->frame_size : kDefaultSoundFrame;
-    const int64_t total = spec.sound_ms * spec.sound_rate / 1000;
-    const int channels = spec.sound_channels;
+    const int64_t total = plan.sound_ms * plan.sound_rate / 1000;
+    const int channels = plan.sound_channels;
     for (int64_t at = 0; at < total; at += chunk) {
       const int count = static_cast<int>(std::min<int64_t>(chunk, total - at));
       av_frame_free(&frame);
       frame = av_frame_alloc();
       frame->format = audio->sample_fmt;
-      frame->sample_rate = spec.sound_rate;
+      frame->sample_rate = plan.sound_rate;
       frame->nb_samples = (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) || audio->frame_size == 0 ? count : chunk;
       av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
       if (av_frame_get_buffer(frame, 0) < 0) return Failed("no memory");
       av_samples_set_silence(frame->data, 0, frame->nb_samples, channels, audio->sample_fmt);
       const bool planar = av_sample_fmt_is_planar(audio->sample_fmt) != 0;
       for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(at + i) / spec.sound_rate;
+        const double t = static_cast<double>(at + i) / plan.sound_rate;
         const double tone = std::sin(2 * M_PI * (kSweepFrom * t + kSweepRise * t * t / 2));
         const double beat = 0.5 + 0.5 * std::cos(2 * M_PI * kBeatPerSecond * t);
         const double value = kSoundLevel * tone * beat;
@@ -206,24 +206,24 @@ std::vector<int64_t> EvenFrameTimes(int num, int den, int count) {
 
 int GreyOfPicture(int n) { return kGreyBase + kGreyStep * n % kGreyRange; }
 
-std::string WriteVideoClip(const std::string& path, const VideoClipSpec& spec) {
+std::string WriteVideoClip(const std::string& path, const VideoClipPlan& plan) {
   Writer writer;
   writer.path = path;
   av_log_set_level(AV_LOG_QUIET);
-  if (spec.frame_times.empty() || spec.width <= 0 || spec.height <= 0) return path + ": no pictures to write";
+  if (plan.frame_times.empty() || plan.width <= 0 || plan.height <= 0) return path + ": no pictures to write";
   int status = avformat_alloc_output_context2(&writer.format, nullptr, nullptr, path.c_str());
   if (status < 0 || writer.format == nullptr) return writer.Failed("no container for this name", status);
   writer.packet = av_packet_alloc();
-  std::string message = writer.OpenVideo(spec);
-  if (message.empty() && spec.sound_rate > 0) message = writer.OpenSound(spec);
+  std::string message = writer.OpenVideo(plan);
+  if (message.empty() && plan.sound_rate > 0) message = writer.OpenSound(plan);
   if (!message.empty()) return message;
   status = avio_open(&writer.format->pb, path.c_str(), AVIO_FLAG_WRITE);
   if (status < 0) return writer.Failed("cannot create the file", status);
   writer.file_open = true;
   status = avformat_write_header(writer.format, nullptr);
   if (status < 0) return writer.Failed("cannot write the header", status);
-  message = writer.WritePictures(spec);
-  if (message.empty() && writer.audio != nullptr) message = writer.WriteSound(spec);
+  message = writer.WritePictures(plan);
+  if (message.empty() && writer.audio != nullptr) message = writer.WriteSound(plan);
   if (!message.empty()) return message;
   status = av_write_trailer(writer.format);
   if (status < 0) return writer.Failed("cannot finish the file", status);

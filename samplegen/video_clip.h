@@ -14,7 +14,7 @@ namespace samplegen {
 // Fills rgb (width × height × 3 bytes, top row first) with picture n.
 using PictureDrawer = std::function<void(int n, int width, int height, std::vector<uint8_t>& rgb)>;
 
-struct VideoClipSpec {
+struct VideoClipPlan {
   int width = 64, height = 36;
   int pixel_width = 1, pixel_height = 1;  // the sample aspect ratio written
   std::vector<int64_t> frame_times;       // presentation times, milliseconds, rising
@@ -30,10 +30,10 @@ struct VideoClipSpec {
 // Times of `count` frames at num/den frames a second, in milliseconds.
 std::vector<int64_t> EvenFrameTimes(int num, int den, int count);
 
-// The grey level of picture n when the spec has no drawer.
+// The grey level of picture n when the clip is drawn by no drawer of its own.
 int GreyOfPicture(int n);
 
 // Writes the clip; "" or a message naming the file and the reason.
-std::string WriteVideoClip(const std::string& path, const VideoClipSpec& spec);
+std::string WriteVideoClip(const std::string& path, const VideoClipPlan& plan);
 
 }  // namespace samplegen

@@ -92,15 +92,15 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   const std::string clip = (work / "clip.mp4").string();
 
-  samplegen::VideoClipSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.frame_times = samplegen::EvenFrameTimes(30, 1, static_cast<int>(seconds * 30));
-  spec.sound_rate = 44100;
-  spec.sound_ms = static_cast<int64_t>(seconds * 1000);
-  spec.sound_codec = "aac";
-  spec.video_codec = avcodec_find_encoder_by_name("libx264") != nullptr ? "libx264" : "mpeg4";
-  spec.draw = [](int n, int w, int h, std::vector<uint8_t>& rgb) {
+  samplegen::VideoClipPlan plan;
+  plan.width = width;
+  plan.height = height;
+  plan.frame_times = samplegen::EvenFrameTimes(30, 1, static_cast<int>(seconds * 30));
+  plan.sound_rate = 44100;
+  plan.sound_ms = static_cast<int64_t>(seconds * 1000);
+  plan.sound_codec = "aac";
+  plan.video_codec = avcodec_find_encoder_by_name("libx264") != nullptr ? "libx264" : "mpeg4";
+  plan.draw = [](int n, int w, int h, std::vector<uint8_t>& rgb) {
     const std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(n, w, h);
     for (size_t i = 0; i < picture.size(); ++i) {
       rgb[3 * i] = picture[i].r;
@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
       rgb[3 * i + 2] = picture[i].b;
     }
   };
-  std::string message = samplegen::WriteVideoClip(clip, spec);
+  std::string message = samplegen::WriteVideoClip(clip, plan);
   if (!message.empty()) return Fail(message);
-  std::printf("clip: %.1f s of %d x %d at 30 a second, %s with AAC sound\n", seconds, width, height, spec.video_codec.c_str());
+  std::printf("clip: %.1f s of %d x %d at 30 a second, %s with AAC sound\n", seconds, width, height, plan.video_codec.c_str());
 
   // 1. Decoding alone, then decoding and scaling.
   int64_t frames = 0;
