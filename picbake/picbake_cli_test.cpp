@@ -129,7 +129,7 @@ struct Finished {
 Finished RunCapturing(std::vector<std::string> arguments) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the specified ones
+  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the Japanese ones
   const int status = RunPicbake(std::move(arguments));
   std::string out = ::testing::internal::GetCapturedStdout();
   return {status, std::move(out), ::testing::internal::GetCapturedStderr()};

@@ -1,4 +1,4 @@
-// The language of a run's message on the command line: the specified
+// The language of a run's message on the command line: the programs' own
 // Japanese texts, or their English forms for a user whose locale asks for
 // another language.
 #pragma once

@@ -1,4 +1,4 @@
-// For tests that compare a run's printed message with the specified
+// For tests that compare a run's printed message with the program's own
 // Japanese text: while an object of this class lives, LC_ALL is "C", which
 // asks for no language (the messages stay Japanese whatever the tester's
 // locale); the variable's earlier value comes back afterwards.

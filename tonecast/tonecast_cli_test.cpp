@@ -63,7 +63,7 @@ struct Finished {
 Finished RunCapturing(std::vector<std::string> args) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the specified ones
+  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the Japanese ones
   const int status = RunWith(std::move(args));
   std::string out = ::testing::internal::GetCapturedStdout();
   return {status, std::move(out), ::testing::internal::GetCapturedStderr()};

@@ -90,7 +90,7 @@ class DialogPort : public Port {
 
   void ShowMessage(std::string_view text, MessageIcon icon) override;
   // The box shows the detail on a second line: the file and the reason. A
-  // test's show_message hook gets the specified text alone.
+  // test's show_message hook gets the program's own text alone.
   void ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) override;
   void OpenProgressWindow() override;
   void RefreshProgressWindow(std::string_view text, double percent) override;

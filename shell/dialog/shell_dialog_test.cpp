@@ -163,7 +163,7 @@ class ShellDialogTest : public QObject {
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   }
 
-  // A message with a detail: the specified text, then the file and the reason.
+  // A message with a detail: the program's own text, then the file and the reason.
   void MessageBoxShowsTheDetailOnASecondLine() {
     MainDialog owner(LongProgram());
     QString text;
