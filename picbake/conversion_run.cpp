@@ -1,6 +1,7 @@
 #include "picbake/conversion_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -199,9 +200,19 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   std::string clash;
   std::thread checker;
   if (threads > 1) checker = std::thread([&settings, &clash] { clash = CheckOutputsAreNotInputs(settings); });
+  // The window comes first where there is room for it, so pass 1 leaves the
+  // frames pass 2 starts with in its slots; where there is not, pass 2
+  // reads every frame again into a window made after pass 1.
+  const int pipeline_threads = PipelineThreads(settings, threads);
+  const int32_t slots = WindowSlots(settings, pipeline_threads);
   FrameSurvey survey;
+  auto window = std::make_unique<FrameWindow>(InputBase(settings), survey, settings.start,
+                                              settings.end - settings.start + 1, slots, tool.work);
+  if (!window->Ready()) window.reset();
+  std::function<uint8_t*(int32_t)> keep;
+  if (window) keep = [&window](int32_t i) { return window->SurveyBuffer(i); };
   message = SurveyFrameRange(InputBase(settings), settings.start, settings.end, survey, threads,
-                             [&tool] { return tool.port.StopRequested(); });
+                             [&tool] { return tool.port.StopRequested(); }, keep);
   if (checker.joinable()) checker.join();
   shell::MessageDetail detail = survey.failure;
   if (message == shell::kFileNotFound) {
@@ -214,12 +225,13 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
     }
   }
   if (message.empty()) message = threads > 1 ? clash : CheckOutputsAreNotInputs(settings);
-  const int pipeline_threads = PipelineThreads(settings, threads);
-  std::unique_ptr<FrameWindow> window;
   std::unique_ptr<ConversionMemory> memory;
   if (message.empty()) {
-    window =
-        std::make_unique<FrameWindow>(InputBase(settings), survey, WindowSlots(settings, pipeline_threads), tool.work);
+    if (window) {
+      window->KeepSurveyed();
+    } else {
+      window = std::make_unique<FrameWindow>(InputBase(settings), survey, slots, tool.work);
+    }
     memory = std::make_unique<ConversionMemory>(std::max(pipeline_threads, 1), Lookahead(pipeline_threads) + 1,
                                                 tool.work);
     if (!window->Ready() || !memory->Ready()) message = shell::kNoMemory;

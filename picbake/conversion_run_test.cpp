@@ -464,20 +464,21 @@ class ChangingPort : public shell::FakePort {
   std::function<void()> change;
 };
 
-// With scene limit 0 and every frame different, frame 7 is compared by the
-// conversions of frames 6, 7 and 8: the run stops at frame 6 with the
-// window's message, frames 0..5 written.
-TEST(RunConversion, AFrameChangedBetweenThePassesStopsTheRunWhereItIsFirstNeeded) {
+// Pass 1 leaves the first frames in the window's slots (with no scene limit
+// the window holds only the frames in flight: frame 0 on one thread, 0..3
+// on two, 0..5 on three); frame 9 is read again by pass 2, which finds it
+// changed and stops there with the window's message, frames 0..8 written.
+TEST(RunConversion, AFrameChangedBetweenThePassesStopsTheRunWhereItIsReadAgain) {
   struct Case {
     const char* what;
     std::function<void(const Series&)> change;
     std::string_view message;
   };
   const Case cases[] = {
-      {"another picture", [](const Series& s) { s.Write(7, SeriesFrame(30)); }, shell::kReadError},
-      {"now 213 high", [](const Series& s) { s.Write(7, SeriesFrame(7, 8, 213)); }, kPictureTooLarge},
+      {"another picture", [](const Series& s) { s.Write(9, SeriesFrame(30)); }, shell::kReadError},
+      {"now 213 high", [](const Series& s) { s.Write(9, SeriesFrame(9, 8, 213)); }, kPictureTooLarge},
       {"removed",
-       [](const Series& s) { std::filesystem::remove(s.folder.path() / ("clip" + shell::FrameNumberText(7) + ".bmp")); },
+       [](const Series& s) { std::filesystem::remove(s.folder.path() / ("clip" + shell::FrameNumberText(9) + ".bmp")); },
        shell::kFileNotFound},
   };
   for (const Case& c : cases) {
@@ -487,14 +488,42 @@ TEST(RunConversion, AFrameChangedBetweenThePassesStopsTheRunWhereItIsFirstNeeded
       port.change = [&] { c.change(series); };
       shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
       ConversionSettings settings = series.Settings(0, 11);
-      settings.scene_limit = 0;
+      settings.scene_limit = kSceneUnlimited;
       EXPECT_EQ(RunConversion(settings, tool, threads), RunOutcome::kFailed) << c.what << ", " << threads;
       ASSERT_EQ(port.messages.size(), 1u);
       EXPECT_EQ(port.messages[0].text, c.message) << c.what << ", " << threads;
       EXPECT_EQ(port.messages[0].icon, MessageIcon::kNone);
-      EXPECT_EQ(series.Outputs(), OutputNames({0, 1, 2, 3, 4, 5})) << c.what << ", " << threads;
+      EXPECT_EQ(series.Outputs(), OutputNames({0, 1, 2, 3, 4, 5, 6, 7, 8})) << c.what << ", " << threads;
       EXPECT_EQ(tool.progress.job_busy, 0);
       EXPECT_FALSE(port.window_open);
+    }
+  }
+}
+
+// With a scene limit the window holds every frame of a short series: pass 2
+// converts them all from the bytes pass 1 checked and counted, so a frame
+// changed in between changes nothing written.
+TEST(RunConversion, FramesHeldSincePassOneAreConvertedAsPassOneReadThem) {
+  const Series unchanged(12);
+  shell::FakePort plain_port;
+  shell::Tool plain_tool("picbake", shell::kFrameProgramWorkSlots, plain_port);
+  ConversionSettings plain = unchanged.Settings(0, 11);
+  plain.scene_limit = 0;
+  ASSERT_EQ(RunConversion(plain, plain_tool, 1), RunOutcome::kSucceeded);
+  for (int threads : {1, 2, 3}) {
+    const Series series(12);
+    ChangingPort port;
+    port.change = [&] {
+      series.Write(7, SeriesFrame(30));
+      std::filesystem::remove(series.folder.path() / "clip0009.bmp");
+    };
+    shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+    ConversionSettings settings = series.Settings(0, 11);
+    settings.scene_limit = 0;
+    EXPECT_EQ(RunConversion(settings, tool, threads), RunOutcome::kSucceeded) << threads;
+    ASSERT_EQ(series.Outputs(), unchanged.Outputs()) << threads;
+    for (const std::string& name : series.Outputs()) {
+      EXPECT_EQ(series.Output(name), unchanged.Output(name)) << name << ", " << threads;
     }
   }
 }

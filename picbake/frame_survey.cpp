@@ -28,7 +28,8 @@ constexpr int32_t kLargePage = 2 << 20;
 }  // namespace
 
 std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, FrameSurvey& survey, int threads,
-                             const std::function<bool()>& stop_requested) {
+                             const std::function<bool()>& stop_requested,
+                             const std::function<uint8_t*(int32_t i)>& buffer_for) {
   survey.store.first = start;
   survey.store.frames.clear();
   survey.files.clear();
@@ -53,6 +54,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
   std::vector<std::string> messages(count);
   std::vector<shell::MessageDetail> details(count);
   auto survey_frame = [&](size_t i, uint8_t* buffer) {
+    if (uint8_t* own = buffer_for ? buffer_for(static_cast<int32_t>(i)) : nullptr) buffer = own;
     messages[i] = stop_requested && stop_requested()
                       ? std::string(shell::kCancelledMessage)
                       : SurveyFrame(base, start + static_cast<int32_t>(i), buffer, survey.store.frames[i],

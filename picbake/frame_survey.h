@@ -28,8 +28,11 @@ struct FrameSurvey {
 // side with the same result: the first failure in frame order, the frames
 // before it in survey. stop_requested, when given, is asked before each
 // frame (from the reading threads); once it answers true the survey ends
-// with shell::kCancelledMessage.
+// with shell::kCancelledMessage. buffer_for, when given, may name a buffer
+// (kFrameBufferBytes long, one of its own for each frame) to read frame
+// start + i into and leave there; null means the reader's own buffer.
 std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, FrameSurvey& survey,
-                             int threads = 1, const std::function<bool()>& stop_requested = {});
+                             int threads = 1, const std::function<bool()>& stop_requested = {},
+                             const std::function<uint8_t*(int32_t i)>& buffer_for = {});
 
 }  // namespace picbake

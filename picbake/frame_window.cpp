@@ -11,11 +11,13 @@ namespace {
 
 constexpr int32_t kSlotAlignment = 64;
 
+int32_t RoundedSlotBytes(int32_t bytes) { return (bytes + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment; }
+
 // The bytes of one slot: the largest frame of the survey, rounded up.
 int32_t SlotBytes(const FrameSurvey& survey) {
   int32_t largest = kFrameHeaderBytes;
   for (const FrameRecord& record : survey.store.frames) largest = std::max(largest, FrameBufferBytes(record));
-  return (largest + kSlotAlignment - 1) / kSlotAlignment * kSlotAlignment;
+  return RoundedSlotBytes(largest);
 }
 
 bool SameFileGeometry(const FrameRecord& a, const FrameRecord& b) {
@@ -28,9 +30,17 @@ bool SameFileGeometry(const FrameRecord& a, const FrameRecord& b) {
 FrameWindow::FrameWindow(std::string_view base, const FrameSurvey& survey, int32_t slots,
                          const shell::WorkBlockTable& work)
     : base_(base), survey_(survey), released_below_(survey.store.first) {
-  const auto frames = static_cast<int32_t>(survey.store.frames.size());
+  TakeMemory(static_cast<int32_t>(survey.store.frames.size()), slots, SlotBytes(survey), work);
+}
+
+FrameWindow::FrameWindow(std::string_view base, const FrameSurvey& survey, int32_t first, int32_t frames,
+                         int32_t slots, const shell::WorkBlockTable& work)
+    : base_(base), survey_(survey), released_below_(first) {
+  TakeMemory(frames, slots, RoundedSlotBytes(kFrameBufferBytes), work);
+}
+
+void FrameWindow::TakeMemory(int32_t frames, int32_t slots, int32_t slot_bytes, const shell::WorkBlockTable& work) {
   const int32_t count = std::clamp(slots, 1, std::max(frames, 1));
-  const int32_t slot_bytes = SlotBytes(survey);
   table_.largest_grant = work.largest_grant;
   const int64_t total = static_cast<int64_t>(count) * slot_bytes;
   if (total > INT32_MAX) return;
@@ -38,8 +48,28 @@ FrameWindow::FrameWindow(std::string_view base, const FrameSurvey& survey, int32
   if (memory_ == nullptr) return;
   slots_.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) slots_[static_cast<size_t>(i)].bytes = memory_ + static_cast<int64_t>(i) * slot_bytes;
-  slot_of_.assign(static_cast<size_t>(frames), -1);
+  slot_of_.assign(static_cast<size_t>(std::max(frames, 0)), -1);
   for (int32_t i = count - 1; i >= 0; --i) free_.push_back(i);
+}
+
+uint8_t* FrameWindow::SurveyBuffer(int32_t i) {
+  if (i < 0 || static_cast<size_t>(i) >= slots_.size() || static_cast<size_t>(i) >= slot_of_.size()) return nullptr;
+  return slots_[static_cast<size_t>(i)].bytes;
+}
+
+void FrameWindow::KeepSurveyed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const size_t kept = std::min({slots_.size(), slot_of_.size(), survey_.store.frames.size()});
+  for (size_t i = 0; i < kept; ++i) {
+    Slot& slot = slots_[i];
+    slot.frame = survey_.store.first + static_cast<int32_t>(i);
+    slot.state = State::kReady;
+    slot.record = FrameInBuffer(survey_.store.frames[i], slot.bytes);
+    slot_of_[i] = static_cast<int32_t>(i);
+  }
+  free_.clear();
+  for (size_t i = slots_.size(); i > kept; --i) free_.push_back(static_cast<int32_t>(i - 1));
+  slots_used_ = std::max(slots_used_, static_cast<int32_t>(kept));
 }
 
 std::string FrameWindow::ReadInto(int32_t g, Slot& slot) const {

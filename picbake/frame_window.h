@@ -1,5 +1,7 @@
 // The pixels of the frames around those being converted, read again from
-// their files as pass 2 comes to them (pass 1 keeps none).
+// their files as pass 2 comes to them, but for the first frames of the
+// range: when the window is made before pass 1, pass 1 reads those straight
+// into its slots and pass 2 converts them from there.
 //
 // The window has a fixed number of slots, each the buffer of one frame.
 // Frames are read when first asked for, into the slot freed last (so the
@@ -35,6 +37,15 @@ class FrameWindow : public FramePixels {
   // private table with the same largest grant as work; Ready() tells whether
   // it was granted.
   FrameWindow(std::string_view base, const FrameSurvey& survey, int32_t slots, const shell::WorkBlockTable& work);
+  // A window made before pass 1 for frames first..first + frames − 1, each
+  // slot as large as any frame can be. Pass 1 reads frame first + i into
+  // SurveyBuffer(i) where there is one; once it has read every frame
+  // (survey then holds them), KeepSurveyed makes those frames ready, so
+  // pass 2 converts them from the bytes pass 1 checked and counted.
+  FrameWindow(std::string_view base, const FrameSurvey& survey, int32_t first, int32_t frames, int32_t slots,
+              const shell::WorkBlockTable& work);
+  uint8_t* SurveyBuffer(int32_t i);  // null past the slots or the frames
+  void KeepSurveyed();
   FrameWindow(const FrameWindow&) = delete;
   FrameWindow& operator=(const FrameWindow&) = delete;
 
@@ -69,6 +80,7 @@ class FrameWindow : public FramePixels {
   };
 
   std::string ReadInto(int32_t g, Slot& slot) const;
+  void TakeMemory(int32_t frames, int32_t slots, int32_t slot_bytes, const shell::WorkBlockTable& work);
 
   const std::string base_;
   const FrameSurvey& survey_;

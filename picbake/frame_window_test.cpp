@@ -169,6 +169,34 @@ TEST(FrameWindow, ReadsEachFrameOnceWhenReleasedBehind) {
   EXPECT_EQ(window.SlotsUsed(), 2 * kReach + 1);
 }
 
+// A window made before pass 1 keeps the frames pass 1 read into its slots:
+// pass 2 finds them without reading, and reads only the frames past them,
+// into the slots released behind it; multi-threaded pass 1 alike.
+TEST(FrameWindow, KeepsTheFramesPassOneReadIntoItsSlots) {
+  const Series series(Ramps(20));
+  constexpr int32_t kSlots = 6;
+  for (int threads : {1, 3}) {
+    FrameSurvey survey;
+    FrameWindow window(series.Base(), survey, 0, 20, kSlots, shell::WorkBlockTable(1));
+    ASSERT_TRUE(window.Ready());
+    EXPECT_EQ(window.SurveyBuffer(kSlots), nullptr);
+    ASSERT_EQ(SurveyFrameRange(series.Base(), 0, 19, survey, threads, {},
+                               [&window](int32_t i) { return window.SurveyBuffer(i); }),
+              "");
+    window.KeepSurveyed();
+    EXPECT_EQ(window.SlotsUsed(), kSlots) << threads;
+    for (int32_t f = 0; f < 20; ++f) {
+      window.ReleaseBelow(f - 1);
+      const FrameRecord* frame = nullptr;
+      ASSERT_EQ(window.Find(f, frame), "") << f;
+      ExpectFileFrame(series, f, frame);
+      EXPECT_EQ(frame->histogram, survey.store.frames[static_cast<size_t>(f)].histogram) << f;
+    }
+    EXPECT_EQ(window.Reads(), 20 - kSlots) << threads;
+    EXPECT_EQ(window.SlotsUsed(), kSlots) << threads;
+  }
+}
+
 // Frames asked for only one at a time use one slot however many the window
 // has: a freed slot is taken again before a fresh one.
 TEST(FrameWindow, TakesTheSlotFreedLast) {
