@@ -3,8 +3,8 @@
 # does nothing when everything is there already.
 #   bash scripts/install_deps.sh GROUP...
 #     build       compiler and CMake (the programs alone)
-#     tests       GoogleTest, GoogleMock and help2man (the manual pages that cmake --install puts in place)
-#     dialogs     Qt 6 Widgets, Qt 6 Multimedia (reelplay's player) and a Japanese font for the dialogs and their tests
+#     tests       GoogleTest, GoogleMock, help2man (the manual pages that cmake --install puts in place) and gettext (msgfmt checks po/en.po)
+#     dialogs     Qt 6 Widgets, Qt 6 Multimedia (reelplay's player), Qt's own Japanese texts and a Japanese font for the dialogs and their tests
 #     fonts       the Japanese font alone (the Windows dialogs under Wine)
 #     screenshots a virtual X server for pictures of the dialogs
 #     benchmarks  Google Benchmark
@@ -17,8 +17,8 @@ packages=()
 for group in "$@"; do
   case $group in
     build) packages+=(cmake g++ make) ;;
-    tests) packages+=(libgtest-dev libgmock-dev help2man) ;;
-    dialogs) packages+=(qt6-base-dev qt6-multimedia-dev fonts-ipafont-gothic) ;;
+    tests) packages+=(libgtest-dev libgmock-dev help2man gettext) ;;
+    dialogs) packages+=(qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-ipafont-gothic) ;;
     fonts) packages+=(fonts-ipafont-gothic) ;;
     screenshots) packages+=(xvfb xauth) ;;
     benchmarks) packages+=(libbenchmark-dev) ;;

@@ -1,8 +1,6 @@
 #include "shell/console_port.h"
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "shell/program_main.h"
 #include "shell/progress.h"
@@ -56,7 +54,7 @@ void ConsolePort::RefreshProgressWindow(std::string_view text, double percent) {
   bar.append(static_cast<size_t>(filled), '#');
   bar.append(static_cast<size_t>(kWidth - filled), '.');
   bar += "] ";
-  bar += text;
+  bar += InLanguage(text, language_);
   if (total_units_ > 0) {
     auto done = static_cast<int64_t>(percent / 100.0 * static_cast<double>(total_units_));
     bar += "  ";
@@ -68,9 +66,8 @@ void ConsolePort::RefreshProgressWindow(std::string_view text, double percent) {
   bar += "  ";
   bar += Clock(elapsed);
   if (percent > 0) {
-    bar += " (残り ";
-    bar += Clock(static_cast<int64_t>(elapsed * (100.0 - percent) / percent));
-    bar += ")";
+    const std::string left = "残り " + Clock(static_cast<int64_t>(elapsed * (100.0 - percent) / percent));
+    bar += " (" + InLanguage(left, language_) + ")";
   }
   std::fprintf(stderr, "\r\033[K%s", bar.c_str());
   std::fflush(stderr);
@@ -98,7 +95,7 @@ void ConsolePort::ClearBar() {
 
 int ConsolePort::Finish(RunOutcome outcome) {
   ClearBar();
-  if (language_ == MessageLanguage::kEnglish) message_ = EnglishMessage(message_);
+  message_ = InLanguage(message_, language_);
   if (outcome == RunOutcome::kSucceeded) {
     std::printf("%s\n", message_.c_str());
     std::fflush(stdout);
@@ -112,46 +109,11 @@ int ConsolePort::Finish(RunOutcome outcome) {
   return outcome == RunOutcome::kCancelled ? StopExitStatus() : kExitFailure;
 }
 
-bool WantsHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-  }
-  return false;
-}
-
 int UsageError(std::string_view program, std::string_view problem) {
   std::fprintf(stderr, "%.*s: %.*s\nTry '%.*s --help' for more information.\n", static_cast<int>(program.size()),
                program.data(), static_cast<int>(problem.size()), problem.data(), static_cast<int>(program.size()),
                program.data());
   return kExitUsage;
-}
-
-int RunFileCommand(int argc, char** argv, std::string_view program, int work_capacity, std::string_view help,
-                   std::string_view file_kind, FileRun run) {
-  if (WantsHelp(argc, argv)) {
-    std::fwrite(help.data(), 1, help.size(), stdout);
-    return kExitSuccess;
-  }
-  std::vector<std::string_view> files;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-    } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
-      return UsageError(program, "unknown option");
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) return UsageError(program, std::string("no ").append(file_kind).append(" given"));
-  if (files.size() > 1) return UsageError(program, std::string("give exactly one ").append(file_kind));
-
-  ConsolePort port;
-  Tool tool(program, work_capacity, port);
-  port.Attach(tool);
-  RunOutcome outcome = run(files.front(), tool);
-  return port.Finish(outcome);
 }
 
 }  // namespace shell

@@ -1,60 +1,20 @@
 #include "shell/message_language.h"
 
-#include <array>
+#include <atomic>
 #include <cstdlib>
-#include <utility>
 
 namespace shell {
 namespace {
 
-using Translation = std::pair<std::string_view, std::string_view>;
+constexpr std::string_view kPlaceholder = "%s";
+constexpr std::string_view kEscapedPercent = "%%";
+constexpr char kLineBreak = '\n';
 
-// Every fixed text a run ends with, in the order of docs/messages.md.
-constexpr std::array<Translation, 31> kEnglishTexts = {{
-    {"ファイルが見つかりません", "file not found"},
-    {"ファイルをオープンできません", "cannot open the file"},
-    {"メモリを確保できませんでした", "could not get memory"},
-    {"読込エラー", "read error"},
-    {"ファイルを作成できませんでした", "could not create the file"},
-    {"書込エラー", "write error"},
-    {"ファイルが大きすぎます", "the file is too large"},
-    {"中止しました", "stopped"},
-    {"終了しました", "finished"},
-    {"開始・終了番号を正しく指定して下さい", "give correct start and end numbers"},
-    {"オフセットが範囲を超えています", "the offset is out of range"},
-    {"ＢＭＰファイルを指定して下さい", "give a BMP file"},
-    {"ファイル名が正しくありません", "the file name is not right"},
-    {"横幅が４の倍数ではありません", "the width is not a multiple of 4"},
-    {"画像の大きさが範囲を超えています。２５６×２１２までにして下さい。",
-     "the picture is too large; at most 256 x 212"},
-    {"このファイルは扱えません", "this file cannot be handled"},
-    {"終了番号が範囲を超えています", "the end number is out of range"},
-    {"横幅が２の倍数ではありません", "the width is not a multiple of 2"},
-    {"横幅が範囲外です", "the width is out of range"},
-    {"縦幅が範囲外です", "the height is out of range"},
-    {"Ｓ０５ファイルを指定して下さい", "give an S05 file"},
-    {"ファイルの容量が小さすぎます", "the file is too small"},
-    {"ＷＡＶＥファイルを指定して下さい", "give a WAVE file"},
-    {"データ長が正しくありません", "the data length is not right"},
-    {"サンプリングレートが１５７００ではありません", "the sampling rate is not 15700"},
-    {"ファイル名が異常です", "the file name is wrong"},
-    {"ＭＯＶ．ＢＩＮファイルを指定して下さい", "give a MOV.BIN file"},
-    {"インデックスファイルが正しくありません", "the index file is not right"},
-    {"デコードする項目が残っていません", "no entry is left to decode"},
-    {"出力ファイルが入力ファイルと同じです", "an output file is an input file"},
-    {"（データが範囲を超えています）", " (the data is beyond the range)"},
-}};
+// The primary language of a Windows language identifier is its low ten bits.
+constexpr uint16_t kPrimaryLanguageMask = 0x03ff;
+constexpr uint16_t kPrimaryLanguageJapanese = 0x11;
 
-constexpr std::string_view kOutputIsAnInputText = "出力ファイルが入力ファイルと同じです";
-constexpr std::string_view kBeyondRangeText = "（データが範囲を超えています）";
-constexpr std::string_view kFramesMadeText = "コマ作成できました";
-
-std::string_view Lookup(std::string_view text) {
-  for (const Translation& t : kEnglishTexts) {
-    if (t.first == text) return t.second;
-  }
-  return {};
-}
+std::atomic<MessageLanguage> g_dialog_language{MessageLanguage::kJapanese};
 
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
@@ -63,10 +23,88 @@ bool IsPlainLocale(std::string_view locale) {
   return locale.empty() || locale == "C" || locale == "POSIX" || locale.substr(0, 2) == "C.";
 }
 
+// A catalogue text cut at its placeholder, "%%" read as "%".
+struct Pattern {
+  std::string before;
+  std::string after;
+  bool has_placeholder = false;
+};
+
+std::string Unescaped(std::string_view text) {
+  std::string result;
+  for (size_t at = 0; at < text.size(); ++at) {
+    result += text[at];
+    if (text.substr(at, kEscapedPercent.size()) == kEscapedPercent) ++at;
+  }
+  return result;
+}
+
+Pattern PatternOf(std::string_view format) {
+  for (size_t at = 0; at < format.size(); ++at) {
+    if (format.substr(at, kEscapedPercent.size()) == kEscapedPercent) {
+      ++at;
+    } else if (format.substr(at, kPlaceholder.size()) == kPlaceholder) {
+      return {Unescaped(format.substr(0, at)), Unescaped(format.substr(at + kPlaceholder.size())), true};
+    }
+  }
+  return {Unescaped(format), {}, false};
+}
+
+bool IsWholeNumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// What a text's placeholder holds, when the entry's pattern fits the text.
+struct Match {
+  const CatalogueEntry* entry = nullptr;
+  std::string_view filling;
+  size_t fixed_length = 0;  // the pattern's own characters: the longest fit wins
+};
+
+bool Fits(const CatalogueEntry& entry, std::string_view text, Match& match) {
+  const Pattern pattern = PatternOf(entry.japanese);
+  if (!pattern.has_placeholder) {
+    if (text != pattern.before) return false;
+    match = {&entry, {}, text.size()};
+    return true;
+  }
+  const size_t fixed = pattern.before.size() + pattern.after.size();
+  if (text.size() <= fixed || !text.starts_with(pattern.before) || !text.ends_with(pattern.after)) return false;
+  const std::string_view filling = text.substr(pattern.before.size(), text.size() - fixed);
+  // A message with plural forms counts something: its placeholder is a number.
+  if (!entry.english_plural.empty() && !IsWholeNumber(filling)) return false;
+  match = {&entry, filling, fixed};
+  return true;
+}
+
+std::string Filled(std::string_view format, std::string_view filling) {
+  const Pattern pattern = PatternOf(format);
+  if (!pattern.has_placeholder) return pattern.before;
+  return pattern.before + std::string(filling) + pattern.after;
+}
+
+std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
+  Match best;
+  for (const CatalogueEntry& entry : catalogue) {
+    Match match;
+    if (Fits(entry, line, match) && (best.entry == nullptr || match.fixed_length > best.fixed_length)) best = match;
+  }
+  if (best.entry == nullptr) return std::string(line);
+  const CatalogueEntry& entry = *best.entry;
+  const bool plural = !entry.english_plural.empty() && best.filling != "1";
+  // The filling is shorter than the line, so this ends.
+  const std::string filling = best.filling.empty() ? std::string() : LineInLanguage(best.filling, catalogue);
+  return Filled(plural ? entry.english_plural : entry.english, filling);
+}
+
 }  // namespace
 
-MessageLanguage LanguageFromEnvironment(const EnvironmentReader& read) {
-  std::string_view locale;
+MessageLanguage LanguageFromEnvironment(const EnvironmentReader& read, std::string_view system_locale) {
+  std::string_view locale = system_locale;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     if (const char* value = read(name); IsSet(value)) {
       locale = value;
@@ -83,24 +121,37 @@ MessageLanguage LanguageFromEnvironment(const EnvironmentReader& read) {
 }
 
 MessageLanguage LanguageFromEnvironment() {
-  return LanguageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+  const std::string system_locale = SystemLocale();
+  return LanguageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); }, system_locale);
 }
 
-std::string EnglishMessage(std::string_view text) {
-  std::string suffix;
-  if (text.size() > kBeyondRangeText.size() && text.substr(text.size() - kBeyondRangeText.size()) == kBeyondRangeText) {
-    suffix = std::string(Lookup(kBeyondRangeText));
-    text.remove_suffix(kBeyondRangeText.size());
-  }
-  if (const std::string_view english = Lookup(text); !english.empty()) return std::string(english) + suffix;
-  if (text.substr(0, kOutputIsAnInputText.size()) == kOutputIsAnInputText) {
-    return std::string(Lookup(kOutputIsAnInputText)) + std::string(text.substr(kOutputIsAnInputText.size())) + suffix;
-  }
-  if (text.size() > kFramesMadeText.size() && text.substr(text.size() - kFramesMadeText.size()) == kFramesMadeText) {
-    const std::string_view count = text.substr(0, text.size() - kFramesMadeText.size());
-    return std::string(count) + (count == "1" ? " frame made" : " frames made") + suffix;
-  }
-  return std::string(text) + (suffix.empty() ? std::string() : std::string(kBeyondRangeText));
+std::string LocaleOfUiLanguage(uint16_t language_id) {
+  return (language_id & kPrimaryLanguageMask) == kPrimaryLanguageJapanese ? "ja" : "en";
 }
+
+std::string InLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue) {
+  std::string result;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find(kLineBreak, start);
+    result += LineInLanguage(text.substr(start, end == std::string_view::npos ? text.npos : end - start), catalogue);
+    if (end == std::string_view::npos) return result;
+    result += kLineBreak;
+    start = end + 1;
+  }
+}
+
+std::string InLanguage(std::string_view text, MessageLanguage language) {
+  if (language == MessageLanguage::kJapanese) return std::string(text);
+  return InLanguage(text, EnglishCatalogue());
+}
+
+std::string EnglishMessage(std::string_view text) { return InLanguage(text, MessageLanguage::kEnglish); }
+
+void SetDialogLanguage(MessageLanguage language) { g_dialog_language.store(language); }
+
+MessageLanguage DialogLanguage() { return g_dialog_language.load(); }
+
+std::string DialogText(std::string_view text) { return InLanguage(text, DialogLanguage()); }
 
 }  // namespace shell

@@ -1,11 +1,15 @@
-// The language of a run's message on the command line: the programs' own
-// Japanese texts, or their English forms for a user whose locale asks for
-// another language.
+// The language of what the user reads: the programs' own Japanese texts, or
+// their English forms (po/en.po) for a user whose locale asks for another
+// language. The command line and the dialogs decide it alike.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "shell/message_language_catalogue.h"
 
 namespace shell {
 
@@ -15,17 +19,44 @@ enum class MessageLanguage { kJapanese, kEnglish };
 using EnvironmentReader = std::function<const char*(const char* name)>;
 
 // Decides as gettext reads the variables: the locale of messages is the
-// first set of LC_ALL, LC_MESSAGES and LANG; unset, "C", "C.*" or "POSIX"
-// mean no language asked for (Japanese, and LANGUAGE is then ignored, as
-// gettext ignores it); otherwise the first entry of LANGUAGE, or else that
-// locale, decides: Japanese when it starts with "ja", English for any other
-// language. Only the variables count, so the answer is the same on machines
-// where the asked-for locale is not installed.
-MessageLanguage LanguageFromEnvironment(const EnvironmentReader& read);
+// first set of LC_ALL, LC_MESSAGES and LANG, or else the system's own
+// (`system_locale`: none on POSIX systems, the user's display language on
+// Windows); none, "C", "C.*" or "POSIX" mean no language asked for
+// (Japanese, and LANGUAGE is then ignored, as gettext ignores it); otherwise
+// the first entry of LANGUAGE, or else that locale, decides: Japanese when it
+// starts with "ja", English for any other language. Only the variables and
+// the system's setting count, so the answer is the same on machines where
+// the asked-for locale is not installed.
+MessageLanguage LanguageFromEnvironment(const EnvironmentReader& read, std::string_view system_locale = {});
+// From the process's environment and the system's locale.
 MessageLanguage LanguageFromEnvironment();
 
-// The English form of a run's message (a text of docs/messages.md, with
-// its number or path where it has one); a text it does not know unchanged.
+// The locale the system gives a program when no variable names one: "" on
+// POSIX systems (the C locale); on Windows the user's display language
+// (GetUserDefaultUILanguage) as LocaleOfUiLanguage names it.
+std::string SystemLocale();
+
+// A Windows language identifier as a locale for LanguageFromEnvironment:
+// "ja" when its primary language is Japanese, "en" for any other (the
+// programs speak these two).
+std::string LocaleOfUiLanguage(uint16_t language_id);
+
+// The text in a language: Japanese is the text itself; English its form in
+// the catalogue. A text of several lines is translated line by line; a %s of
+// the catalogue takes what the text has there (a number chooses the plural
+// form; a message there is translated too); a text the catalogue does not
+// know stays as it is.
+std::string InLanguage(std::string_view text, MessageLanguage language);
+std::string InLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue);
 std::string EnglishMessage(std::string_view text);
+
+// The language of the dialogs of this process: Japanese until a dialog
+// program sets it from the environment at its start (tests set it too).
+void SetDialogLanguage(MessageLanguage language);
+MessageLanguage DialogLanguage();
+
+// A text as the dialogs show it: in the dialog language. The dialog frames
+// pass every control text, caption, progress text and message through it.
+std::string DialogText(std::string_view text);
 
 }  // namespace shell
