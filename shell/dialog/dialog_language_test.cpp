@@ -1,0 +1,132 @@
+// The dialogs in the user's language, on the frame under test (Qt offscreen,
+// or Win32 under Wine): with English every label, button, group box, the
+// progress window and the message box are in English and still fit their
+// controls; with Japanese they are the programs' own texts.
+#include <gtest/gtest.h>
+
+#include "bankcut/bankcut_controls.h"
+#include "picbake/picbake_controls.h"
+#include "reelpack/reelpack_controls.h"
+#include "shell/dialog/dialog_test_support.h"
+#include "shell/message_language.h"
+#include "tonecast/tonecast_controls.h"
+
+namespace shell {
+namespace {
+
+// The dialogs' language for the time of a test, Japanese again afterwards.
+class DialogLanguageForTest {
+ public:
+  explicit DialogLanguageForTest(MessageLanguage language) { SetDialogLanguage(language); }
+  ~DialogLanguageForTest() { SetDialogLanguage(MessageLanguage::kJapanese); }
+  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
+  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
+};
+
+RunOutcome NoRun(const DialogFields&, Tool&) { return RunOutcome::kIgnored; }
+
+DialogProgram ProgramOf(const DialogSpec& spec) { return {&spec, NoRun}; }
+
+// The table's texts of the statics, buttons, group boxes and radio buttons, as ControlTexts gives the frame's.
+std::string TableTexts(const DialogSpec& spec) {
+  std::vector<std::string> texts;
+  for (const ControlSpec& control : spec.controls) {
+    if (control.kind != ControlKind::kEdit && control.kind != ControlKind::kComboBox) texts.emplace_back(control.text);
+  }
+  return Joined(texts, "|");
+}
+
+TEST(DialogLanguage, PicbakeShowsItsOwnTextsInJapanese) {
+  DialogLanguageForTest japanese(MessageLanguage::kJapanese);
+  FakeUser user;
+  auto dialog = user.Open(ProgramOf(picbake::kDialog));
+  EXPECT_EQ(ControlTexts(*dialog), TableTexts(picbake::kDialog));
+  EXPECT_EQ(ControlTexts(*dialog),
+            "BMPファイル|参照|変換|終了|開始番号|終了番号|オフセット|中間色|不使用|使用|色作成|A|B|C|D|"
+            "連続画像判定（数値差判定）|0|1|2|∞");
+}
+
+TEST(DialogLanguage, PicbakeShowsEnglishTextsInEnglish) {
+  DialogLanguageForTest english(MessageLanguage::kEnglish);
+  FakeUser user;
+  auto dialog = user.Open(ProgramOf(picbake::kDialog));
+  EXPECT_EQ(ControlTexts(*dialog),
+            "BMP file|Browse|Convert|Exit|Start no.|End no.|Offset|Blending|Off|On|Colours|A|B|C|D|"
+            "Scene limit (frame difference)|0|1|2|∞");
+  EXPECT_EQ(dialog->Caption(), "picbake");
+}
+
+// The English texts are longer than the Japanese ones the controls were
+// laid out for: each must still fit, without overlaps.
+TEST(DialogLanguage, EnglishTextsFitTheirControls) {
+  DialogLanguageForTest english(MessageLanguage::kEnglish);
+  for (const DialogSpec* spec : {&picbake::kDialog, &reelpack::kDialog, &tonecast::kDialog, &bankcut::kDialog}) {
+    SCOPED_TRACE(std::string(spec->caption));
+    CheckLayoutIsClean(ProgramOf(*spec));
+  }
+}
+
+TEST(DialogLanguage, ProgressWindowInEnglish) {
+  DialogLanguageForTest english(MessageLanguage::kEnglish);
+  FakeUser user;
+  auto dialog = user.Open(ProgramOf(picbake::kDialog));
+  ASSERT_TRUE(dialog->Show());
+  dialog->Core().Port().OpenProgressWindow();
+  dialog->Core().Port().RefreshProgressWindow("進行度12.5000%", 12.5);
+  dialog->Settle();
+  ASSERT_TRUE(dialog->ProgressShown());
+  EXPECT_EQ(dialog->ProgressText(), "progress 12.5000%");
+  bool cancel_seen = false;
+  for (const ControlView& control : dialog->ProgressControls()) {
+    if (control.kind == ControlKind::kPushButton) {
+      EXPECT_EQ(control.text, "Cancel");
+      cancel_seen = true;
+    }
+  }
+  EXPECT_TRUE(cancel_seen);
+  dialog->Core().Port().CloseProgressWindow();
+  dialog->Settle();
+}
+
+// The message box of a run: what the frame is asked to show.
+class RecordingFrame : public DialogFrame {
+ public:
+  std::string ControlText(int) const override { return {}; }
+  void SetControlText(int, std::string_view) override {}
+  bool IsChecked(int) const override { return false; }
+  void EndDialog(DialogResult) override {}
+  std::optional<std::string> ChooseFile(const BrowseFilter&) override { return std::nullopt; }
+  void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon) override {
+    caption_ = caption;
+    text_ = text;
+  }
+  void OpenProgressWindow() override {}
+  void SetProgress(std::string_view, double) override {}
+  void RemoveProgressWindow() override {}
+  void PumpPendingEvents() override {}
+
+  std::string caption_, text_;
+};
+
+TEST(DialogLanguage, MessageBoxFollowsTheLanguageAndKeepsTheDetail) {
+  const MessageDetail detail{"shots/clip0200.bmp", "32 bits per pixel; 24 needed"};
+  struct Case {
+    MessageLanguage language;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {MessageLanguage::kJapanese, "このファイルは扱えません\nshots/clip0200.bmp: 32 bits per pixel; 24 needed"},
+      {MessageLanguage::kEnglish, "this file cannot be handled\nshots/clip0200.bmp: 32 bits per pixel; 24 needed"},
+  };
+  for (const Case& c : cases) {
+    DialogLanguageForTest language(c.language);
+    RecordingFrame frame;
+    DialogPort port("picbake", PortHooks{}, frame);
+    port.ShowMessage("このファイルは扱えません", MessageIcon::kWarning, detail);
+    EXPECT_EQ(frame.caption_, "picbake");
+    EXPECT_EQ(frame.text_, c.text);
+  }
+}
+
+}  // namespace
+}  // namespace shell
