@@ -1,7 +1,8 @@
 // Pass 1 of a run: every frame of the range read, checked and its colours
 // counted before anything is written. What later needs of a frame is kept:
 // its record (geometry and histogram, no bytes) and the identity of its file;
-// the pixels are read again when the frame is converted (FrameWindow).
+// the pixels are read again when the frame is converted (FrameWindow), but
+// for the frames pass 1 read straight into the window's slots.
 #pragma once
 
 #include <cstdint>
