@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "shell/option_parser.h"
+#include "shell/test_command_line.h"
 #include "shell/test_folder.h"
-#include "shell/test_language.h"
 
 namespace bankcut {
 namespace {
 
-int RunWith(std::vector<std::string> args) {
-  args.insert(args.begin(), "bankcut");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return RunCommandLine(static_cast<int>(args.size()), argv.data());
+int RunWith(std::vector<std::string> arguments) {
+  return shell::RunArguments(RunCommandLine, "bankcut", std::move(arguments));
 }
 
 TEST(BankcutCommandLine, ExitStatuses) {
@@ -46,18 +42,8 @@ TEST(BankcutCommandLine, ExitStatuses) {
   EXPECT_EQ(folder.Read("IDX00.DAT"), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 0, 0}));
 }
 
-struct Finished {
-  int status;
-  std::string out, err;
-};
-
-Finished RunCapturing(std::vector<std::string> args) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the Japanese ones
-  const int status = RunWith(std::move(args));
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
+  return shell::RunCapturing(RunCommandLine, "bankcut", std::move(arguments));
 }
 
 TEST(BankcutCommandLine, HelpAndVersion) {
@@ -68,11 +54,11 @@ TEST(BankcutCommandLine, HelpAndVersion) {
       {{"--version"}, "bankcut " + std::string(shell::ProjectVersion()) + "\n"},
   };
   for (const auto& [args, first_line] : cases) {
-    const Finished run = RunCapturing(args);
+    const shell::FinishedRun run = RunCapturing(args);
     EXPECT_EQ(run.status, 0) << args.front();
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << args.front();
   }
-  const Finished wrong = RunCapturing({"a/mov.bin", "b/mov.bin"});
+  const shell::FinishedRun wrong = RunCapturing({"a/mov.bin", "b/mov.bin"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.err, "bankcut: give exactly one mov.bin, not 2: 'a/mov.bin' 'b/mov.bin' (see 'bankcut --help')\n");
 }
@@ -95,7 +81,7 @@ TEST(BankcutCommandLine, TheSummaryNamesThePieces) {
     folder.Write(c.prefix + "mov.bin", std::vector<uint8_t>(c.movie_bytes, 1));
     folder.Write(c.prefix + "wav.bin", std::vector<uint8_t>(c.sound_bytes, 2));
     folder.Write(c.prefix + "IDX00.DAT", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
-    const Finished run = RunCapturing({folder / (c.prefix + "mov.bin")});
+    const shell::FinishedRun run = RunCapturing({folder / (c.prefix + "mov.bin")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "終了しました\nbankcut: wrote " + c.pieces + ", in " + (folder / "") + "\n");
   }

@@ -158,11 +158,48 @@ PICBAKE_AVX2 void AccumulateGainsAvx2(const Metric& metric, const int32_t* codes
     }
   }
 }
+
+// The same with each row's 8 gains in one register.
+PICBAKE_AVX512 void AccumulateGainsAvx512(const Metric& metric, const int32_t* codes, const int32_t* weights,
+                                          const uint32_t* nearest, size_t counted, Gains& gain) {
+  gain.fill(0);
+  const __m256i zero = _mm256_setzero_si256();
+  alignas(32) int32_t red_left[kLevels];
+  alignas(32) int32_t budgets[kLevels];
+  for (size_t j = 0; j < counted; ++j) {
+    const auto m = static_cast<int32_t>(nearest[j]);
+    if (m == 0) continue;
+    const int a = codes[j];
+    const __m512i w = _mm512_set1_epi64(weights[j]);
+    const __m256i blue_parts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(metric.row[CodeBlue(a)].data()));
+    const __m256i green_parts =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(metric.row[CodeGreen(a)].data()));
+    const __m256i red_budgets = _mm256_sub_epi32(
+        _mm256_set1_epi32(m), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(metric.row[CodeRed(a)].data())));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(red_left), red_budgets);
+    auto reds = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(red_budgets, zero))));
+    for (; reds != 0; reds &= reds - 1) {
+      const int r = __builtin_ctz(reds);
+      const __m256i row_budgets = _mm256_sub_epi32(_mm256_set1_epi32(red_left[r]), green_parts);
+      auto in_reach = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(row_budgets, zero))));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(budgets), row_budgets);
+      int64_t* red_gains = gain.data() + r * kLevels * kLevels;
+      for (; in_reach != 0; in_reach &= in_reach - 1) {
+        const int g = __builtin_ctz(in_reach);
+        const __m256i left = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(budgets[g]), blue_parts), zero);
+        int64_t* at = red_gains + g * kLevels;
+        const __m512i added = _mm512_mul_epi32(_mm512_cvtepu32_epi64(left), w);
+        _mm512_storeu_si512(at, _mm512_add_epi64(_mm512_loadu_si512(at), added));
+      }
+    }
+  }
+}
 #endif
 
 void AccumulateGains(const Metric& metric, const int32_t* codes, const int32_t* weights, const uint32_t* nearest,
                      size_t counted, Gains& gain) {
 #ifdef PICBAKE_X86_64
+  if (UseAvx512()) return AccumulateGainsAvx512(metric, codes, weights, nearest, counted, gain);
   if (UseAvx2()) return AccumulateGainsAvx2(metric, codes, weights, nearest, counted, gain);
 #endif
   AccumulateGainsPlainly(metric, codes, weights, nearest, counted, gain);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <random>
 
 #include "picbake/reference/plain_conversion.h"
@@ -150,12 +152,14 @@ TEST(BuildScreenPalette, BothLoopsAgreeWithTheStraightforwardSearch) {
       SceneHistogram weights = c.histogram;
       ReweightSceneHistogram(weights, mode);
       const ScreenPalette expected = reference::SearchScreenPalette(weights, mode, true);
-      for (bool wide : {true, false}) {
-        AllowAvx2(wide);
+      for (const char* loops : {"AVX-512", "AVX2", "plain"}) {
+        AllowAvx512(loops == std::string_view("AVX-512"));
+        AllowAvx2(loops != std::string_view("plain"));
         EXPECT_EQ(SearchScreenPalette(weights, mode), expected)
-            << c.what << ", mode " << static_cast<int>(mode) << (wide ? ", AVX2" : ", plain");
+            << c.what << ", mode " << static_cast<int>(mode) << ", " << loops;
       }
       AllowAvx2(true);
+      AllowAvx512(true);
     }
   }
 }

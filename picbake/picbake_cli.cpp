@@ -71,14 +71,9 @@ shell::CommandLineForm FormFor(ParsedCommandLine& parsed) {
           {{'s', "start", shell::WholeNumber(s.start, 0, kLastFrameNumber)},
            {'e', "end", shell::WholeNumber(s.end, 0, kLastFrameNumber)},
            {'\0', "offset", shell::WholeNumber(s.offset, 0, kLastOutputNumber)},
-           {'\0', "intermediate", shell::OneOf<bool>(s.intermediate, {{"on", true}, {"off", false}})},
-           {'\0', "colour",
-            shell::OneOf<ColourMode>(
-                s.colour_mode,
-                {{"A", ColourMode::kPlainCounts}, {"B", ColourMode::kLogCounts}, {"C", ColourMode::kRootCounts}, {"D", ColourMode::kCityBlock}})},
-           {'\0', "scene",
-            shell::OneOf<int>(s.scene_limit,
-                              {{"0", 0}, {"1", 1}, {"2", 2}, {"inf", kSceneUnlimited}, {"∞", kSceneUnlimited, false}})},
+           {'\0', "intermediate", IntermediateColoursReader(s.intermediate)},
+           {'\0', "colour", ColourModeReader(s.colour_mode)},
+           {'\0', "scene", SceneLimitReader(s.scene_limit)},
            {'o', "output-dir", shell::ExistingFolder(s.output_folder)},
            {'t', "threads", shell::WholeNumber(parsed.threads, 1, kMostThreads)}}};
 }

@@ -21,6 +21,22 @@ struct ParsedCommandLine {
   std::string usage_error;  // "" when the arguments are usable
 };
 
+// The readers of the picture settings, shared with reelmake's command line:
+// --intermediate on|off, --colour A|B|C|D, --scene 0|1|2|inf (∞ too).
+inline shell::OptionValueReader IntermediateColoursReader(bool& target) {
+  return shell::OneOf<bool>(target, {{"on", true}, {"off", false}});
+}
+inline shell::OptionValueReader ColourModeReader(ColourMode& target) {
+  return shell::OneOf<ColourMode>(target, {{"A", ColourMode::kPlainCounts},
+                                           {"B", ColourMode::kLogCounts},
+                                           {"C", ColourMode::kRootCounts},
+                                           {"D", ColourMode::kCityBlock}});
+}
+inline shell::OptionValueReader SceneLimitReader(int& target) {
+  return shell::OneOf<int>(target,
+                           {{"0", 0}, {"1", 1}, {"2", 2}, {"inf", kSceneUnlimited}, {"∞", kSceneUnlimited, false}});
+}
+
 // Reads the arguments after the program name. Numbers are whole decimal
 // numbers within each option's own range; how they fit together (start up
 // to end, the last output number) is the run's check.

@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "picbake/test_frames.h"
+#include "shell/console_port.h"
+#include "shell/test_command_line.h"
 #include "shell/test_folder.h"
-#include "shell/test_language.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -115,24 +116,11 @@ TEST(PicbakeCommandLine, ParseReadsTheThreadCount) {
 }
 
 int RunPicbake(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "picbake");
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  return RunCommandLine(static_cast<int>(argv.size()), argv.data());
+  return shell::RunArguments(RunCommandLine, "picbake", std::move(arguments));
 }
 
-struct Finished {
-  int status;
-  std::string out, err;
-};
-
-Finished RunCapturing(std::vector<std::string> arguments) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the Japanese ones
-  const int status = RunPicbake(std::move(arguments));
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
+  return shell::RunCapturing(RunCommandLine, "picbake", std::move(arguments));
 }
 
 TEST(PicbakeCommandLine, ExitStatuses) {
@@ -159,12 +147,12 @@ TEST(PicbakeCommandLine, HelpAndVersion) {
       {{"--version", "--bogus"}, "picbake " + std::string(shell::ProjectVersion()) + "\n"},
   };
   for (const auto& [arguments, first_line] : cases) {
-    const Finished run = RunCapturing(arguments);
+    const shell::FinishedRun run = RunCapturing(arguments);
     EXPECT_EQ(run.status, 0) << arguments.front();
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << arguments.front();
     EXPECT_EQ(run.err, "");
   }
-  const Finished wrong = RunCapturing({"-x", "a0000.bmp"});
+  const shell::FinishedRun wrong = RunCapturing({"-x", "a0000.bmp"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(wrong.err, "picbake: unknown option -x (see 'picbake --help')\n");
@@ -199,7 +187,7 @@ TEST(PicbakeCommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder.path() / "out");
     std::filesystem::create_directory(folder.path() / "out");
-    const Finished run = RunCapturing(c.arguments);
+    const shell::FinishedRun run = RunCapturing(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.err;
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {

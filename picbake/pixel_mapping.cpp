@@ -136,12 +136,56 @@ PICBAKE_AVX2 void NearestEntriesAvx2(const int32_t* r, const int32_t* g, const i
   }
   if (p < n) NearestEntries(r + p, g + p, b + p, n - p, levels, nearest + p, nearest_r + p, nearest_g + p, nearest_b + p);
 }
+
+// The same 16 colours at a time; each chosen entry's level is one lookup in
+// the 16 levels of a channel.
+PICBAKE_AVX512 void NearestEntriesAvx512(const int32_t* r, const int32_t* g, const int32_t* b, int32_t n,
+                                         const PaletteLevels& levels, int32_t* nearest, int32_t* nearest_r,
+                                         int32_t* nearest_g, int32_t* nearest_b) {
+  constexpr int32_t kLanes = 16;
+  std::array<__m512i, kPaletteEntries> red_green, blue, squares;
+  for (int k = 0; k < kPaletteEntries; ++k) {
+    const int32_t red = -2 * levels.red[k], green = -2 * levels.green[k];
+    red_green[k] = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(green) << 16 | (red & 0xFFFF)));
+    blue[k] = _mm512_set1_epi32(-2 * levels.blue[k] & 0xFFFF);
+    squares[k] = _mm512_set1_epi32(Square(levels.red[k]) + Square(levels.green[k]) + Square(levels.blue[k]));
+  }
+  const __m512i red_levels = _mm512_loadu_si512(levels.red.data());
+  const __m512i green_levels = _mm512_loadu_si512(levels.green.data());
+  const __m512i blue_levels = _mm512_loadu_si512(levels.blue.data());
+  const __m512i low16 = _mm512_set1_epi32(0xFFFF);
+  int32_t p = 0;
+  for (; p + kLanes <= n; p += kLanes) {
+    const __m512i vr = _mm512_loadu_si512(r + p);
+    const __m512i vg = _mm512_loadu_si512(g + p);
+    const __m512i vb = _mm512_and_si512(_mm512_loadu_si512(b + p), low16);
+    const __m512i rg = _mm512_or_si512(_mm512_and_si512(vr, low16), _mm512_slli_epi32(vg, 16));
+    __m512i best = _mm512_add_epi32(_mm512_add_epi32(_mm512_madd_epi16(rg, red_green[0]), _mm512_madd_epi16(vb, blue[0])),
+                                    squares[0]);
+    __m512i chosen = _mm512_setzero_si512();
+    for (int k = 1; k < kPaletteEntries; ++k) {
+      const __m512i e = _mm512_add_epi32(
+          _mm512_add_epi32(_mm512_madd_epi16(rg, red_green[k]), _mm512_madd_epi16(vb, blue[k])), squares[k]);
+      const __mmask16 nearer = _mm512_cmpgt_epi32_mask(best, e);
+      best = _mm512_min_epi32(best, e);
+      chosen = _mm512_mask_mov_epi32(chosen, nearer, _mm512_set1_epi32(k));
+    }
+    _mm512_storeu_si512(nearest + p, chosen);
+    _mm512_storeu_si512(nearest_r + p, _mm512_permutexvar_epi32(chosen, red_levels));
+    _mm512_storeu_si512(nearest_g + p, _mm512_permutexvar_epi32(chosen, green_levels));
+    _mm512_storeu_si512(nearest_b + p, _mm512_permutexvar_epi32(chosen, blue_levels));
+  }
+  if (p < n) {
+    NearestEntriesAvx2(r + p, g + p, b + p, n - p, levels, nearest + p, nearest_r + p, nearest_g + p, nearest_b + p);
+  }
+}
 #endif
 
-// The entries of n colours, 8 at a time where the processor can.
+// The entries of n colours, 16 or 8 at a time where the processor can.
 void FindNearestEntries(const int32_t* r, const int32_t* g, const int32_t* b, int32_t n, const PaletteLevels& levels,
                         int32_t* nearest, int32_t* nearest_r, int32_t* nearest_g, int32_t* nearest_b) {
 #ifdef PICBAKE_X86_64
+  if (UseAvx512()) return NearestEntriesAvx512(r, g, b, n, levels, nearest, nearest_r, nearest_g, nearest_b);
   if (UseAvx2()) return NearestEntriesAvx2(r, g, b, n, levels, nearest, nearest_r, nearest_g, nearest_b);
 #endif
   NearestEntries(r, g, b, n, levels, nearest, nearest_r, nearest_g, nearest_b);

@@ -112,12 +112,13 @@ TEST(BuildCarryStrengths, AreTheStrengthMapAtTheSecondPixelOfEveryPair) {
   }
 }
 
-// The AVX2 mapping (8 pixels at a time, the rest of a row plainly) chooses
-// as the plain one: noise, with carried errors that leave 0..255, and
-// palettes with repeated entries (ties go to the lowest index).
-TEST(MapPixels, AVX2AndPlainLoopsAgree) {
+// The AVX-512 and AVX2 mappings (16 and 8 pixels at a time, the rest of a
+// row narrower) choose as the plain one: noise, with carried errors that
+// leave 0..255, and palettes with repeated entries (ties go to the lowest
+// index).
+TEST(MapPixels, AVX512AndAVX2AndPlainLoopsAgree) {
   std::mt19937 random(12);
-  for (int w : {4, 12, 16, 20, 100, 256}) {
+  for (int w : {4, 12, 16, 20, 36, 100, 256}) {
     const RgbImage image = ImageOf(testing::Bitmap(w, 6, [&](int, int) {
       return samplegen::Rgb{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
                             static_cast<uint8_t>(random())};
@@ -127,12 +128,15 @@ TEST(MapPixels, AVX2AndPlainLoopsAgree) {
     std::fill(strength.begin() + w, strength.begin() + 3 * w, 255);  // the largest carries
     ScreenPalette palette{};
     for (int k = 1; k < kPaletteEntries; ++k) palette[k] = k % 5 == 0 ? palette[k - 1] : static_cast<int>(random() % 512);
-    IndexMap wide, plain;
-    AllowAvx2(true);
+    IndexMap widest, wide, plain;
+    MapPixels(image, palette, strength, widest);
+    AllowAvx512(false);
     MapPixels(image, palette, strength, wide);
     AllowAvx2(false);
     MapPixels(image, palette, strength, plain);
     AllowAvx2(true);
+    AllowAvx512(true);
+    EXPECT_EQ(widest.index, plain.index) << "width " << w;
     EXPECT_EQ(wide.index, plain.index) << "width " << w;
   }
 }

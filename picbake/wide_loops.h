@@ -1,16 +1,18 @@
-// Hot loops compiled for AVX2 beside the baseline instruction set.
+// Hot loops compiled for AVX-512 and AVX2 beside the baseline instruction set.
 //
-// PICBAKE_WIDE_LOOPS on a function makes the compiler emit both versions and
+// PICBAKE_WIDE_LOOPS on a function makes the compiler emit the versions and
 // the processor pick one when the program starts (where the executable format
 // allows it). Code written for AVX2 by hand (PICBAKE_AVX2, on x86-64 only)
 // asks UseAvx2(), which tests and benchmarks may turn off with AllowAvx2 to
-// run the plain versions on any processor.
+// run the plain versions on any processor; code written for AVX-512 by hand
+// (PICBAKE_AVX512) asks UseAvx512(), which AllowAvx512(false) turns off to
+// run the AVX2 versions instead.
 #pragma once
 
 #include <atomic>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
-#define PICBAKE_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#define PICBAKE_WIDE_LOOPS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define PICBAKE_WIDE_LOOPS
 #endif
@@ -18,6 +20,7 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PICBAKE_X86_64 1
 #define PICBAKE_AVX2 __attribute__((target("avx2")))
+#define PICBAKE_AVX512 __attribute__((target("avx512f,avx512bw")))
 #endif
 
 namespace picbake {
@@ -31,10 +34,24 @@ inline std::atomic<bool>& Avx2Allowed() {
 // processor has AVX2).
 inline void AllowAvx2(bool allowed) { Avx2Allowed().store(allowed, std::memory_order_relaxed); }
 
+inline std::atomic<bool>& Avx512Allowed() {
+  static std::atomic<bool> allowed{true};
+  return allowed;
+}
+
+// Whether the hand-written AVX-512 versions may run (only where AVX2 may
+// and the processor has AVX-512 F and BW).
+inline void AllowAvx512(bool allowed) { Avx512Allowed().store(allowed, std::memory_order_relaxed); }
+
 #ifdef PICBAKE_X86_64
 inline bool UseAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has && Avx2Allowed().load(std::memory_order_relaxed);
+}
+
+inline bool UseAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has && UseAvx2() && Avx512Allowed().load(std::memory_order_relaxed);
 }
 #endif
 

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "picbake/scene_judgement.h"
+#include "picbake/picbake_cli.h"
 #include "reelmake/clip_time.h"
+#include "reelmake/picture_geometry.h"
+#include "reelpack/palette_order.h"
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
 #include "shell/work_memory.h"
@@ -16,9 +18,9 @@
 namespace reelmake {
 namespace {
 
-constexpr int kLeastLevel = 1, kMostLevel = 10;
+constexpr int kLeastLevel = 1, kMostLevel = reelpack::kMaxLevel;
 
-constexpr const char* kHelp =
+constexpr std::string_view kHelp =
     "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n"
     "                [--start TIME] [--duration TIME] [--level 1..10]\n"
     "                [--colour A|B|C|D] [--scene 0|1|2|inf] [--intermediate on|off]\n"
@@ -90,145 +92,62 @@ constexpr const char* kHelp =
     "stage (one message naming the file and the reason), 2 wrong arguments,\n"
     "130 stopped with Ctrl-C (143 a termination request, 129 a hang-up).\n";
 
-std::string ReadLevel(std::string_view text, int& level) {
-  if (text.size() > 2 || text.empty()) return "--level takes 1 to 10";
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return "--level takes 1 to 10";
-    value = value * 10 + (c - '0');
-  }
-  if (value < kLeastLevel || value > kMostLevel) return "--level takes 1 to 10";
-  level = value;
-  return {};
+static_assert(kLeastLevel == 1 && kMostLevel == 10, "the help text names the level range");
+
+constexpr std::string_view kTimeForms = "SECONDS, M:SS or H:MM:SS (e.g. 90, 1:30, 0:01:30.5)";
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// --size WxH: the size, and the fit that scales the whole frame to it.
+shell::OptionValueReader PictureSizeReader(MakeSettings& s) {
+  return [&s](std::string_view value) -> std::string {
+    if (!ReadPictureSize(value, s.forced_width, s.forced_height).empty()) {
+      return "takes WIDTHxHEIGHT, the width a multiple of " + std::to_string(kWidthStep) + " from " +
+             std::to_string(kSmallestSide) + " to " + std::to_string(kLargestWidth) + ", the height from " +
+             std::to_string(kSmallestSide) + " to " + std::to_string(kLargestHeight) + " (e.g. 256x144), not " +
+             Quoted(value);
+    }
+    s.fit = Fit::kForced;
+    return {};
+  };
 }
 
-std::string ReadColour(std::string_view text, picbake::ColourMode& mode) {
-  if (text == "A" || text == "a") mode = picbake::ColourMode::kPlainCounts;
-  else if (text == "B" || text == "b") mode = picbake::ColourMode::kLogCounts;
-  else if (text == "C" || text == "c") mode = picbake::ColourMode::kRootCounts;
-  else if (text == "D" || text == "d") mode = picbake::ColourMode::kCityBlock;
-  else return "--colour takes A, B, C or D";
-  return {};
+shell::OptionValueReader ClipTimeReader(int64_t& target) {
+  return [&target](std::string_view value) -> std::string {
+    if (!ReadClipTime(value, target).empty()) return "takes a time, " + std::string(kTimeForms) + ", not " + Quoted(value);
+    return {};
+  };
 }
 
-std::string ReadScene(std::string_view text, int& limit) {
-  if (text == "0" || text == "1" || text == "2") limit = text[0] - '0';
-  else if (text == "inf") limit = picbake::kSceneUnlimited;
-  else return "--scene takes 0, 1, 2 or inf";
-  return {};
-}
-
-std::string ReadSwitch(std::string_view text, bool& on) {
-  if (text == "on") on = true;
-  else if (text == "off") on = false;
-  else return "--intermediate takes on or off";
-  return {};
-}
-
-std::string ReadTime(std::string_view option, std::string_view text, int64_t& value) {
-  const std::string problem = ReadClipTime(text, value);
-  return problem.empty() ? problem : std::string(option) + ": " + problem;
+shell::CommandLineForm FormFor(MakeSettings& s) {
+  return {kProgramName,
+          "video file",
+          {{'\0', "output-dir", shell::Text(s.output_folder)},
+           {'\0', "size", PictureSizeReader(s)},
+           {'\0', "fit",
+            shell::OneOf<Fit>(s.fit, {{"contain", Fit::kContain}, {"cover", Fit::kCover}, {"stretch", Fit::kStretch}})},
+           {'\0', "start", ClipTimeReader(s.start)},
+           {'\0', "duration", ClipTimeReader(s.duration)},
+           {'\0', "level", shell::WholeNumber(s.level, kLeastLevel, kMostLevel)},
+           {'\0', "colour", picbake::ColourModeReader(s.colour_mode)},
+           {'\0', "scene", picbake::SceneLimitReader(s.scene_limit)},
+           {'\0', "intermediate", picbake::IntermediateColoursReader(s.intermediate)},
+           shell::Flag('\0', "keep-pictures", s.keep_pictures)}};
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
-  MakeSettings& s = parsed.settings;
-  std::vector<std::string> files;
-  std::vector<std::string> given;
-  bool options_over = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    if (options_over || option.size() < 2 || option[0] != '-') {
-      files.push_back(option);
-      continue;
-    }
-    if (option == "--") {
-      options_over = true;
-      continue;
-    }
-    std::string value;
-    bool has_value = false;
-    if (const size_t equals = option.find('='); equals != std::string::npos) {
-      value = option.substr(equals + 1);
-      option.resize(equals);
-      has_value = true;
-    }
-    for (const std::string& earlier : given) {
-      if (earlier == option) {
-        parsed.usage_error = option + " given twice";
-        return parsed;
-      }
-    }
-    given.push_back(option);
-    if (option == "--keep-pictures") {
-      if (has_value) {
-        parsed.usage_error = "--keep-pictures takes no value";
-        return parsed;
-      }
-      s.keep_pictures = true;
-      continue;
-    }
-    static const char* const kWithValue[] = {"--output-dir", "--size",  "--fit",   "--start",       "--duration",
-                                             "--level",      "--colour", "--scene", "--intermediate"};
-    bool known = false;
-    for (const char* name : kWithValue) known = known || option == name;
-    if (!known) {
-      parsed.usage_error = "unknown option " + option;
-      return parsed;
-    }
-    if (!has_value) {
-      if (i + 1 >= arguments.size()) {
-        parsed.usage_error = option + " needs a value";
-        return parsed;
-      }
-      value = arguments[++i];
-    }
-    if (value.empty()) {
-      parsed.usage_error = option + " needs a value";
-      return parsed;
-    }
-    std::string problem;
-    if (option == "--output-dir") {
-      s.output_folder = value;
-    } else if (option == "--size") {
-      problem = ReadPictureSize(value, s.forced_width, s.forced_height);
-      s.fit = Fit::kForced;
-    } else if (option == "--fit") {
-      problem = ReadFit(value, s.fit);
-    } else if (option == "--start") {
-      problem = ReadTime(option, value, s.start);
-    } else if (option == "--duration") {
-      problem = ReadTime(option, value, s.duration);
-    } else if (option == "--level") {
-      problem = ReadLevel(value, s.level);
-    } else if (option == "--colour") {
-      problem = ReadColour(value, s.colour_mode);
-    } else if (option == "--scene") {
-      problem = ReadScene(value, s.scene_limit);
-    } else {
-      problem = ReadSwitch(value, s.intermediate);
-    }
-    if (!problem.empty()) {
-      parsed.usage_error = problem;
-      return parsed;
-    }
-  }
-  bool sized = false, fitted = false;
-  for (const std::string& option : given) {
-    sized = sized || option == "--size";
-    fitted = fitted || option == "--fit";
-  }
-  if (sized && fitted) {
+  const shell::ParsedArguments read = shell::ParseArguments(arguments, FormFor(parsed.settings));
+  parsed.request = read.request;
+  parsed.usage_error = read.usage_error;
+  if (!parsed.usage_error.empty() || parsed.request != shell::CommandLineRequest::kRun) return parsed;
+  if (read.Given("size") && read.Given("fit")) {
     parsed.usage_error = "give --size or --fit, not both";
     return parsed;
   }
-  if (files.size() != 1) {
-    parsed.usage_error = files.empty() ? "no video file given" : "give exactly one video file";
-    return parsed;
-  }
-  s.video = files.front();
+  parsed.settings.video = read.operand;
   return parsed;
 }
 
@@ -255,17 +174,10 @@ std::string FindReelplay(const std::string& program_path) {
 }
 
 int RunCommandLine(int argc, char** argv) {
-  if (shell::WantsHelp(argc, argv)) {
-    std::fputs(kHelp, stdout);
-    return shell::kExitSuccess;
-  }
-  // -V/--version as the other programs take it: alone, before any operand.
-  if (argc == 2 && (std::string_view(argv[1]) == "-V" || std::string_view(argv[1]) == "--version")) {
-    std::printf("%s %s\n", std::string(kProgramName).c_str(), std::string(shell::ProjectVersion()).c_str());
-    return shell::kExitSuccess;
-  }
   ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.usage_error.empty()) return shell::UsageError(kProgramName, parsed.usage_error);
+  if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgramName, kHelp)) {
+    return *status;
+  }
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   parsed.settings.reelplay_command = FindReelplay(error ? std::string(argv[0]) : self.string());
@@ -279,6 +191,6 @@ int RunCommandLine(int argc, char** argv) {
   return port.Finish(outcome);
 }
 
-int RunWithoutArguments(int, char**) { return shell::UsageError(kProgramName, "no video file given"); }
+int RunWithoutArguments(int, char**) { return shell::ReportUsageError(kProgramName, "no video file given"); }
 
 }  // namespace reelmake

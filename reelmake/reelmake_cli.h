@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "reelmake/make_run.h"
+#include "shell/option_parser.h"
 
 namespace reelmake {
 
 struct ParsedCommandLine {
   MakeSettings settings;
+  shell::CommandLineRequest request = shell::CommandLineRequest::kRun;
   std::string usage_error;  // "" when the arguments are usable
 };
 
-// Reads the arguments after the program name (--help is handled before).
+// Reads the arguments after the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // How to start reelplay for the summary: its path when it is beside this

@@ -4,6 +4,8 @@
 
 #include "picbake/scene_judgement.h"
 #include "reelmake/clip_time.h"
+#include "shell/console_port.h"
+#include "shell/test_command_line.h"
 
 namespace reelmake {
 namespace {
@@ -77,6 +79,32 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
     EXPECT_NE(parsed.usage_error.find(c.says), std::string::npos)
         << (c.arguments.empty() ? "(none)" : c.arguments.front()) << ": " << parsed.usage_error;
+  }
+}
+
+// -h, -V and usage errors read and answered as the other programs do.
+TEST(RunCommandLine, HelpVersionAndUsageErrors) {
+  const std::string version = "reelmake " + std::string(shell::ProjectVersion()) + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string first_line, err;
+  };
+  const Case cases[] = {
+      {{"-h"}, shell::kExitSuccess, "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n", ""},
+      {{"--keep-pictures", "--help"}, shell::kExitSuccess, "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n", ""},
+      {{"-V"}, shell::kExitSuccess, version, ""},
+      {{"clip.mp4", "--version"}, shell::kExitSuccess, version, ""},
+      {{"--level", "11", "clip.mp4"}, shell::kExitUsage, "",
+       "reelmake: --level takes a whole number from 1 to 10, not '11' (see 'reelmake --help')\n"},
+      {{"--keep-pictures=yes", "clip.mp4"}, shell::kExitUsage, "",
+       "reelmake: --keep-pictures takes no value (see 'reelmake --help')\n"},
+  };
+  for (const Case& c : cases) {
+    const shell::FinishedRun run = shell::RunCapturing(RunCommandLine, kProgramName, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments.back();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.first_line) << c.arguments.back();
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

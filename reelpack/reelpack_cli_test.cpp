@@ -13,19 +13,15 @@
 #include "reelpack/test_frames.h"
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
+#include "shell/test_command_line.h"
 #include "shell/test_folder.h"
-#include "shell/test_language.h"
 #include "shell/text.h"
 
 namespace reelpack {
 namespace {
 
-int RunWith(std::vector<std::string> args) {
-  args.insert(args.begin(), "reelpack");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  return RunCommandLine(static_cast<int>(args.size()), argv.data());
+int RunWith(std::vector<std::string> arguments) {
+  return shell::RunArguments(RunCommandLine, "reelpack", std::move(arguments));
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -60,18 +56,8 @@ TEST(CommandLine, BuildsIntoTheOutputFolder) {
             shell::kExitFailure);
 }
 
-struct Finished {
-  int status;
-  std::string out, err;
-};
-
-Finished RunCapturing(std::vector<std::string> args) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the Japanese ones
-  const int status = RunWith(std::move(args));
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
+  return shell::RunCapturing(RunCommandLine, "reelpack", std::move(arguments));
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -82,11 +68,11 @@ TEST(CommandLine, HelpAndVersion) {
       {{"--version"}, "reelpack " + std::string(shell::ProjectVersion()) + "\n"},
   };
   for (const auto& [args, first_line] : cases) {
-    const Finished run = RunCapturing(args);
+    const shell::FinishedRun run = RunCapturing(args);
     EXPECT_EQ(run.status, shell::kExitSuccess) << args.front();
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << args.front();
   }
-  const Finished wrong = RunCapturing({"--level", "11", "0000.s05"});
+  const shell::FinishedRun wrong = RunCapturing({"--level", "11", "0000.s05"});
   EXPECT_EQ(wrong.status, shell::kExitUsage);
   EXPECT_EQ(wrong.err, "reelpack: --level takes a whole number from 1 to 10, not '11' (see 'reelpack --help')\n");
 }
@@ -100,7 +86,7 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
   for (int n : {0, 1, 3}) frames.Write(shell::FrameNumberText(n) + ".S05", testing::MakeS05(g, window));
   const std::string folder = out.path().string();
-  const Finished run =
+  const shell::FinishedRun run =
       RunCapturing({"--width=32", "--height", "16", "-l", "1", "-o", folder, frames / "0003.S05"});
   ASSERT_EQ(run.status, shell::kExitSuccess) << run.err;
   const size_t stream = out.Read("mov.bin").size();
@@ -112,7 +98,7 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   // A folder the shell would split is quoted in the suggested command.
   std::filesystem::create_directory(out.path() / "my movie");
   const std::string spaced = folder + "/my movie";
-  const Finished quoted = RunCapturing({"--width=32", "--height=16", "-l1", "-o", spaced, frames / "0000.S05"});
+  const shell::FinishedRun quoted = RunCapturing({"--width=32", "--height=16", "-l1", "-o", spaced, frames / "0000.S05"});
   ASSERT_EQ(quoted.status, shell::kExitSuccess) << quoted.err;
 #ifdef _WIN32
   const std::string quote = "\"";  // the command prompt's
@@ -129,7 +115,7 @@ TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {
   std::vector<uint8_t> noise(static_cast<size_t>(g.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // far more changes than a frame's time allows
   frames.Write("0000.S05", testing::MakeS05(g, noise));
-  const Finished run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"});
+  const shell::FinishedRun run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"});
   EXPECT_EQ(run.status, shell::kExitFailure);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("0コマ作成できました\n"), std::string::npos) << run.err;

@@ -6,6 +6,7 @@
 #include "reelplay/test_movie.h"
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
+#include "shell/test_command_line.h"
 
 namespace reelplay {
 namespace {
@@ -54,11 +55,7 @@ TEST(ParseCommandLine, UsageErrors) {
 }
 
 int RunReelplay(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "reelplay");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return RunCommandLine(static_cast<int>(arguments.size()), argv.data());
+  return shell::RunArguments(RunCommandLine, kProgramName, std::move(arguments));
 }
 
 TEST(RunCommandLine, ExitStatuses) {
@@ -92,11 +89,9 @@ TEST(RunCommandLine, HelpAndVersion) {
       {{"--version"}, "reelplay " + std::string(shell::ProjectVersion()) + "\n"},
   };
   for (const auto& [arguments, first_line] : cases) {
-    ::testing::internal::CaptureStdout();
-    const int status = RunReelplay(arguments);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, shell::kExitSuccess) << arguments.front();
-    EXPECT_EQ(out.substr(0, out.find('\n') + 1), first_line) << arguments.front();
+    const shell::FinishedRun run = shell::RunCapturing(RunCommandLine, kProgramName, arguments);
+    EXPECT_EQ(run.status, shell::kExitSuccess) << arguments.front();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << arguments.front();
   }
 }
 
@@ -116,15 +111,10 @@ TEST(AsksForPlayer, PlayFirstWithAtMostOneMovie) {
       {{"out/movie", "--play"}, false, ""},  // the command line's usage error
   };
   for (const Case& c : cases) {
-    std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.begin(), "reelplay");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(arguments.size());
-    EXPECT_EQ(AsksForPlayer(argc, argv.data()), c.asks) << arguments[1];
+    shell::ArgumentVector arguments(kProgramName, c.arguments);
+    EXPECT_EQ(AsksForPlayer(arguments.argc(), arguments.argv()), c.asks) << c.arguments.front();
     if (c.asks) {
-      EXPECT_EQ(PlayerArgumentsProblem(argc, argv.data()), c.problem);
+      EXPECT_EQ(PlayerArgumentsProblem(arguments.argc(), arguments.argv()), c.problem);
     }
   }
 }

@@ -138,13 +138,18 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
       return parsed;
     }
     std::string value;
-    if (word.attached_value) {
-      value = *word.attached_value;
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    }
-    if (value.empty()) {
-      parsed.usage_error = word.written + " needs a value";
+    if (option.takes_value) {
+      if (word.attached_value) {
+        value = *word.attached_value;
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      }
+      if (value.empty()) {
+        parsed.usage_error = word.written + " needs a value";
+        return parsed;
+      }
+    } else if (word.attached_value) {
+      parsed.usage_error = word.written + " takes no value";
       return parsed;
     }
     if (std::string problem = option.read(value); !problem.empty()) {
@@ -197,6 +202,14 @@ OptionValueReader WholeNumber(int32_t& target, int32_t least, int32_t most) {
     target = static_cast<int32_t>(number);
     return {};
   };
+}
+
+Option Flag(char short_name, std::string_view long_name, bool& target) {
+  OptionValueReader set = [&target](std::string_view) -> std::string {
+    target = true;
+    return {};
+  };
+  return {short_name, long_name, std::move(set), false};
 }
 
 OptionValueReader Text(std::string& target) {

@@ -6,9 +6,11 @@
 //   --end 449   --end=449   -e 449   -e449
 // "--" ends the options (later arguments are operands, even "-x"); a lone "-"
 // is an operand. -h/--help and -V/--version ask for the help text and the
-// version instead of a run. Every option takes a value; an option given
-// twice, an unknown option, a missing or empty value and a value its reader
-// refuses are usage errors that name the option as it was written.
+// version instead of a run. An option takes a value unless it is a flag
+// (--keep-pictures): a flag is given alone, and "--flag=value" or "-fvalue"
+// is refused. An option given twice, an unknown option, a missing or empty
+// value, a value given to a flag and a value its reader refuses are usage
+// errors that name the option as it was written.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +30,12 @@ using OptionValueReader = std::function<std::string(std::string_view value)>;
 struct Option {
   char short_name = '\0';      // '\0' when there is no short form
   std::string_view long_name;  // without the leading "--"
-  OptionValueReader read;
+  OptionValueReader read;      // for a flag, called with "" when it is given
+  bool takes_value = true;
 };
+
+// An option without a value: given, it sets target to true.
+Option Flag(char short_name, std::string_view long_name, bool& target);
 
 struct CommandLineForm {
   std::string_view program;

@@ -18,6 +18,7 @@ struct Settings {
   std::string output;
   Mode mode = Mode::kA;
   std::string folder;
+  bool keep = false;
 };
 
 CommandLineForm FormFor(Settings& s) {
@@ -26,7 +27,8 @@ CommandLineForm FormFor(Settings& s) {
           {{'e', "end", WholeNumber(s.end, 0, 9999)},
            {'o', "output", Text(s.output)},
            {'\0', "mode", OneOf<Mode>(s.mode, {{"A", Mode::kA}, {"B", Mode::kB}, {"b-alias", Mode::kB, false}})},
-           {'d', "dir", ExistingFolder(s.folder)}}};
+           {'d', "dir", ExistingFolder(s.folder)},
+           Flag('k', "keep", s.keep)}};
 }
 
 TEST(OptionParser, ReadsEveryFormOfAnOption) {
@@ -35,6 +37,7 @@ TEST(OptionParser, ReadsEveryFormOfAnOption) {
     int32_t end;
     std::string output;
     std::string operand;
+    bool keep = false;
   };
   const Case cases[] = {
       {{"in"}, -1, "", "in"},
@@ -49,6 +52,10 @@ TEST(OptionParser, ReadsEveryFormOfAnOption) {
       {{"-e", "0", "--", "-"}, 0, "", "-"},
       {{"-"}, -1, "", "-"},  // a lone '-' is an operand
       {{"-e", "9999", "-o", "out dir", "in"}, 9999, "out dir", "in"},
+      {{"--keep", "in"}, -1, "", "in", true},  // a flag leaves the next argument alone
+      {{"in", "-k", "-e", "3"}, 3, "", "in", true},
+      {{"-o", "--keep", "in"}, -1, "--keep", "in"},  // a value, not the flag
+      {{"--", "--keep"}, -1, "", "--keep"},
   };
   for (const Case& c : cases) {
     Settings s;
@@ -60,6 +67,8 @@ TEST(OptionParser, ReadsEveryFormOfAnOption) {
     EXPECT_EQ(s.end, c.end);
     EXPECT_EQ(s.output, c.output);
     EXPECT_EQ(parsed.Given("end"), c.end != -1);
+    EXPECT_EQ(s.keep, c.keep);
+    EXPECT_EQ(parsed.Given("keep"), c.keep);
   }
 }
 
@@ -105,6 +114,11 @@ TEST(OptionParser, UsageErrorsNameTheOptionAndTheValue) {
       {{"-e", "+", "in"}, "-e takes a whole number from 0 to 9999, not '+'"},
       {{"-e", "1", "--end", "2", "in"}, "--end given twice"},
       {{"--dir", folder / "missing", "in"}, "--dir takes an existing folder, not '" + (folder / "missing") + "'"},
+      {{"--keep=yes", "in"}, "--keep takes no value"},
+      {{"--keep=", "in"}, "--keep takes no value"},
+      {{"-kx", "in"}, "-k takes no value"},
+      {{"-k", "--keep", "in"}, "--keep given twice"},
+      {{"--keep"}, "no input file given"},
       {{"--help=x"}, "--help takes no value"},
       {{"-hx"}, "-h takes no value"},
       {{"--bogus", "--help"}, "unknown option --bogus"},  // read in order

@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "shell/option_parser.h"
+#include "shell/test_command_line.h"
 #include "shell/test_folder.h"
-#include "shell/test_language.h"
 
 namespace tonecast {
 namespace {
 
-int RunWith(std::vector<std::string> args) {
-  args.insert(args.begin(), "tonecast");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return RunCommandLine(static_cast<int>(args.size()), argv.data());
+int RunWith(std::vector<std::string> arguments) {
+  return shell::RunArguments(RunCommandLine, "tonecast", std::move(arguments));
 }
 
 std::vector<uint8_t> TinyWave() {
@@ -55,18 +51,8 @@ TEST(TonecastCommandLine, ExitStatuses) {
   EXPECT_EQ(folder.Read("wav.bin"), std::vector<uint8_t>{200});
 }
 
-struct Finished {
-  int status;
-  std::string out, err;
-};
-
-Finished RunCapturing(std::vector<std::string> args) {
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const shell::JapaneseMessagesForTest japanese;  // the messages compared are the Japanese ones
-  const int status = RunWith(std::move(args));
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
+  return shell::RunCapturing(RunCommandLine, "tonecast", std::move(arguments));
 }
 
 TEST(TonecastCommandLine, HelpAndVersion) {
@@ -77,7 +63,7 @@ TEST(TonecastCommandLine, HelpAndVersion) {
       {{"--version"}, "tonecast " + std::string(shell::ProjectVersion()) + "\n"},
   };
   for (const auto& [args, first_line] : cases) {
-    const Finished run = RunCapturing(args);
+    const shell::FinishedRun run = RunCapturing(args);
     EXPECT_EQ(run.status, 0) << args.front();
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << args.front();
   }
@@ -90,8 +76,8 @@ TEST(TonecastCommandLine, ABareNameIsInTheCurrentFolder) {
   folder.Write("voice.wav", TinyWave());
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  const Finished bare = RunCapturing({"voice.wav"});
-  const Finished missing = RunCapturing({"none.wav"});
+  const shell::FinishedRun bare = RunCapturing({"voice.wav"});
+  const shell::FinishedRun missing = RunCapturing({"none.wav"});
   std::filesystem::current_path(before);
   EXPECT_EQ(bare.status, 0) << bare.err;
   EXPECT_EQ(bare.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in the "
@@ -100,7 +86,7 @@ TEST(TonecastCommandLine, ABareNameIsInTheCurrentFolder) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
 
-  const Finished named = RunCapturing({folder / "voice.wav"});
+  const shell::FinishedRun named = RunCapturing({folder / "voice.wav"});
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in " +
                            (folder / "") + "\n");  // the folder with its separator
