@@ -9,8 +9,9 @@
 // (scene histograms for every scene limit, palettes for every colour mode,
 // the written bytes of whole frames), then measures, each fast path beside
 // its plain one in the same run:
-//   - the scene judgement and the palette search (AVX2 loops, the plain
-//     loops, the straightforward search with full and with abandoned sums);
+//   - the scene judgement and the palette search (the widest loops the
+//     processor has, AVX-512 or AVX2; the plain loops; the straightforward
+//     search with full and with abandoned sums);
 //   - whole runs in this process: one thread pinned to one processor, and
 //     two threads, in turns (best and median of the rounds);
 //   - whole picbake processes against picbake_plain, which holds every frame
@@ -220,7 +221,7 @@ bool CheckAgreement(const Series& series, const std::vector<int32_t>& frames) {
           ++palettes;
           if (picbake::SearchScreenPalette(weights, mode) != expected) {
             std::printf("MISMATCH: palette of frame %d, mode %s, %s loops\n", f, ModeName(mode),
-                        wide ? "AVX2" : "plain");
+                        wide ? "wide (AVX-512 or AVX2)" : "plain");
             agree = false;
           }
         }
@@ -228,7 +229,7 @@ bool CheckAgreement(const Series& series, const std::vector<int32_t>& frames) {
       }
     }
   }
-  std::printf("agreement: %d scene histograms (limits 0, 1, 2, inf), %d palettes (modes A-D, AVX2 and plain): %s\n",
+  std::printf("agreement: %d scene histograms (limits 0, 1, 2, inf), %d palettes (modes A-D, wide and plain loops): %s\n",
               scenes, palettes, agree ? "identical" : "DIFFERENT");
   return agree;
 }
@@ -383,14 +384,14 @@ int main(int argc, char** argv) {
   }
   const double slow_scene = baseline_count / Seconds(t0);
 
-  // Palette search on the frames' scene histograms (mode A): the AVX2 loops
+  // Palette search on the frames' scene histograms (mode A): the widest loops
   // and the plain ones take turns, best of three each.
   std::vector<picbake::SceneHistogram> scenes(static_cast<size_t>(count));
   {
     picbake::SceneJudge judge(series.store, 1);
     for (int32_t f = 0; f < count; ++f) picbake::BuildSceneHistogram(series.store, f, 1, judge, scenes[f]);
   }
-  double fast_palette[2] = {0, 0};  // [plain loops, AVX2]
+  double fast_palette[2] = {0, 0};  // [plain loops, widest]
   for (int round = 0; round < 3; ++round) {
     for (bool wide : {true, false}) {
       picbake::AllowAvx2(wide);
