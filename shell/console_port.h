@@ -61,17 +61,7 @@ class ConsolePort : public Port {
   MessageLanguage language_;
 };
 
-// Whether argv holds "--help" or "-h".
-bool WantsHelp(int argc, char** argv);
-
 // Prints "<program>: <problem>" and a hint to --help on stderr; gives kExitUsage.
 int UsageError(std::string_view program, std::string_view problem);
-
-// The whole command line of a program whose one setting is a file: --help
-// prints help; "--" ends the options; any other option, no file or more than
-// one is a usage error; else the run over that file, its message printed.
-using FileRun = RunOutcome (*)(std::string_view file_field, Tool& tool);
-int RunFileCommand(int argc, char** argv, std::string_view program, int work_capacity, std::string_view help,
-                   std::string_view file_kind, FileRun run);
 
 }  // namespace shell
