@@ -13,6 +13,9 @@
 #include "shell/test_folder.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
+#ifdef _WIN32
+#include "shell/stop_signals_test_win32.h"
+#endif
 
 namespace picbake {
 namespace {
@@ -227,6 +230,37 @@ TEST(PicbakeCommandLine, ATerminationRequestKeepsOnlyWholeFiles) {
         std::exit(RunPicbake({"--end", "5", "--output-dir", folder / "out", folder / "s0000.bmp"}));
       },
       ::testing::ExitedWithCode(143), "中止しました");
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
+    written.push_back(entry.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"0000.S05", "TES_0000.bmp"}));
+}
+#else  // stop requests from the Windows console
+int saves_before_ctrl_c = 0;
+std::string PressCtrlCAtTheThirdSave(std::string_view) {
+  if (++saves_before_ctrl_c == 3) shell::PressCtrlC();
+  return {};
+}
+
+// Ctrl-C pressed in the console during the third file's write: the two
+// files of frame 0 stay, the third is dropped with its temporary, the run
+// ends with "中止しました" and status 130, as on Linux.
+TEST(PicbakeCommandLine, CtrlCKeepsOnlyWholeFiles) {
+  if (const auto folder = shell::ConsoleChildArgument()) {
+    shell::SetSaveHook(PressCtrlCAtTheThirdSave);
+    const shell::JapaneseMessagesForTest japanese;
+    std::exit(RunPicbake({"--end", "5", "--output-dir", *folder + "/out", *folder + "/s0000.bmp"}));
+  }
+  const shell::TestFolder folder, log;
+  for (int n = 0; n < 6; ++n) {
+    folder.Write("s" + shell::FrameNumberText(n) + ".bmp", testing::SolidBitmap(8, 2, {uint8_t(10 * n), 20, 30}));
+  }
+  std::filesystem::create_directory(folder.path() / "out");
+  const shell::ChildExit child = shell::RunThisTestInAConsoleOfItsOwn(shell::Utf8Text(folder.path()), log / "child.txt");
+  EXPECT_EQ(child.status, shell::kExitCancelled) << child.output;
+  EXPECT_NE(child.output.find("picbake: 中止しました"), std::string::npos) << child.output;
   std::vector<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
     written.push_back(entry.path().filename().string());
