@@ -230,6 +230,36 @@ PICBAKE_WIDE_LOOPS void AddPairDetail(const PairNeighbourhood& n, int32_t first,
   }
 }
 
+// The same neighbourhood seen from pair `by` on: pair p of the result is
+// pair by + p of n.
+PairNeighbourhood Shifted(const PairNeighbourhood& n, int32_t by) {
+  PairNeighbourhood moved;
+  for (int r = 0; r < 3; ++r) {
+    moved.centre[r] = n.centre[r] + by;
+    moved.left[r] = n.left[r] + by;
+    moved.right[r] = n.right[r] + by;
+  }
+  return moved;
+}
+
+// AddPairDetail in whole blocks of the widest vectors: the pairs after the
+// last whole block are worked out as the end of one more block that ends at
+// `end` (overlapping the one before), into a scratch row, so that they do
+// not run through the compiled loop's one-pair-at-a-time remainder. Every
+// pair's e is its own, so the sums are the same.
+constexpr int32_t kDetailBlock = 16;
+
+void AddPairDetailInBlocks(const PairNeighbourhood& n, int32_t first, int32_t end, uint32_t weight, int32_t* sum) {
+  const int32_t count = end - first;
+  const int32_t whole = count - count % kDetailBlock;
+  if (whole == count || whole == 0) return AddPairDetail(n, first, end, weight, sum);
+  AddPairDetail(n, first, first + whole, weight, sum);
+  const int32_t block_start = end - kDetailBlock;
+  std::array<int32_t, kDetailBlock> last{};
+  AddPairDetail(Shifted(n, block_start), 0, kDetailBlock, weight, last.data());
+  for (int32_t p = first + whole; p < end; ++p) sum[p] += last[static_cast<size_t>(p - block_start)];
+}
+
 // Adds e of channel c for the second pixels of row y's pairs.
 void AddRowDetail(const SplitPlanes& image, int c, int32_t y, int32_t pairs, int32_t* sum) {
   const int32_t rows[3] = {std::max(y - 1, 0), y, std::min(y + 1, image.height - 1)};
@@ -266,7 +296,7 @@ void AddRowDetail(const SplitPlanes& image, int c, int32_t y, int32_t pairs, int
     border_pair = 0;
   }
   const uint32_t weight = kChannelWeight[c];
-  AddPairDetail(inner, inner_first, inner_end, weight, sum);
+  AddPairDetailInBlocks(inner, inner_first, inner_end, weight, sum);
   if (border_pair >= 0) AddPairDetail(border, border_pair, border_pair + 1, weight, sum);
 }
 
