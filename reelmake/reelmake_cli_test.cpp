@@ -85,14 +85,15 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
 // -h, -V and usage errors read and answered as the other programs do.
 TEST(RunCommandLine, HelpVersionAndUsageErrors) {
   const std::string version = "reelmake " + std::string(shell::ProjectVersion()) + "\n";
+  const std::string usage = "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n";
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string first_line, err;
   };
   const Case cases[] = {
-      {{"-h"}, shell::kExitSuccess, "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n", ""},
-      {{"--keep-pictures", "--help"}, shell::kExitSuccess, "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n", ""},
+      {{"-h"}, shell::kExitSuccess, usage, ""},
+      {{"--keep-pictures", "--help"}, shell::kExitSuccess, usage, ""},
       {{"-V"}, shell::kExitSuccess, version, ""},
       {{"clip.mp4", "--version"}, shell::kExitSuccess, version, ""},
       {{"--level", "11", "clip.mp4"}, shell::kExitUsage, "",
