@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 
@@ -22,11 +24,26 @@ QString CancelButtonText() {
   return box.button(QMessageBox::Cancel)->text();
 }
 
-TEST(QtJapaneseTexts, MessageBoxButtonsSpeakJapaneseOnceLoaded) {
+// The label of the file-open dialog's name field, as the browse button shows it.
+QString FileNameLabelText() {
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  const auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+  return label == nullptr ? QString() : label->text();
+}
+
+TEST(QtJapaneseTexts, MessageBoxAndFileDialogSpeakJapaneseOnceLoaded) {
   if (!QtJapaneseTextsInstalled()) GTEST_SKIP() << "qtbase_ja.qm is not installed (Debian: qt6-translations-l10n)";
-  EXPECT_EQ(CancelButtonText().remove(QLatin1Char('&')), QStringLiteral("Cancel"));  // Qt's own English first
+  // Qt's own English first.
+  EXPECT_EQ(CancelButtonText().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+  const QString english_label = FileNameLabelText();
+  ASSERT_FALSE(english_label.isEmpty());
+
   ASSERT_TRUE(InstallQtJapaneseTexts(*QCoreApplication::instance()));
   EXPECT_EQ(CancelButtonText(), QStringLiteral("キャンセル"));
+  const QString japanese_label = FileNameLabelText();
+  EXPECT_NE(japanese_label, english_label);
+  EXPECT_TRUE(japanese_label.contains(QStringLiteral("ファイル名"))) << japanese_label.toStdString();
 }
 
 }  // namespace
