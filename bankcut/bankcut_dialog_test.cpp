@@ -32,6 +32,8 @@ TEST(BankcutDialogTest, TabWalksTheTable) { shell::CheckTabWalk(DialogProgram(),
 
 TEST(BankcutDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
+TEST(BankcutDialogTest, TooltipsExplainTheFileAndBrowse) { shell::CheckTooltipsExplain(DialogProgram(), {1000, 1001}); }
+
 struct KeyCase {
   const char* name;
   int focus;

@@ -1,5 +1,6 @@
 // The main dialog of picbake as plain data (dialog units, template order).
-// The static label of each number field stands in front of its field.
+// The static label of each number field stands in front of its field; the
+// frame levels its text with the field's.
 #pragma once
 
 #include "shell/dialog/control_table.h"
@@ -18,31 +19,61 @@ inline constexpr int kSceneLimitUnlimited = 1016;
 
 using shell::ControlKind;
 
+// Each setting carries the sentence its tooltip shows.
 inline constexpr shell::ControlSpec kControls[] = {
     {shell::kNoId, ControlKind::kStatic, "BMPファイル", 20, 15, 90, 8},
-    {shell::kFileFieldId, ControlKind::kEdit, "", 20, 25, 160, 22},
-    {shell::kBrowseButtonId, ControlKind::kPushButton, "参照", 200, 25, 40, 22},
+    {shell::kFileFieldId, ControlKind::kEdit, "", 20, 25, 160, 22, false, {}, -1,
+     {"変換するBMP連番のうち、どれか1枚のファイルを指定します（名前の最後の4桁が番号です）。",
+      "Any picture of the numbered BMP series to convert (the last four digits of its name are its number)."}},
+    {shell::kBrowseButtonId, ControlKind::kPushButton, "参照", 200, 25, 40, 22, false, {}, -1,
+     {"ファイルを選ぶ画面を開きます。出力は選んだファイルのフォルダに書かれます。",
+      "Opens a window to choose the file; the outputs are written to its folder."}},
     {shell::kActionButtonId, ControlKind::kPushButton, "変換", 20, 145, 50, 24},
     {shell::kExitButtonId, ControlKind::kPushButton, "終了", 190, 145, 50, 24},
     {shell::kNoId, ControlKind::kStatic, "開始番号", 20, 60, 30, 8},
-    {kStartField, ControlKind::kEdit, "0", 60, 60, 50, 15},
+    {kStartField, ControlKind::kEdit, "0", 60, 60, 50, 15, false, {}, -1,
+     {"最初に変換する画像の番号です。", "Number of the first picture to convert."}},
     {shell::kNoId, ControlKind::kStatic, "終了番号", 20, 90, 30, 8},
-    {kEndField, ControlKind::kEdit, "0", 60, 90, 50, 15},
+    {kEndField, ControlKind::kEdit, "0", 60, 90, 50, 15, false, {}, -1,
+     {"最後に変換する画像の番号です（9999まで）。", "Number of the last picture to convert (at most 9999)."}},
     {shell::kNoId, ControlKind::kStatic, "オフセット", 20, 120, 30, 8},
-    {kOffsetField, ControlKind::kEdit, "0", 60, 120, 50, 15},
-    {shell::kNoId, ControlKind::kGroupBox, "中間色", 120, 60, 48, 40},
-    {kIntermediateOff, ControlKind::kRadio, "不使用", 130, 70, 30, 10},
-    {kIntermediateOn, ControlKind::kRadio, "使用", 130, 85, 30, 10, true},
-    {shell::kNoId, ControlKind::kGroupBox, "色作成", 180, 60, 60, 40},
-    {1009, ControlKind::kRadio, "A", 190, 70, 20, 10, true},
-    {1010, ControlKind::kRadio, "B", 215, 70, 20, 10},
-    {1011, ControlKind::kRadio, "C", 190, 85, 20, 10},
-    {1012, ControlKind::kRadio, "D", 215, 85, 20, 10},
-    {shell::kNoId, ControlKind::kGroupBox, "連続画像判定（数値差判定）", 120, 110, 120, 25},
-    {1013, ControlKind::kRadio, "0", 125, 120, 20, 10},
-    {1014, ControlKind::kRadio, "1", 155, 120, 20, 10, true},
-    {1015, ControlKind::kRadio, "2", 185, 120, 20, 10},
-    {1016, ControlKind::kRadio, "∞", 215, 120, 20, 10},
+    {kOffsetField, ControlKind::kEdit, "0", 60, 120, 50, 15, false, {}, -1,
+     {"出力ファイルの番号は、オフセット＋（画像の番号－開始番号）になります。",
+      "Output files are numbered offset + (picture number - start number)."}},
+    {shell::kNoId, ControlKind::kGroupBox, "中間色", 120, 60, 48, 42},
+    {kIntermediateOff, ControlKind::kRadio, "不使用", 130, 73, 30, 10, false, {}, -1,
+     {"各画素をパレットの最も近い色にします。", "Every pixel takes the nearest colour of the palette."}},
+    {kIntermediateOn, ControlKind::kRadio, "使用", 130, 87, 30, 10, true, {}, -1,
+     {"隣り合う2画素の色を組み合わせて、パレットにない中間の色を表します（平らな所ほど強く）。",
+      "Pairs of neighbouring pixels mix two palette colours to suggest the colours between them (most in flat areas)."}},
+    {shell::kNoId, ControlKind::kGroupBox, "色作成", 180, 60, 60, 42},
+    {1009, ControlKind::kRadio, "A", 190, 73, 20, 10, true, {}, -1,
+     {"A：各色の画素数をそのまま重みにして16色を選びます。",
+      "A: chooses the 16 colours weighting each colour by its number of pixels."}},
+    {1010, ControlKind::kRadio, "B", 215, 73, 20, 10, false, {}, -1,
+     {"B：画素数の対数を重みにします。少ない色も選ばれやすくなります。",
+      "B: weights each colour by the logarithm of its count, so rare colours are chosen more often."}},
+    {1011, ControlKind::kRadio, "C", 190, 87, 20, 10, false, {}, -1,
+     {"C：画素数の平方根を重みにします（AとBの間）。",
+      "C: weights each colour by the square root of its count (between A and B)."}},
+    {1012, ControlKind::kRadio, "D", 215, 87, 20, 10, false, {}, -1,
+     {"D：重みはAと同じで、色の違いを赤・緑・青の差の合計で測ります。",
+      "D: weights as A, and measures how far two colours are apart by the sum of their red, green and blue "
+      "differences."}},
+    {shell::kNoId, ControlKind::kGroupBox, "連続画像判定（数値差判定）", 120, 110, 120, 28},
+    {1013, ControlKind::kRadio, "0", 125, 123, 20, 10, false, {}, -1,
+     {"0：前後の画像がまったく同じときだけ同じ場面として、パレットを近づけます。",
+      "0: neighbouring pictures count as the same scene, and get similar palettes, only when they are identical."}},
+    {1014, ControlKind::kRadio, "1", 155, 123, 20, 10, true, {}, -1,
+     {"1：前後の画像との差が1バイト平均16以下なら同じ場面として、パレットを近づけます。",
+      "1: neighbouring pictures that differ by at most 16 a byte on average count as the same scene and get "
+      "similar palettes."}},
+    {1015, ControlKind::kRadio, "2", 185, 123, 20, 10, false, {}, -1,
+     {"2：前後の画像との差が1バイト平均32以下なら同じ場面とします。",
+      "2: neighbouring pictures that differ by at most 32 a byte on average count as the same scene."}},
+    {1016, ControlKind::kRadio, "∞", 215, 123, 20, 10, false, {}, -1,
+     {"∞：比べずに、前後1000枚までをすべて同じ場面とします。",
+      "Unlimited: every picture up to 1000 before and after counts as the same scene, without comparing."}},
 };
 
 inline constexpr shell::DialogSpec kDialog = {

@@ -71,6 +71,12 @@ TEST(PicbakeDialogTest, TabWalksTheTable) {
 
 TEST(PicbakeDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
+// The file field, browse, the numbers and every radio button explain themselves.
+TEST(PicbakeDialogTest, TooltipsExplainTheSettings) {
+  shell::CheckTooltipsExplain(DialogProgram(), {1000, 1001, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012,
+                                                1013, 1014, 1015, 1016});
+}
+
 // The arrow keys move the check and the focus within a group, round its end.
 struct ArrowCase {
   const char* name;

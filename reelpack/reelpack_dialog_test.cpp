@@ -72,6 +72,10 @@ TEST(ReelpackDialogTest, TabWalksTheTable) {
 
 TEST(ReelpackDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
+TEST(ReelpackDialogTest, TooltipsExplainTheSettings) {
+  shell::CheckTooltipsExplain(DialogProgram(), {1000, 1001, 1004, 1005, 1006, 1007});
+}
+
 // Only a selected list item counts; typed text selects the item it equals.
 struct TypedCase {
   const char* name;

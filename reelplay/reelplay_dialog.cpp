@@ -11,7 +11,6 @@
 #include "shell/console_port.h"
 #include "shell/dialog/dialog_font.h"
 #include "shell/dialog/dialog_program.h"
-#include "shell/dialog/snapshot.h"
 #include "shell/stop_signals.h"
 
 namespace reelplay {
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::string_view kPlayOption = "--play";
 constexpr int kStopWatchIntervalMs = 100;
-constexpr int kSnapshotSettleMs = 400;
 
 void PrintNoDisplay() {
   std::fprintf(stderr,
@@ -52,18 +50,6 @@ void StopWindowOnRequest(PlayerWindow& window) {
   watch->start(kStopWatchIntervalMs);
 }
 
-// For the documentation (scripts/screenshots.sh sets CHAIN_DIALOG_SNAPSHOT):
-// the kept frame in the middle of the movie, pictured once painted; then the
-// window closes.
-void StartSnapshot(const shell::SnapshotPlan& plan, PlayerWindow& window) {
-  if (window.HasMovie()) window.ShowKeptFrame(static_cast<int>(window.Movie()->KeptFrames() / 2));
-  QTimer::singleShot(kSnapshotSettleMs, &window, [plan, &window] {
-    const QString path = plan.folder + QLatin1Char('/') + plan.name + QStringLiteral(".png");
-    if (!window.grab().save(path)) std::fprintf(stderr, "could not save %s\n", qPrintable(path));
-    window.reject();
-  });
-}
-
 }  // namespace
 
 std::optional<std::string> PlayerStartMovie(const std::vector<std::string>& arguments) {
@@ -87,19 +73,10 @@ int RunDialogProgram(int argc, char** argv) {
   qInstallMessageHandler(previous);
   application.setQuitOnLastWindowClosed(false);
 
-  const shell::SnapshotPlan snapshot = shell::SnapshotPlanFromEnvironment(kProgramName);
-  shell::FrontEndHooks hooks;
-  if (snapshot.enabled) {
-    // No message box waits for a click while the pictures are taken.
-    hooks.port.show_message = [](std::string_view, std::string_view text, shell::MessageIcon) {
-      std::fprintf(stderr, "reelplay: %.*s\n", static_cast<int>(text.size()), text.data());
-    };
-  }
-  PlayerWindow window(hooks);
+  PlayerWindow window;
   StopWindowOnRequest(window);
   window.show();
   if (!start_movie->empty()) window.LoadMovie(shell::ToQString(*start_movie));
-  if (snapshot.enabled) StartSnapshot(snapshot, window);
   window.exec();
   return shell::StopSignalSeen() != 0 ? shell::StopExitStatus() : shell::kExitSuccess;
 }

@@ -1,27 +1,28 @@
 #!/usr/bin/env bash
-# Pictures of the dialogs for docs/: runs the real programs under a virtual X
-# server (xvfb-run). Each program, with CHAIN_DIALOG_SNAPSHOT set to docs/,
-# saves its fresh main dialog; picbake and reelpack are also given a series to
-# work on (CHAIN_DIALOG_SNAPSHOT_FIELDS), save their progress window at its
-# first refresh and the dialog behind it, press "キャンセル" and save the
-# message box; tonecast is given a wrong name and saves its warning box.
+# Pictures of the dialogs for docs/: runs the screenshot tool
+# (tools/dialog_snapshot, which links the programs' own dialogs) under a
+# virtual X server (xvfb-run). For each program it saves the fresh main
+# dialog; picbake and reelpack are also given a series to work on, and the
+# tool saves their progress window at its first refresh and the dialog behind
+# it, presses "キャンセル" and saves the message box; tonecast is given a
+# wrong name and the tool saves its warning box.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]     (default: build/, made by scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-$root/build}
+build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 docs=$root/docs
-programs=(picbake reelpack tonecast bankcut)
 
 bash scripts/install_deps.sh screenshots
-for p in "${programs[@]}" samplegen; do
-  if [[ ! -x $build/$p/$p || ( $p != samplegen && ! -x $build/$p/$p-dialog ) ]]; then
-    bash scripts/build.sh
-    build=$root/build
-    break
-  fi
-done
+tool=$build/tools/dialog_snapshot/dialog_snapshot
+if [[ ! -x $build/picbake/picbake || ! -x $build/samplegen/samplegen ]]; then
+  bash scripts/build.sh
+  build=$root/build
+  tool=$build/tools/dialog_snapshot/dialog_snapshot
+fi
+[[ -x $tool ]] || cmake --build "$build" --target dialog_snapshot
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -33,18 +34,18 @@ echo "== sample: $frames frames of 184 x 138, and their S05 images"
 "$build/samplegen/samplegen" pictures "$work/pictures" clip "$frames" 184 138 >/dev/null
 "$build/picbake/picbake" --end $((frames - 1)) --output-dir "$work/screens" "$work/pictures/clip0000.bmp" >/dev/null
 
-# snap PROGRAM FOLDER [FIELDS]: runs PROGRAM in FOLDER until it has taken its pictures.
+# snap PROGRAM FOLDER [ID=TEXT...]: pictures PROGRAM's dialog, run in FOLDER.
 snap() {
-  local program=$1 folder=$2 fields=${3:-}
+  local program=$1 folder=$2
+  shift 2
   echo "== $program"
   (cd "$folder" &&
-    CHAIN_DIALOG_SNAPSHOT=$docs CHAIN_DIALOG_SNAPSHOT_FIELDS=$fields QT_QPA_PLATFORM=xcb \
-      timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$build/$program/$program")
+    QT_QPA_PLATFORM=xcb timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$tool" "$program" "$docs" "$@")
 }
 
 rm -f "$docs"/{picbake,reelpack,tonecast,bankcut}*.png
-snap picbake "$work/screens" "1000=$work/pictures/clip0000.bmp;1005=$((frames - 1))"
-snap reelpack "$work/movie" "1000=$work/screens/0000.S05;1004=$((frames - 1))"
+snap picbake "$work/screens" "1000=$work/pictures/clip0000.bmp" "1005=$((frames - 1))"
+snap reelpack "$work/movie" "1000=$work/screens/0000.S05" "1004=$((frames - 1))"
 snap tonecast "$work/movie" "1000=$work/movie/track.mp3"
 snap bankcut "$work/movie"
 

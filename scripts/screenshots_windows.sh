@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Pictures of the Win32 dialogs for docs/: runs the Windows programs under
-# Wine on a virtual X server, in a Wine desktop window of its own (so Wine
-# draws the window frames and captions itself). Each program, with
-# CHAIN_DIALOG_SNAPSHOT set, saves its fresh main dialog; picbake and
-# reelpack are also given a series to work on (CHAIN_DIALOG_SNAPSHOT_FIELDS),
-# save their progress window at its first refresh and the dialog behind it,
-# press "キャンセル" and save the message box; tonecast is given a wrong name
-# and saves its warning box. The pictures land in docs/ as windows-*.png.
+# Pictures of the Win32 dialogs for docs/: runs the Windows screenshot tool
+# (tools/dialog_snapshot, dialog_snapshot.exe, which links the programs' own
+# dialogs) under Wine on a virtual X server, in a Wine desktop window of its
+# own (so Wine draws the window frames and captions itself). For each program
+# it saves the fresh main dialog; picbake and reelpack are also given a
+# series to work on, and the tool saves their progress window at its first
+# refresh and the dialog behind it, presses "キャンセル" and saves the message
+# box; tonecast is given a wrong name and the tool saves its warning box. The
+# pictures land in docs/ as windows-*.png.
 #
 #   bash scripts/screenshots_windows.sh [BUILD_DIR]   (default: build-windows/, made by scripts/build_windows.sh)
 set -euo pipefail
@@ -15,12 +16,11 @@ root=$PWD
 build=${1:-$root/build-windows}
 build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 docs=$root/docs
-programs=(picbake reelpack tonecast bankcut)
 
 if [[ ! -f $build/picbake/picbake.exe || $build == "$root/build-windows" ]]; then
   bash scripts/build_windows.sh
 fi
-cmake --build "$build" --target samplegen >/dev/null
+cmake --build "$build" --target samplegen dialog_snapshot >/dev/null
 # The virtual display, the Japanese font, Wine's own fonts (Marlett draws the caption buttons).
 for p in xvfb xauth fonts-ipafont-gothic fonts-wine; do
   dpkg -s "$p" >/dev/null 2>&1 || { export DEBIAN_FRONTEND=noninteractive; apt-get update -qq;
@@ -50,17 +50,18 @@ wine "$build/samplegen/samplegen.exe" pictures "$(win "$work/pictures")" clip "$
 wine "$build/picbake/picbake.exe" --end $((frames - 1)) --output-dir "$(win "$work/screens")" \
   "$(win "$work/pictures/clip0000.bmp")" >/dev/null
 
-# snap PROGRAM FOLDER [FIELDS]: runs PROGRAM in FOLDER until it has taken its pictures.
+# snap PROGRAM FOLDER [ID=TEXT...]: pictures PROGRAM's dialog, run in FOLDER.
 snap() {
-  local program=$1 folder=$2 fields=${3:-}
+  local program=$1 folder=$2
+  shift 2
   echo "== $program"
   (cd "$folder" &&
-    CHAIN_DIALOG_SNAPSHOT=$(win "$work/shots") CHAIN_DIALOG_SNAPSHOT_FIELDS=$fields \
-      timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" wine "$build/$program/$program.exe")
+    timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+      wine "$build/tools/dialog_snapshot/dialog_snapshot.exe" "$program" "$(win "$work/shots")" "$@")
 }
 
-snap picbake "$work/screens" "1000=$(win "$work/pictures/clip0000.bmp");1005=$((frames - 1))"
-snap reelpack "$work/movie" "1000=$(win "$work/screens/0000.S05");1004=$((frames - 1))"
+snap picbake "$work/screens" "1000=$(win "$work/pictures/clip0000.bmp")" "1005=$((frames - 1))"
+snap reelpack "$work/movie" "1000=$(win "$work/screens/0000.S05")" "1004=$((frames - 1))"
 snap tonecast "$work/movie" "1000=$(win "$work/movie/track.mp3")"
 snap bankcut "$work/movie"
 

@@ -33,6 +33,8 @@ TEST(TonecastDialogTest, TabWalksTheTable) { shell::CheckTabWalk(DialogProgram()
 
 TEST(TonecastDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
+TEST(TonecastDialogTest, TooltipsExplainTheFileAndBrowse) { shell::CheckTooltipsExplain(DialogProgram(), {1000, 1001}); }
+
 // Enter presses the focused push button and elsewhere ends the dialog
 // (OK); Escape ends it (Cancel).
 struct KeyCase {

@@ -18,6 +18,13 @@ inline constexpr int kExitButtonId = 1003;
 
 enum class ControlKind { kStatic, kEdit, kPushButton, kGroupBox, kRadio, kComboBox };
 
+// The one sentence shown when the pointer rests on a control: the programs'
+// own Japanese text and its English form.
+struct Tooltip {
+  std::string_view japanese;
+  std::string_view english;
+};
+
 // One control. `text` is the label of a static, button, group box or radio
 // button and the initial text of an edit field. A radio button belongs to the
 // group opened by the nearest group box in front of it.
@@ -29,6 +36,7 @@ struct ControlSpec {
   bool checked = false;                         // radio buttons
   std::span<const std::string_view> items = {};  // combo box list, in order
   int selected_item = -1;                        // combo box: position selected at start
+  Tooltip tooltip = {};                          // none when both texts are empty
 };
 
 // The browse button's file-open dialog: one filter entry and the extension
@@ -57,8 +65,8 @@ struct DialogSpec {
   int work_capacity;
 };
 
-// The progress window of a long run.
-inline constexpr std::string_view kProgressCaption = "Dialog";
+// The progress window of a long run, captioned with the program's name: the
+// text line, the bar beside it that shows the same share, and the cancel button.
 inline constexpr std::string_view kProgressCancelText = "キャンセル";
 inline constexpr int kProgressCancelId = 1001;
 inline constexpr int kProgressWidth = 186;
@@ -67,6 +75,9 @@ inline constexpr ControlSpec kProgressControls[] = {
     {kNoId, ControlKind::kStatic, "", 7, 7, 150, 12},
     {kProgressCancelId, ControlKind::kPushButton, kProgressCancelText, 129, 33, 50, 20},
 };
+inline constexpr ControlSpec kProgressBar = {kNoId, ControlKind::kStatic, "", 7, 20, 172, 9};
+// The bar counts in hundredths of a percent.
+inline constexpr int kProgressBarSteps = 10000;
 
 // Dialog base units of a font: the average width of the 52 Latin letters and
 // the character height, in pixels.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/message_language.h"
 #include "shell/stop_signals.h"
 
 namespace shell {
@@ -33,7 +34,7 @@ void DialogPort::ShowMessage(std::string_view text, MessageIcon icon, const Mess
     hooks_.show_message(program_name_, text, icon);
     return;
   }
-  frame_.ShowMessageBox(program_name_, TextWithDetail(text, detail), icon);
+  frame_.ShowMessageBox(program_name_, TextWithDetail(DialogText(text), detail), icon);
 }
 
 void DialogPort::OpenProgressWindow() {
@@ -44,8 +45,7 @@ void DialogPort::OpenProgressWindow() {
 }
 
 void DialogPort::RefreshProgressWindow(std::string_view text, double percent) {
-  (void)percent;
-  if (window_open_) frame_.SetProgressText(text);
+  if (window_open_) frame_.SetProgress(DialogText(text), percent);
 }
 
 // However the window goes, the run is asked to stop: after a finished run
@@ -213,6 +213,44 @@ std::vector<PixelRect> FitTexts(const DialogSpec& spec, const std::vector<PixelR
     rect.width = std::max(rect.width, std::min(needed[i], limit - rect.x));
   }
   return fitted;
+}
+
+std::optional<size_t> FieldBesideLabel(const std::vector<ControlKind>& kinds, const std::vector<PixelRect>& rects,
+                                       size_t label) {
+  if (kinds[label] != ControlKind::kStatic) return std::nullopt;
+  const PixelRect& text = rects[label];
+  std::optional<size_t> nearest;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    if (kinds[i] != ControlKind::kEdit && kinds[i] != ControlKind::kComboBox) continue;
+    const PixelRect& field = rects[i];
+    const bool same_rows = field.y < text.Bottom() && text.y < field.Bottom();
+    if (!same_rows || field.x < text.x) continue;
+    if (!nearest || field.x < rects[*nearest].x) nearest = i;
+  }
+  return nearest;
+}
+
+std::vector<PixelRect> LevelLabels(const DialogSpec& spec, const std::vector<PixelRect>& rects,
+                                   const std::vector<int>& text_centre) {
+  std::vector<ControlKind> kinds;
+  for (const ControlSpec& control : spec.controls) kinds.push_back(control.kind);
+  std::vector<PixelRect> levelled = rects;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const std::optional<size_t> field = FieldBesideLabel(kinds, rects, i);
+    if (!field) continue;
+    levelled[i].y = rects[*field].y + text_centre[*field] - text_centre[i];
+  }
+  return levelled;
+}
+
+std::string_view TooltipText(const Tooltip& tooltip, MessageLanguage language) {
+  return language == MessageLanguage::kEnglish && !tooltip.english.empty() ? tooltip.english : tooltip.japanese;
+}
+
+int ProgressBarPosition(double percent) {
+  if (!(percent > 0.0)) return 0;  // NaN included
+  if (percent >= 100.0) return kProgressBarSteps;
+  return static_cast<int>(percent * kProgressBarSteps / 100.0);
 }
 
 }  // namespace shell

@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/dialog/control_table.h"
+#include "shell/message_language.h"
 #include "shell/port.h"
 
 namespace shell {
@@ -71,8 +73,10 @@ class DialogFrame {
   // A message box owned by the dialog: OK alone; returns once it is closed.
   virtual void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
   // The modeless progress window of kProgressControls, owned by the dialog.
+  // Its caption is the program's name.
   virtual void OpenProgressWindow() = 0;
-  virtual void SetProgressText(std::string_view text) = 0;
+  // The text line and the bar beside it (percent 0 to 100).
+  virtual void SetProgress(std::string_view text, double percent) = 0;
   // Hides the progress window at once; it may be deleted later.
   virtual void RemoveProgressWindow() = 0;
   // Handles the clicks, keys and paints waiting for the dialog and the progress window.
@@ -201,5 +205,23 @@ inline constexpr int kGroupBoxInsideUnits = 2;
 // in pixels (0: not a text); returns the rectangles to use.
 std::vector<PixelRect> FitTexts(const DialogSpec& spec, const std::vector<PixelRect>& rects,
                                 const std::vector<int>& needed, int dialog_width, DialogBaseUnits base);
+
+// The field a static labels: the nearest edit field or combo box on its
+// right whose rows it shares; nothing for a label above its field.
+std::optional<size_t> FieldBesideLabel(const std::vector<ControlKind>& kinds, const std::vector<PixelRect>& rects,
+                                       size_t label);
+
+// Labels are moved up or down until their text is level with the text of the
+// field beside them. `text_centre` holds, for every control, the height of
+// the distance from its own top edge down to the middle of its text line, in
+// pixels, as the frame draws it; returns the rectangles to use.
+std::vector<PixelRect> LevelLabels(const DialogSpec& spec, const std::vector<PixelRect>& rects,
+                                   const std::vector<int>& text_centre);
+
+// The tooltip in the user's language; empty for a control without one.
+std::string_view TooltipText(const Tooltip& tooltip, MessageLanguage language);
+
+// The bar's position for a share done, in kProgressBarSteps, kept within its range.
+int ProgressBarPosition(double percent);
 
 }  // namespace shell

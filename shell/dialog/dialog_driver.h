@@ -25,6 +25,13 @@ struct ControlView {
   PixelRect rect;
   int needed_width = 0;
   int needed_height = 0;
+  // The middle of the text line as drawn, from the window's top (labels,
+  // fields and combo boxes; 0 for the others).
+  int text_centre_y = 0;
+  // A group box: the area inside its edges and below its caption, where its
+  // buttons may stand.
+  PixelRect inside;
+  std::string tooltip;
 };
 
 struct PixelSize {
@@ -79,6 +86,10 @@ class DialogDriver {
   virtual DialogBaseUnits ProgressBaseUnits() const = 0;
   // The text line and the cancel button, as ControlView.
   virtual std::vector<ControlView> ProgressControls() const = 0;
+  // The bar's position, in kProgressBarSteps; -1 without a bar.
+  virtual int ProgressBarValue() const = 0;
+  // Whether the progress window can be resized, minimised or maximised.
+  virtual bool ProgressResizable() const = 0;
   virtual void ClickProgressCancel() = 0;
   virtual void CloseProgressWindow() = 0;
   virtual void PressInProgressWindow(Key key) = 0;

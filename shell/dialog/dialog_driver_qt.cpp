@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -38,9 +39,39 @@ Qt::KeyboardModifiers QtModifiers(Key key) { return key == Key::kKeypadEnter ? Q
 
 PixelRect ToPixelRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 
+// Where the middle of a widget's text line is drawn, from the window's top.
+int TextCentreY(QWidget* widget) {
+  const int top = widget->geometry().top();
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    const QRect inside = label->contentsRect();
+    if (label->alignment() & Qt::AlignVCenter) return top + inside.center().y();
+    return top + inside.top() + QFontMetrics(label->font()).height() / 2;
+  }
+  // A field places its text line when it is painted: the cursor's rectangle
+  // then spans the line.
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->grab();
+    return top + edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().y();
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr) {
+    combo->grab();
+    const QRect cursor = combo->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return top + combo->lineEdit()->geometry().top() + cursor.center().y();
+  }
+  return 0;
+}
+
+bool WindowResizable(const QWidget& window) {
+  const Qt::WindowFlags flags = window.windowFlags();
+  return (flags & Qt::WindowMinimizeButtonHint) || (flags & Qt::WindowMaximizeButtonHint) ||
+         window.minimumSize() != window.maximumSize();
+}
+
 // The text of a control and the room it needs in the control's font.
 ControlView ViewOf(QWidget* widget, int id, ControlKind kind) {
   ControlView view{id, kind, {}, ToPixelRect(widget->geometry()), 0, 0};
+  view.text_centre_y = TextCentreY(widget);
+  view.tooltip = widget->toolTip().toStdString();
   const QFontMetrics metrics(widget->font());
   QString text;
   int needed_width = 0;
@@ -56,6 +87,7 @@ ControlView ViewOf(QWidget* widget, int id, ControlKind kind) {
   } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
     text = box->title();
     needed_width = metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth();
+    view.inside = ToPixelRect(box->contentsRect().translated(box->geometry().topLeft()));
   }
   view.text = text.toStdString();
   if (!text.isEmpty()) {
@@ -104,11 +136,7 @@ class QtDialogDriver : public DialogDriver {
     return items;
   }
   bool ComboEditable(int id) const override { return Combo(id) != nullptr && Combo(id)->isEditable(); }
-  bool Resizable() const override {
-    const Qt::WindowFlags flags = dialog_.windowFlags();
-    return (flags & Qt::WindowMinimizeButtonHint) || (flags & Qt::WindowMaximizeButtonHint) ||
-           dialog_.minimumSize() != dialog_.maximumSize();
-  }
+  bool Resizable() const override { return WindowResizable(dialog_); }
 
   void SetText(int id, const std::string& text) override {
     if (auto* edit = qobject_cast<QLineEdit*>(dialog_.Control(id))) edit->setText(QString::fromStdString(text));
@@ -149,9 +177,12 @@ class QtDialogDriver : public DialogDriver {
   std::vector<ControlView> ProgressControls() const override {
     if (Window() == nullptr) return {};
     ControlView line = ViewOf(Window()->TextLine(), kNoId, ControlKind::kStatic);
+    ControlView bar = ViewOf(Window()->Bar(), kNoId, ControlKind::kStatic);
     ControlView button = ViewOf(Window()->CancelButton(), kProgressCancelId, ControlKind::kPushButton);
-    return {line, button};
+    return {line, bar, button};
   }
+  int ProgressBarValue() const override { return Window() ? Window()->Bar()->value() : -1; }
+  bool ProgressResizable() const override { return Window() != nullptr && WindowResizable(*Window()); }
   void ClickProgressCancel() override { QTest::mouseClick(Window()->CancelButton(), Qt::LeftButton); }
   void CloseProgressWindow() override { Window()->close(); }
   void PressInProgressWindow(Key key) override {

@@ -96,6 +96,35 @@ TEST(FitTextsTest, WidensTextsUpToTheirNeighbours) {
   EXPECT_EQ(fitted[4], rects[4]);
 }
 
+// A label beside a field moves until the middles of their text lines meet;
+// a label above its field and one beside nothing stay where they are.
+TEST(LevelLabelsTest, MeetsTheFieldsText) {
+  constexpr ControlSpec kControls[] = {
+      {kNoId, ControlKind::kStatic, "beside", 0, 10, 20, 8},
+      {kFileFieldId, ControlKind::kEdit, "", 30, 10, 40, 15},
+      {kNoId, ControlKind::kStatic, "above", 0, 40, 20, 8},
+      {1004, ControlKind::kEdit, "", 0, 50, 40, 15},
+      {kNoId, ControlKind::kStatic, "alone", 0, 80, 20, 8},
+      {kActionButtonId, ControlKind::kPushButton, "go", 30, 80, 20, 8},
+  };
+  const DialogSpec spec{"level", 100, 100, kControls, {}, KeyboardStyle::kStandard, IconKind::kPicture, false, 1};
+  const DialogBaseUnits base{4, 8};  // one unit, one pixel
+  std::vector<PixelRect> rects;
+  for (const ControlSpec& control : kControls) rects.push_back(ControlPixels(control, base));
+  const std::vector<int> centres = {4, 8, 4, 8, 4, 0};
+  const std::vector<PixelRect> levelled = LevelLabels(spec, rects, centres);
+  EXPECT_EQ(levelled[0], (PixelRect{0, 14, 20, 8}));  // text middle at 18, as the field's
+  for (size_t i = 1; i < rects.size(); ++i) EXPECT_EQ(levelled[i], rects[i]) << i;
+}
+
+TEST(ProgressBarPositionTest, CutsAndKeepsWithinRange) {
+  EXPECT_EQ(ProgressBarPosition(0.0), 0);
+  EXPECT_EQ(ProgressBarPosition(12.34567), 1234);
+  EXPECT_EQ(ProgressBarPosition(100.0), kProgressBarSteps);
+  EXPECT_EQ(ProgressBarPosition(250.0), kProgressBarSteps);
+  EXPECT_EQ(ProgressBarPosition(-3.0), 0);
+}
+
 TEST(DialogFrameTest, AFreshDialogIsSizedFromTheTable) {
   FakeUser user;
   auto dialog = user.Open(LongProgram());
@@ -117,18 +146,26 @@ TEST(DialogFrameTest, ProgressWindowShowsTheTable) {
   DialogPort& port = dialog->Core().Port();
   port.OpenProgressWindow();
   ASSERT_TRUE(dialog->ProgressShown());
-  EXPECT_EQ(dialog->ProgressCaption(), "Dialog");
+  EXPECT_EQ(dialog->ProgressCaption(), "longrun");
+  EXPECT_FALSE(dialog->ProgressResizable());
   EXPECT_EQ(dialog->ProgressText(), "");
+  EXPECT_EQ(dialog->ProgressBarValue(), 0);
   const DialogBaseUnits base = dialog->ProgressBaseUnits();
   EXPECT_EQ(dialog->ProgressClientSize(),
             (PixelSize{HorizontalPixels(kProgressWidth, base), VerticalPixels(kProgressHeight, base)}));
+  port.RefreshProgressWindow(ProgressText(2.0 / 3.0 * 100.0), 2.0 / 3.0 * 100.0);
+  EXPECT_EQ(dialog->ProgressText(), "進行度66.6666%");
+  EXPECT_EQ(dialog->ProgressBarValue(), 6666);
   port.RefreshProgressWindow(ProgressText(100.0), 100.0);
   EXPECT_EQ(dialog->ProgressText(), "進行度100.0000%");
-  // The longest text and the button's label fit their controls.
+  EXPECT_EQ(dialog->ProgressBarValue(), kProgressBarSteps);
+  // The longest text and the button's label fit their controls; the bar
+  // stands between them.
   const std::vector<ControlView> controls = dialog->ProgressControls();
-  ASSERT_EQ(controls.size(), 2u);
-  EXPECT_EQ(controls[1].text, "キャンセル");
-  EXPECT_EQ(controls[1].rect, ControlPixels(kProgressControls[1], base));
+  ASSERT_EQ(controls.size(), 3u);
+  EXPECT_EQ(controls[1].rect, ControlPixels(kProgressBar, base));
+  EXPECT_EQ(controls[2].text, "キャンセル");
+  EXPECT_EQ(controls[2].rect, ControlPixels(kProgressControls[1], base));
   const std::vector<std::string> problems = LayoutProblems(controls, dialog->ProgressClientSize());
   EXPECT_TRUE(problems.empty()) << Joined(problems, "; ");
   port.CloseProgressWindow();

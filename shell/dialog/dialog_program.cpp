@@ -9,7 +9,7 @@
 
 #include "shell/console_port.h"
 #include "shell/dialog/main_dialog.h"
-#include "shell/dialog/snapshot.h"
+#include "shell/dialog/qt_translations.h"
 #include "shell/stop_signals.h"
 
 namespace shell {
@@ -77,15 +77,10 @@ int RunDialogProgram(int argc, char** argv, const DialogProgram& program) {
   QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
   QApplication application(qt_argc, argv);
   qInstallMessageHandler(previous);
+  UseLanguageOfEnvironment(application);
   application.setQuitOnLastWindowClosed(false);
 
-  SnapshotPlan snapshot = SnapshotPlanFromEnvironment(program.spec->caption);
-  FrontEndHooks hooks;
-  MainDialog* shown = nullptr;
-  if (snapshot.enabled) hooks = SnapshotHooks(snapshot, shown);
-  MainDialog dialog(program, hooks);
-  shown = &dialog;
-  if (snapshot.enabled) StartSnapshots(snapshot, dialog);
+  MainDialog dialog(program);
   StopDialogOnRequest(dialog);
   dialog.exec();
   return StopSignalSeen() != 0 ? StopExitStatus() : kExitSuccess;

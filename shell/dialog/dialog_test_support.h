@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -97,6 +99,50 @@ inline std::vector<std::string> LayoutProblems(const std::vector<ControlView>& c
   return problems;
 }
 
+inline std::string RectText(const PixelRect& rect) {
+  return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + " x " +
+         std::to_string(rect.height);
+}
+
+// How far a label's text may sit above or below its field's text.
+inline constexpr int kLevelTolerancePixels = 1;
+
+// Every control that stands on a group box's edge or caption band instead
+// of inside it, and every label whose text is not level with the text of the
+// field beside it; empty when both are right.
+inline std::vector<std::string> GroupAndLabelProblems(const std::vector<ControlView>& controls) {
+  std::vector<std::string> problems;
+  auto name = [](const ControlView& control) {
+    return control.text.empty() ? "control " + std::to_string(control.id) : "\"" + control.text + "\"";
+  };
+  for (const ControlView& group : controls) {
+    if (group.kind != ControlKind::kGroupBox) continue;
+    for (const ControlView& control : controls) {
+      if (&control == &group || control.kind == ControlKind::kGroupBox || !control.rect.Intersects(group.rect)) continue;
+      if (!group.inside.Contains(control.rect)) {
+        problems.push_back(name(control) + " stands on the edge or caption of " + name(group) + " (" +
+                           RectText(control.rect) + " outside " + RectText(group.inside) + ")");
+      }
+    }
+  }
+  std::vector<ControlKind> kinds;
+  std::vector<PixelRect> rects;
+  for (const ControlView& control : controls) {
+    kinds.push_back(control.kind);
+    rects.push_back(control.rect);
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const std::optional<size_t> field = FieldBesideLabel(kinds, rects, i);
+    if (!field) continue;
+    const int offset = controls[i].text_centre_y - controls[*field].text_centre_y;
+    if (offset > kLevelTolerancePixels || offset < -kLevelTolerancePixels) {
+      problems.push_back(name(controls[i]) + " is " + std::to_string(offset < 0 ? -offset : offset) + " pixels " +
+                         (offset < 0 ? "above" : "below") + " the text of its field");
+    }
+  }
+  return problems;
+}
+
 inline std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : separator) + part;
@@ -150,12 +196,64 @@ inline void CheckTabWalk(const DialogProgram& program, const std::vector<int>& e
   EXPECT_EQ(TabWalk(*dialog, static_cast<int>(expected.size()) - 1), expected);
 }
 
-// Every text of `program`'s dialog fits its control and no two controls overlap.
+// Every text of `program`'s dialog fits its control, no two controls
+// overlap, no button stands on a group box's edge or caption, and every
+// label is level with its field.
 inline void CheckLayoutIsClean(const DialogProgram& program) {
   FakeUser user;
   auto dialog = user.Open(program);
-  const std::vector<std::string> problems = LayoutProblems(dialog->Controls(), dialog->ClientSize());
+  const std::vector<ControlView> controls = dialog->Controls();
+  std::vector<std::string> problems = LayoutProblems(controls, dialog->ClientSize());
+  for (const std::string& problem : GroupAndLabelProblems(controls)) problems.push_back(problem);
   EXPECT_TRUE(problems.empty()) << Joined(problems, "; ");
+}
+
+// Sets LC_ALL for the time of a test (the language of dialog texts) and puts
+// the earlier value back.
+class LocaleForTest {
+ public:
+  explicit LocaleForTest(const char* value) {
+    if (const char* earlier = std::getenv(kName)) earlier_ = earlier;
+    Set(value);
+  }
+  ~LocaleForTest() { Set(earlier_ ? earlier_->c_str() : nullptr); }
+  LocaleForTest(const LocaleForTest&) = delete;
+  LocaleForTest& operator=(const LocaleForTest&) = delete;
+
+ private:
+  static constexpr const char* kName = "LC_ALL";
+#ifdef _WIN32
+  static void Set(const char* value) { _putenv_s(kName, value == nullptr ? "" : value); }
+#else
+  static void Set(const char* value) {
+    if (value == nullptr) {
+      unsetenv(kName);
+    } else {
+      setenv(kName, value, 1);
+    }
+  }
+#endif
+  std::optional<std::string> earlier_;
+};
+
+// Every control of `program` listed in `explained` has a tooltip, in Japanese
+// with no language asked for and in English when the locale asks for English.
+inline void CheckTooltipsExplain(const DialogProgram& program, const std::vector<int>& explained) {
+  for (const char* locale : {"C", "en_US.UTF-8"}) {
+    LocaleForTest language(locale);
+    const bool english = std::string(locale) != "C";
+    FakeUser user;
+    auto dialog = user.Open(program);
+    const std::vector<ControlView> controls = dialog->Controls();
+    for (int id : explained) {
+      const std::optional<ControlView> control = FindControl(controls, id);
+      ASSERT_TRUE(control) << id;
+      const std::string& tip = control->tooltip;
+      EXPECT_FALSE(tip.empty()) << "control " << id << " in " << locale;
+      const bool ascii = std::all_of(tip.begin(), tip.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      EXPECT_EQ(ascii, english) << "control " << id << " in " << locale << ": " << tip;
+    }
+  }
 }
 
 // The browse button of `program`: it offers `filter`; confirming file_name in

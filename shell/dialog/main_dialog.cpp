@@ -15,7 +15,9 @@
 
 #include "shell/dialog/dialog_font.h"
 #include "shell/dialog/file_chooser.h"
+#include "shell/dialog/message_box.h"
 #include "shell/dialog/program_icon.h"
+#include "shell/message_language.h"
 
 namespace shell {
 
@@ -42,8 +44,7 @@ PixelRect FromQRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(
 }  // namespace
 
 MainDialog::MainDialog(const DialogProgram& program, FrontEndHooks hooks)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      core_(program, std::move(hooks), *this) {
+    : QDialog(nullptr, kFixedSizeWindowFlags), core_(program, std::move(hooks), *this) {
   const DialogSpec& spec = Spec();
   setObjectName(ToQString(spec.caption));
   setWindowTitle(ToQString(spec.caption));
@@ -53,6 +54,7 @@ MainDialog::MainDialog(const DialogProgram& program, FrontEndHooks hooks)
   setFixedSize(HorizontalPixels(spec.width, base_), VerticalPixels(spec.height, base_));
   BuildControls();
   FitControlTexts();
+  LevelLabelsWithFields();
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   if (QWidget* field = Control(kFileFieldId)) field->setFocus(Qt::OtherFocusReason);
@@ -67,11 +69,12 @@ MainDialog::~MainDialog() {
 
 void MainDialog::BuildControls() {
   const DialogSpec& spec = Spec();
+  const MessageLanguage language = LanguageFromEnvironment();
   QButtonGroup* group = nullptr;
   QWidget* previous_tab_stop = nullptr;
   for (size_t position = 0; position < spec.controls.size(); ++position) {
     const ControlSpec& control = spec.controls[position];
-    const QString text = ToQString(control.text);
+    const QString text = ToQString(DialogText(control.text));
     const int id = control.id;
     QWidget* widget = nullptr;
     if (StartsGroup(spec, position)) group = nullptr;
@@ -134,6 +137,8 @@ void MainDialog::BuildControls() {
       }
     }
     widget->setObjectName(ObjectName(id, position));
+    const std::string_view tooltip = TooltipText(control.tooltip, language);
+    if (!tooltip.empty()) widget->setToolTip(ToQString(tooltip));
     QRect rect = ToQRect(ControlPixels(control, base_));
     if (control.kind == ControlKind::kComboBox) {
       // The table gives the height of the open list; the closed box is one line.
@@ -167,6 +172,35 @@ void MainDialog::FitControlTexts() {
   }
   const std::vector<PixelRect> fitted = FitTexts(Spec(), rects, needed, width(), base_);
   for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->setGeometry(ToQRect(fitted[i]));
+}
+
+namespace {
+
+// Where each control's text line has its middle, below the control's top:
+// a label draws its line at its top, a field in the middle of its height
+// (the edit part's, in a combo box).
+int TextCentreBelowTop(const QWidget* widget) {
+  if (auto* label = qobject_cast<const QLabel*>(widget)) {
+    return label->contentsRect().top() + QFontMetrics(label->font()).height() / 2;
+  }
+  if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->height() / 2;
+  if (auto* combo = qobject_cast<const QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr) {
+    return combo->lineEdit()->geometry().top() + combo->lineEdit()->height() / 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void MainDialog::LevelLabelsWithFields() {
+  std::vector<PixelRect> rects;
+  std::vector<int> centres;
+  for (QWidget* widget : controls_) {
+    rects.push_back(FromQRect(widget->geometry()));
+    centres.push_back(TextCentreBelowTop(widget));
+  }
+  const std::vector<PixelRect> levelled = LevelLabels(Spec(), rects, centres);
+  for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->setGeometry(ToQRect(levelled[i]));
 }
 
 QWidget* MainDialog::Control(int id) const {
@@ -215,19 +249,19 @@ std::optional<std::string> MainDialog::ChooseFile(const BrowseFilter& filter) {
 }
 
 void MainDialog::ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {
-  QMessageBox box(icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQString(caption),
-                  ToQString(text), QMessageBox::Ok, this);
+  QMessageBox box(this);
+  PrepareProgramMessageBox(box, ToQString(caption), ToQString(text), icon);
   box.exec();
 }
 
 void MainDialog::OpenProgressWindow() {
   delete window_;
-  window_ = new ProgressWindow(this, [this] { core_.Port().ProgressWindowCancelled(); });
+  window_ = new ProgressWindow(this, ToQString(Spec().caption), [this] { core_.Port().ProgressWindowCancelled(); });
   window_->show();
 }
 
-void MainDialog::SetProgressText(std::string_view text) {
-  if (window_ != nullptr) window_->SetText(ToQString(text));
+void MainDialog::SetProgress(std::string_view text, double percent) {
+  if (window_ != nullptr) window_->SetProgress(ToQString(text), percent);
 }
 
 void MainDialog::RemoveProgressWindow() {

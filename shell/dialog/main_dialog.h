@@ -20,6 +20,12 @@ class QKeyEvent;
 
 namespace shell {
 
+// Fixed-size windows: caption, system menu and close box; no minimize or
+// maximize box.
+inline constexpr Qt::WindowFlags kFixedSizeWindowFlags = Qt::Dialog | Qt::WindowTitleHint |
+                                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                         Qt::MSWindowsFixedSizeDialogHint;
+
 class MainDialog : public QDialog, private DialogFrame {
   Q_OBJECT
 
@@ -55,12 +61,13 @@ class MainDialog : public QDialog, private DialogFrame {
   std::optional<std::string> ChooseFile(const BrowseFilter& filter) override;
   void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
   void OpenProgressWindow() override;
-  void SetProgressText(std::string_view text) override;
+  void SetProgress(std::string_view text, double percent) override;
   void RemoveProgressWindow() override;
   void PumpPendingEvents() override;
 
   void BuildControls();
   void FitControlTexts();
+  void LevelLabelsWithFields();
   int IdOfFocus() const;
   bool MoveWithinRadioGroup(QWidget* radio, int key);
 

@@ -1,7 +1,8 @@
 // The Qt progress window of a long run: a modeless window owned by the main
-// dialog with a text line and a "キャンセル" button. Cancel, the close box
-// and Escape report a cancel once; the port then asks the run to stop and
-// has the window removed.
+// dialog, captioned with the program's name, with a text line, a bar beside
+// it that shows the same share and a "キャンセル" button. Cancel, the close
+// box and Escape report a cancel once; the port then asks the run to stop
+// and has the window removed.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <QDialog>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace shell {
@@ -17,12 +19,14 @@ class ProgressWindow : public QDialog {
   Q_OBJECT
 
  public:
-  ProgressWindow(QWidget* owner, std::function<void()> on_cancel);
+  ProgressWindow(QWidget* owner, const QString& caption, std::function<void()> on_cancel);
 
-  void SetText(const QString& text);
+  // The text line and the bar (percent 0 to 100).
+  void SetProgress(const QString& text, double percent);
   QString Text() const;
   QPushButton* CancelButton() const { return cancel_button_; }
   QLabel* TextLine() const { return text_line_; }
+  QProgressBar* Bar() const { return bar_; }
 
   void reject() override;
 
@@ -34,6 +38,7 @@ class ProgressWindow : public QDialog {
 
   std::function<void()> on_cancel_;
   QLabel* text_line_ = nullptr;
+  QProgressBar* bar_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
   bool cancelled_ = false;
 };

@@ -15,7 +15,7 @@
 #include "shell/dialog/dialog_program.h"
 #include "shell/dialog/main_dialog.h"
 #include "shell/dialog/file_chooser.h"
-#include "shell/dialog/snapshot.h"
+#include "shell/dialog/message_box.h"
 #include "shell/progress.h"
 #include "shell/test_folder.h"
 
@@ -121,15 +121,6 @@ class ShellDialogTest : public QObject {
     QCOMPARE(shell::DisplayAvailable(value(display), value(wayland), value(platform)), available);
   }
 
-  void SnapshotFieldsAreParsed() {
-    const auto fields = shell::ParseSnapshotFields(QStringLiteral("1000=/a/b=c.bmp;junk;x=1;1005=9;"));
-    QCOMPARE(int(fields.size()), 2);
-    QCOMPARE(fields[0].first, 1000);
-    QCOMPARE(fields[0].second, QStringLiteral("/a/b=c.bmp"));
-    QCOMPARE(fields[1].first, 1005);
-    QCOMPARE(fields[1].second, QStringLiteral("9"));
-  }
-
   // The real message box: owned by the dialog, program name as caption, OK alone.
   void MessageBoxIsOwnedAndCaptioned_data() {
     QTest::addColumn<int>("icon");
@@ -145,9 +136,12 @@ class ShellDialogTest : public QObject {
     QString caption, text;
     int seen_icon = -1;
     QMessageBox::StandardButtons buttons;
+    int width = 0, width_for_caption = 0;
     QTimer::singleShot(0, [&] {
       seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (seen == nullptr) return;
+      width = seen->width();
+      width_for_caption = shell::MessageBoxWidthForCaption(*seen, seen->windowTitle());
       caption = seen->windowTitle();
       text = seen->text();
       seen_icon = seen->icon();
@@ -161,6 +155,8 @@ class ShellDialogTest : public QObject {
     QCOMPARE(text, QStringLiteral("終了しました"));
     QCOMPARE(seen_icon, expected);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // Wide enough for the caption, though the text is shorter.
+    QVERIFY2(width >= width_for_caption, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(width_for_caption)));
   }
 
   // A message with a detail: the program's own text, then the file and the reason.

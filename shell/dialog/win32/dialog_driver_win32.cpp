@@ -3,6 +3,7 @@
 // focus and go through the frame's own message pump (the dialog manager
 // included), as the keyboard's would.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "shell/dialog/dialog_driver.h"
 #include "shell/dialog/win32/win32_font.h"
@@ -52,9 +53,34 @@ PixelSize ClientSizeOf(HWND window) {
   return {client.right, client.bottom};
 }
 
+// The text the tooltip window shows for a control, empty when none.
+std::string TooltipOf(HWND tooltips, HWND owner, HWND control) {
+  if (tooltips == nullptr) return {};
+  std::wstring text(1024, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text.data();
+  SendMessageW(tooltips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(wcslen(text.c_str()));
+  return Utf8FromWide(text);
+}
+
+// The area of a group box where its buttons may stand: inside its etched
+// edges and below its caption's line of text.
+PixelRect GroupBoxInside(const PixelRect& rect, HFONT font) {
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  const int caption = TextExtent(font, L"A").cy;
+  return {rect.x + edge, rect.y + caption, rect.width - 2 * edge, rect.height - caption - edge};
+}
+
 // The text of a control and the room it needs in the dialog's font.
 ControlView ViewOf(HWND control, int id, ControlKind kind, HFONT font, DialogBaseUnits base) {
   ControlView view{id, kind, {}, RectInParent(control), 0, 0};
+  const int centre = TextCentreBelowTop(control, font);
+  if (centre != 0) view.text_centre_y = view.rect.y + centre;
+  if (kind == ControlKind::kGroupBox) view.inside = GroupBoxInside(view.rect, font);
   if (kind == ControlKind::kEdit || kind == ControlKind::kComboBox) return view;
   const std::wstring text = WindowText(control);
   view.text = Utf8FromWide(text);
@@ -71,6 +97,11 @@ void PostKey(HWND target, Key key) {
   const LPARAM extended = key == Key::kKeypadEnter ? kExtendedKey : 0;
   PostMessageW(target, WM_KEYDOWN, VirtualKey(key), 1 | extended);
   PostMessageW(target, WM_KEYUP, VirtualKey(key), 1 | extended | kKeyUpFlags);
+}
+
+bool WindowResizable(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  return (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
 }
 
 class Win32DialogDriver : public DialogDriver {
@@ -102,8 +133,9 @@ class Win32DialogDriver : public DialogDriver {
     std::vector<ControlView> views;
     const DialogSpec& spec = dialog_.Spec();
     for (size_t i = 0; i < spec.controls.size(); ++i) {
-      views.push_back(ViewOf(dialog_.ControlsInOrder()[i], spec.controls[i].id, spec.controls[i].kind, dialog_.Font(),
-                             dialog_.BaseUnits()));
+      HWND control = dialog_.ControlsInOrder()[i];
+      views.push_back(ViewOf(control, spec.controls[i].id, spec.controls[i].kind, dialog_.Font(), dialog_.BaseUnits()));
+      views.back().tooltip = TooltipOf(dialog_.Tooltips(), dialog_.Window(), control);
     }
     return views;
   }
@@ -127,10 +159,7 @@ class Win32DialogDriver : public DialogDriver {
     info.cbSize = sizeof info;
     return GetComboBoxInfo(combo, &info) && info.hwndItem != nullptr && info.hwndItem != combo;
   }
-  bool Resizable() const override {
-    const LONG_PTR style = GetWindowLongPtrW(dialog_.Window(), GWL_STYLE);
-    return (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
-  }
+  bool Resizable() const override { return WindowResizable(dialog_.Window()); }
 
   void SetText(int id, const std::string& text) override {
     SetWindowTextW(dialog_.Control(id), WideFromUtf8(text).c_str());
@@ -172,8 +201,16 @@ class Win32DialogDriver : public DialogDriver {
     if (dialog_.ProgressWindow() == nullptr) return {};
     return {ViewOf(dialog_.ProgressTextLine(), kNoId, ControlKind::kStatic, dialog_.ProgressFont(),
                    dialog_.ProgressBaseUnits()),
+            ViewOf(dialog_.ProgressBar(), kNoId, ControlKind::kStatic, dialog_.ProgressFont(),
+                   dialog_.ProgressBaseUnits()),
             ViewOf(dialog_.ProgressCancelButton(), kProgressCancelId, ControlKind::kPushButton, dialog_.ProgressFont(),
                    dialog_.ProgressBaseUnits())};
+  }
+  int ProgressBarValue() const override {
+    return dialog_.ProgressBar() ? static_cast<int>(SendMessageW(dialog_.ProgressBar(), PBM_GETPOS, 0, 0)) : -1;
+  }
+  bool ProgressResizable() const override {
+    return dialog_.ProgressWindow() != nullptr && WindowResizable(dialog_.ProgressWindow());
   }
   void ClickProgressCancel() override {
     SendMessageW(dialog_.ProgressCancelButton(), BM_CLICK, 0, 0);

@@ -5,7 +5,7 @@
 #include "shell/console_port.h"
 #include "shell/dialog/dialog_program.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
-#include "shell/dialog/win32/win32_snapshot.h"
+#include "shell/message_language.h"
 #include "shell/stop_signals.h"
 
 namespace shell {
@@ -27,13 +27,8 @@ int RunDialogProgram(int argc, char** argv, const DialogProgram& program) {
   (void)argv;
   LeaveConsoleOfItsOwn();
   SetProcessDPIAware();
-  const SnapshotPlan snapshot = SnapshotPlanFromEnvironment(program.spec->caption);
-  FrontEndHooks hooks;
-  Win32MainDialog* shown = nullptr;
-  if (snapshot.enabled) hooks = SnapshotHooks(snapshot, shown);
-  Win32MainDialog dialog(program, hooks);
-  shown = &dialog;
-  if (snapshot.enabled) StartSnapshots(snapshot, dialog);
+  SetDialogLanguage(LanguageFromEnvironment());
+  Win32MainDialog dialog(program);
   dialog.CloseOnStopRequest();
   dialog.RunModal();
   return StopSignalSeen() != 0 ? StopExitStatus() : kExitSuccess;

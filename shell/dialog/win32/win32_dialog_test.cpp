@@ -13,7 +13,7 @@
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
-#include "shell/dialog/win32/win32_snapshot.h"
+#include "shell/dialog/win32/win32_message_box.h"
 #include "shell/utf16.h"
 
 namespace shell {
@@ -95,13 +95,6 @@ TEST(Win32IconTest, EveryIconIsDrawnAndTheyDiffer) {
   DestroyIcon(icon);
 }
 
-TEST(Win32SnapshotTest, FieldsAreParsed) {
-  const auto fields = ParseSnapshotFields("1000=C:\\a\\b=c.bmp;junk;x=1;1005=9;");
-  ASSERT_EQ(fields.size(), 2u);
-  EXPECT_EQ(fields[0], (std::pair<int, std::string>{1000, "C:\\a\\b=c.bmp"}));
-  EXPECT_EQ(fields[1], (std::pair<int, std::string>{1005, "9"}));
-}
-
 // The progress window belongs to the main dialog, leaves it usable and
 // does not take the keyboard from it.
 TEST(Win32ProgressWindowTest, IsOwnedAndModeless) {
@@ -126,6 +119,7 @@ struct SeenBox {
   std::string text;
   bool icon_shown = false;
   std::vector<int> buttons;
+  int width = 0;
 };
 SeenBox* g_seen = nullptr;
 
@@ -164,6 +158,9 @@ void CALLBACK ReadBox(HWND, UINT, UINT_PTR timer, DWORD) {
   wchar_t caption[64] = {};
   GetWindowTextW(g_seen->box, caption, 64);
   g_seen->caption = Utf8FromWide(caption);
+  RECT rect{};
+  GetWindowRect(g_seen->box, &rect);
+  g_seen->width = rect.right - rect.left;
   EnumChildWindows(g_seen->box, NoteChild, 0);
   PostMessageW(g_seen->box, WM_COMMAND, IDOK, 0);
 }
@@ -185,6 +182,8 @@ TEST_P(Win32MessageBox, IsOwnedAndCaptioned) {
   EXPECT_EQ(seen.text, "終了しました");
   EXPECT_EQ(seen.icon_shown, GetParam() == MessageIcon::kWarning);
   EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
+  // Wide enough for the caption, though the text is shorter.
+  EXPECT_GE(seen.width, WindowWidthForCaption(L"tonecast"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, Win32MessageBox, testing::Values(MessageIcon::kWarning, MessageIcon::kNone));

@@ -1,11 +1,15 @@
 #include "shell/dialog/win32/win32_main_dialog.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <utility>
 
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
+#include "shell/dialog/win32/win32_message_box.h"
+#include "shell/message_language.h"
 #include "shell/stop_signals.h"
 #include "shell/utf16.h"
 
@@ -19,7 +23,10 @@ constexpr UINT kTaskMessage = WM_APP + 1;
 constexpr UINT_PTR kStopWatchTimer = 1;
 constexpr UINT kStopWatchIntervalMs = 100;
 constexpr int kRadioTextGapPixels = 4;
+// Fixed-size windows: caption, system menu and close box; no minimize or maximize box.
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+// Tooltips wrap at this width, so a sentence reads as a short paragraph.
+constexpr int kTooltipWidthPixels = 320;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -134,13 +141,57 @@ void KeepOutOfTheTabChain(HWND radio) {
   if (previous != RadioProcedure) g_button_procedure = previous;
 }
 
+// The progress bar and the tooltips are common controls.
+void LoadCommonControls() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
+  InitCommonControlsEx(&controls);
+}
+
+int TextLineHeight(HFONT font) { return TextExtent(font, L"A").cy; }
+
+// How far below the control's top its client area starts (an edit field's border).
+int ClientTopWithin(HWND control) {
+  RECT window{};
+  GetWindowRect(control, &window);
+  POINT client_origin{0, 0};
+  ClientToScreen(control, &client_origin);
+  return client_origin.y - window.top;
+}
+
+int EditTextCentre(HWND edit, HFONT font) {
+  RECT format{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  return ClientTopWithin(edit) + format.top + TextLineHeight(font) / 2;
+}
+
 }  // namespace
 
 int RadioTextOffset() { return GetSystemMetrics(SM_CXMENUCHECK) + kRadioTextGapPixels; }
 
+int TextCentreBelowTop(HWND control, HFONT font) {
+  wchar_t window_class[16] = {};
+  GetClassNameW(control, window_class, 16);
+  if (lstrcmpiW(window_class, L"Static") == 0) return TextLineHeight(font) / 2;
+  if (lstrcmpiW(window_class, L"Edit") == 0) return EditTextCentre(control, font);
+  if (lstrcmpiW(window_class, L"ComboBox") == 0) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(control, &info) || info.hwndItem == nullptr || info.hwndItem == control) return 0;
+    RECT combo{};
+    RECT edit{};
+    GetWindowRect(control, &combo);
+    GetWindowRect(info.hwndItem, &edit);
+    return edit.top - combo.top + EditTextCentre(info.hwndItem, font);
+  }
+  return 0;
+}
+
 Win32MainDialog::Win32MainDialog(const DialogProgram& program, FrontEndHooks hooks)
     : core_(program, std::move(hooks), *this) {
   const DialogSpec& spec = Spec();
+  LoadCommonControls();
   font_ = CreateDialogFont(kMainDialogPoints);
   progress_font_ = CreateDialogFont(kProgressWindowPoints);
   base_ = BaseUnitsOf(font_);
@@ -154,6 +205,8 @@ Win32MainDialog::Win32MainDialog(const DialogProgram& program, FrontEndHooks hoo
   PlaceWindow(window_, HorizontalPixels(spec.width, base_), VerticalPixels(spec.height, base_));
   CreateControls();
   FitControlTexts();
+  LevelLabelsWithFields();
+  AddTooltips();
 }
 
 Win32MainDialog::~Win32MainDialog() {
@@ -165,6 +218,7 @@ Win32MainDialog::~Win32MainDialog() {
   }
   SetWindowLongPtrW(window_, DWLP_USER, 0);
   KillTimer(window_, kStopWatchTimer);
+  if (tooltips_ != nullptr) DestroyWindow(tooltips_);
   DestroyWindow(window_);
   DeleteObject(font_);
   DeleteObject(progress_font_);
@@ -201,7 +255,7 @@ void Win32MainDialog::CreateControls() {
     if (IsTabStop(control.kind)) style |= WS_TABSTOP;
     if (StartsGroup(spec, position)) style |= WS_GROUP;
     const int id = control.id == kNoId ? kStaticControlId : control.id;
-    HWND window = CreateControl(window_, window_class, WideFromUtf8(control.text), style, ex_style,
+    HWND window = CreateControl(window_, window_class, WideFromUtf8(DialogText(control.text)), style, ex_style,
                                 ControlPixels(control, base_), id, font_);
     if (control.kind == ControlKind::kRadio) KeepOutOfTheTabChain(window);
     if (control.kind == ControlKind::kRadio && control.checked) SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
@@ -233,6 +287,51 @@ void Win32MainDialog::FitControlTexts() {
   for (size_t i = 0; i < controls_.size(); ++i) {
     if (fitted[i] == rects[i]) continue;
     MoveWindow(controls_[i], fitted[i].x, fitted[i].y, fitted[i].width, fitted[i].height, FALSE);
+  }
+}
+
+void Win32MainDialog::LevelLabelsWithFields() {
+  std::vector<PixelRect> rects;
+  std::vector<int> centres;
+  for (HWND control : controls_) {
+    rects.push_back(RectInParent(control));
+    centres.push_back(TextCentreBelowTop(control, font_));
+  }
+  const std::vector<PixelRect> levelled = LevelLabels(Spec(), rects, centres);
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    if (levelled[i] == rects[i]) continue;
+    MoveWindow(controls_[i], levelled[i].x, levelled[i].y, levelled[i].width, levelled[i].height, FALSE);
+  }
+}
+
+// One tool per control with a tooltip; a combo box's edit part shows the
+// combo box's sentence too.
+void Win32MainDialog::AddTooltips() {
+  tooltips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, Instance(),
+                              nullptr);
+  if (tooltips_ == nullptr) return;
+  SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, kTooltipWidthPixels);
+  const MessageLanguage language = LanguageFromEnvironment();
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const std::string_view text = TooltipText(Spec().controls[i].tooltip, language);
+    if (text.empty()) continue;
+    std::wstring wide = WideFromUtf8(text);
+    std::vector<HWND> targets = {controls_[i]};
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(controls_[i], &info) && info.hwndItem != nullptr && info.hwndItem != controls_[i]) {
+      targets.push_back(info.hwndItem);
+    }
+    for (HWND target : targets) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = window_;
+      tool.uId = reinterpret_cast<UINT_PTR>(target);
+      tool.lpszText = wide.data();
+      SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
   }
 }
 
@@ -417,35 +516,41 @@ std::optional<std::string> Win32MainDialog::ChooseFile(const BrowseFilter& filte
 void Win32MainDialog::ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {
   const UINT type = MB_OK | (icon == MessageIcon::kWarning ? MB_ICONWARNING : 0);
   ++open_message_boxes_;
-  MessageBoxW(window_, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), type);
+  MessageBoxWithRoomForCaption(window_, WideFromUtf8(text), WideFromUtf8(caption), type);
   --open_message_boxes_;
 }
 
 // Shown without taking the activation: the keyboard stays with the main dialog.
 void Win32MainDialog::OpenProgressWindow() {
   RemoveProgressWindow();
-  progress_window_ = CreateEmptyDialog(WideFromUtf8(kProgressCaption), window_, ProgressProcedure, this);
+  progress_window_ = CreateEmptyDialog(WideFromUtf8(Spec().caption), window_, ProgressProcedure, this);
   SendMessageW(progress_window_, WM_SETFONT, reinterpret_cast<WPARAM>(progress_font_), FALSE);
   PlaceWindow(progress_window_, HorizontalPixels(kProgressWidth, progress_base_),
               VerticalPixels(kProgressHeight, progress_base_));
   const ControlSpec& line = kProgressControls[0];
   progress_text_ = CreateControl(progress_window_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0,
                                  ControlPixels(line, progress_base_), kStaticControlId, progress_font_);
+  progress_bar_ = CreateControl(progress_window_, PROGRESS_CLASSW, L"", 0, 0, ControlPixels(kProgressBar, progress_base_),
+                                kStaticControlId, progress_font_);
+  SendMessageW(progress_bar_, PBM_SETRANGE32, 0, kProgressBarSteps);
   const ControlSpec& button = kProgressControls[1];
-  progress_cancel_ = CreateControl(progress_window_, L"BUTTON", WideFromUtf8(button.text), BS_PUSHBUTTON | WS_TABSTOP,
-                                   0, ControlPixels(button, progress_base_), kProgressCancelId, progress_font_);
+  progress_cancel_ = CreateControl(progress_window_, L"BUTTON", WideFromUtf8(DialogText(button.text)),
+                                   BS_PUSHBUTTON | WS_TABSTOP, 0, ControlPixels(button, progress_base_), kProgressCancelId,
+                                   progress_font_);
   ShowWindow(progress_window_, SW_SHOWNOACTIVATE);
   UpdateWindow(progress_window_);
 }
 
-void Win32MainDialog::SetProgressText(std::string_view text) {
+void Win32MainDialog::SetProgress(std::string_view text, double percent) {
   if (progress_text_ != nullptr) SetWindowTextW(progress_text_, WideFromUtf8(text).c_str());
+  if (progress_bar_ != nullptr) SendMessageW(progress_bar_, PBM_SETPOS, ProgressBarPosition(percent), 0);
 }
 
 void Win32MainDialog::RemoveProgressWindow() {
   HWND window = std::exchange(progress_window_, nullptr);
   progress_text_ = nullptr;
   progress_cancel_ = nullptr;
+  progress_bar_ = nullptr;
   if (window == nullptr) return;
   ShowWindow(window, SW_HIDE);
   DestroyWindow(window);

@@ -40,6 +40,9 @@ class Win32MainDialog : private DialogFrame {
   HWND ProgressWindow() const { return progress_window_; }
   HWND ProgressTextLine() const { return progress_text_; }
   HWND ProgressCancelButton() const { return progress_cancel_; }
+  HWND ProgressBar() const { return progress_bar_; }
+  // The tooltip window that explains the controls of the table.
+  HWND Tooltips() const { return tooltips_; }
   HFONT ProgressFont() const { return progress_font_; }
   DialogBaseUnits ProgressBaseUnits() const { return progress_base_; }
 
@@ -65,11 +68,13 @@ class Win32MainDialog : private DialogFrame {
   std::optional<std::string> ChooseFile(const BrowseFilter& filter) override;
   void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
   void OpenProgressWindow() override;
-  void SetProgressText(std::string_view text) override;
+  void SetProgress(std::string_view text, double percent) override;
   void RemoveProgressWindow() override;
 
   void CreateControls();
   void FitControlTexts();
+  void LevelLabelsWithFields();
+  void AddTooltips();
   void Handle(MSG& message);
   bool HandleEnterOrEscape(const MSG& message);
   void OnStopWatch();
@@ -90,6 +95,8 @@ class Win32MainDialog : private DialogFrame {
   HWND progress_window_ = nullptr;
   HWND progress_text_ = nullptr;
   HWND progress_cancel_ = nullptr;
+  HWND progress_bar_ = nullptr;
+  HWND tooltips_ = nullptr;
   std::vector<std::function<void()>> tasks_;
   DialogResult ending_ = DialogResult::kOpen;
   int open_message_boxes_ = 0;
@@ -97,5 +104,10 @@ class Win32MainDialog : private DialogFrame {
 
 // A control's text needs at least this much room beside a radio button's circle.
 int RadioTextOffset();
+
+// The distance from a control's top edge down to the middle of its text
+// line as the control draws it (a static at its top, an edit field in its
+// formatting rectangle, a combo box in its edit part); 0 for other controls.
+int TextCentreBelowTop(HWND control, HFONT font);
 
 }  // namespace shell
