@@ -12,6 +12,7 @@ if [[ ${1:-} == --tests ]]; then
             bankcut_test)
   targets+=(dialog_frame_test win32_dialog_test picbake_dialog_test reelpack_dialog_test tonecast_dialog_test
             bankcut_dialog_test)
+  targets+=(dialog_language_test)  # the dialogs in English and in Japanese
 fi
 
 groups=(build windows)

@@ -14,15 +14,6 @@
 namespace shell {
 namespace {
 
-// The dialogs' language for the time of a test, Japanese again afterwards.
-class DialogLanguageForTest {
- public:
-  explicit DialogLanguageForTest(MessageLanguage language) { SetDialogLanguage(language); }
-  ~DialogLanguageForTest() { SetDialogLanguage(MessageLanguage::kJapanese); }
-  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
-  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
-};
-
 RunOutcome NoRun(const DialogFields&, Tool&) { return RunOutcome::kIgnored; }
 
 DialogProgram ProgramOf(const DialogSpec& spec) { return {&spec, NoRun}; }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell/dialog/dialog_driver.h"
+#include "shell/message_language.h"
 #include "shell/test_folder.h"
 
 namespace shell {
@@ -208,40 +209,22 @@ inline void CheckLayoutIsClean(const DialogProgram& program) {
   EXPECT_TRUE(problems.empty()) << Joined(problems, "; ");
 }
 
-// Sets LC_ALL for the time of a test (the language of dialog texts) and puts
-// the earlier value back.
-class LocaleForTest {
+// The dialogs' language for the time of a test, Japanese again afterwards.
+class DialogLanguageForTest {
  public:
-  explicit LocaleForTest(const char* value) {
-    if (const char* earlier = std::getenv(kName)) earlier_ = earlier;
-    Set(value);
-  }
-  ~LocaleForTest() { Set(earlier_ ? earlier_->c_str() : nullptr); }
-  LocaleForTest(const LocaleForTest&) = delete;
-  LocaleForTest& operator=(const LocaleForTest&) = delete;
-
- private:
-  static constexpr const char* kName = "LC_ALL";
-#ifdef _WIN32
-  static void Set(const char* value) { _putenv_s(kName, value == nullptr ? "" : value); }
-#else
-  static void Set(const char* value) {
-    if (value == nullptr) {
-      unsetenv(kName);
-    } else {
-      setenv(kName, value, 1);
-    }
-  }
-#endif
-  std::optional<std::string> earlier_;
+  explicit DialogLanguageForTest(MessageLanguage language) { SetDialogLanguage(language); }
+  ~DialogLanguageForTest() { SetDialogLanguage(MessageLanguage::kJapanese); }
+  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
+  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
 };
 
 // Every control of `program` listed in `explained` has a tooltip, in Japanese
-// with no language asked for and in English when the locale asks for English.
+// and in English when the dialogs' language is English.
 inline void CheckTooltipsExplain(const DialogProgram& program, const std::vector<int>& explained) {
-  for (const char* locale : {"C", "en_US.UTF-8"}) {
-    LocaleForTest language(locale);
-    const bool english = std::string(locale) != "C";
+  for (const MessageLanguage asked : {MessageLanguage::kJapanese, MessageLanguage::kEnglish}) {
+    DialogLanguageForTest language(asked);
+    const bool english = asked == MessageLanguage::kEnglish;
+    const char* locale = english ? "English" : "Japanese";
     FakeUser user;
     auto dialog = user.Open(program);
     const std::vector<ControlView> controls = dialog->Controls();

@@ -69,7 +69,7 @@ MainDialog::~MainDialog() {
 
 void MainDialog::BuildControls() {
   const DialogSpec& spec = Spec();
-  const MessageLanguage language = LanguageFromEnvironment();
+  const MessageLanguage language = DialogLanguage();
   QButtonGroup* group = nullptr;
   QWidget* previous_tab_stop = nullptr;
   for (size_t position = 0; position < spec.controls.size(); ++position) {

@@ -312,7 +312,7 @@ void Win32MainDialog::AddTooltips() {
                               nullptr);
   if (tooltips_ == nullptr) return;
   SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, kTooltipWidthPixels);
-  const MessageLanguage language = LanguageFromEnvironment();
+  const MessageLanguage language = DialogLanguage();
   for (size_t i = 0; i < controls_.size(); ++i) {
     const std::string_view text = TooltipText(Spec().controls[i].tooltip, language);
     if (text.empty()) continue;
