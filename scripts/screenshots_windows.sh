@@ -44,6 +44,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$docs" "$work/pictures" "$work/screens" "$work/movie" "$work/shots"
 win() { winepath -w "$1" 2>/dev/null; }
 
+shots=$(win "$work/shots")
 frames=90
 echo "== sample: $frames frames of 184 x 138, and their S05 images"
 wine "$build/samplegen/samplegen.exe" pictures "$(win "$work/pictures")" clip "$frames" 184 138 >/dev/null
@@ -55,9 +56,12 @@ snap() {
   local program=$1 folder=$2
   shift 2
   echo "== $program"
+  # A Wine server left by the console runs (winepath included) has no display
+  # to show windows on: the tool starts once it has gone.
+  wineserver -w
   (cd "$folder" &&
     timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
-      wine "$build/tools/dialog_snapshot/dialog_snapshot.exe" "$program" "$(win "$work/shots")" "$@")
+      wine "$build/tools/dialog_snapshot/dialog_snapshot.exe" "$program" "$shots" "$@")
 }
 
 snap picbake "$work/screens" "1000=$(win "$work/pictures/clip0000.bmp")" "1005=$((frames - 1))"
