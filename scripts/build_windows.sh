@@ -13,6 +13,7 @@ if [[ ${1:-} == --tests ]]; then
   targets+=(dialog_frame_test win32_dialog_test picbake_dialog_test reelpack_dialog_test tonecast_dialog_test
             bankcut_dialog_test)
   targets+=(dialog_language_test)  # the dialogs in English and in Japanese
+  targets+=(dialog_snapshot_plan_test)  # the screenshot tool's command line
 fi
 
 groups=(build windows)
