@@ -29,7 +29,7 @@ TEST(ReelmakeDialogTest, LayoutIsCleanAndShowsTheDefaults) {
   auto dialog = user.Open(DialogProgram());
   EXPECT_EQ(dialog->Caption(), "reelmake");
   EXPECT_TRUE(dialog->HasIcon());
-  EXPECT_EQ(shell::Joined(shell::LayoutProblems(dialog->Controls(), dialog->ClientSize()), "\n"), "");
+  shell::CheckLayoutIsClean(DialogProgram());
   shell::DialogCore& core = dialog->Core();
   EXPECT_EQ(core.FieldText(kStartField), "0");
   EXPECT_EQ(core.FieldText(kDurationField), "");
