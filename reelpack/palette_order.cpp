@@ -37,6 +37,8 @@ void NthPermutation(int64_t g, std::span<int> perm) {
 PaletteMap RoundPaletteMap(int window_start, std::span<const int> perm) {
   PaletteMap map;
   std::iota(map.begin(), map.end(), uint8_t{0});
+  // A window that does not fit in the palette changes nothing.
+  if (window_start < 0 || static_cast<size_t>(window_start) + perm.size() > map.size()) return map;
   for (size_t i = 0; i < perm.size(); ++i) {
     map[window_start + i] = static_cast<uint8_t>(window_start + perm[i]);
   }

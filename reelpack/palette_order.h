@@ -40,7 +40,8 @@ int RoundWindowStart(int round, int level);
 int WindowPositionCount(int level);
 // The g-th permutation of 0 .. perm.size()-1 in lexicographic order.
 void NthPermutation(int64_t g, std::span<int> perm);
-// Identity except C+i -> C+perm[i].
+// Identity except C+i -> C+perm[i]; the identity when the window C .. C+n-1
+// does not fit in the palette.
 PaletteMap RoundPaletteMap(int window_start, std::span<const int> perm);
 PixelByteMap MakePixelByteMap(const PaletteMap& map);
 

@@ -364,5 +364,13 @@ TEST(PaletteOrder, PixelByteMapMovesBothNibbles) {
   EXPECT_EQ(bytes[0x37], 0x37);
 }
 
+TEST(PaletteOrder, AWindowPastThePaletteLeavesTheMapAlone) {
+  PaletteMap identity;
+  std::iota(identity.begin(), identity.end(), uint8_t{0});
+  const std::array<int, 3> perm = {2, 0, 1};
+  for (int start : {-1, 14, 16}) EXPECT_EQ(RoundPaletteMap(start, perm), identity) << start;
+  EXPECT_NE(RoundPaletteMap(13, perm), identity);
+}
+
 }  // namespace
 }  // namespace reelpack
