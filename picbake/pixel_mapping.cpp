@@ -86,10 +86,25 @@ PICBAKE_WIDE_LOOPS void NearestEntries(const int32_t* __restrict r, const int32_
 }
 
 #ifdef PICBAKE_X86_64
-// The same 8 colours at a time. Σ (v − L)² = Σ v² + (Σ L² − 2 Σ v L), and Σ v²
-// is the same for every entry, so comparing the bracket chooses as comparing
-// the sums, ties included. The bracket is two multiply-adds of 16-bit values
-// (colours −255..510 after a carry, −2L −510..0) into 32 bits.
+// The nearest entries 8 (or 16) colours at a time. Σ (v − L)² = Σ v² +
+// (Σ L² − 2 Σ v L), and Σ v² is the same for every entry, so comparing the
+// bracket chooses as comparing the sums, ties included. The bracket is two
+// multiply-adds of 16-bit values (colours −255..510 after a carry, −2L
+// −510..0) into 32 bits.
+//
+// Entry k's terms of the bracket, as the multiply-adds take them: −2 × its
+// red and green levels as the low and high 16 bits of one 32-bit lane, −2 ×
+// its blue level in the low 16 bits, and Σ L².
+struct EntryTerms {
+  int32_t red_green, blue, square;
+};
+
+EntryTerms EntryTermsOf(const PaletteLevels& levels, int k) {
+  const int32_t red = -2 * levels.red[k], green = -2 * levels.green[k];
+  return {static_cast<int32_t>(static_cast<uint32_t>(green) << 16 | (red & 0xFFFF)), -2 * levels.blue[k] & 0xFFFF,
+          Square(levels.red[k]) + Square(levels.green[k]) + Square(levels.blue[k])};
+}
+
 // The level of each chosen entry: from the first 8 or the last 8 of values.
 PICBAKE_AVX2 inline __m256i LevelOfChosen(const std::array<int32_t, kPaletteEntries>& values, __m256i chosen,
                                           __m256i upper) {
@@ -105,10 +120,10 @@ PICBAKE_AVX2 void NearestEntriesAvx2(const int32_t* r, const int32_t* g, const i
   constexpr int32_t kLanes = 8;
   std::array<__m256i, kPaletteEntries> red_green, blue, squares;
   for (int k = 0; k < kPaletteEntries; ++k) {
-    const int32_t red = -2 * levels.red[k], green = -2 * levels.green[k];
-    red_green[k] = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(green) << 16 | (red & 0xFFFF)));
-    blue[k] = _mm256_set1_epi32(-2 * levels.blue[k] & 0xFFFF);
-    squares[k] = _mm256_set1_epi32(Square(levels.red[k]) + Square(levels.green[k]) + Square(levels.blue[k]));
+    const EntryTerms terms = EntryTermsOf(levels, k);
+    red_green[k] = _mm256_set1_epi32(terms.red_green);
+    blue[k] = _mm256_set1_epi32(terms.blue);
+    squares[k] = _mm256_set1_epi32(terms.square);
   }
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
   const __m256i seven = _mm256_set1_epi32(kLanes - 1);
@@ -145,10 +160,10 @@ PICBAKE_AVX512 void NearestEntriesAvx512(const int32_t* r, const int32_t* g, con
   constexpr int32_t kLanes = 16;
   std::array<__m512i, kPaletteEntries> red_green, blue, squares;
   for (int k = 0; k < kPaletteEntries; ++k) {
-    const int32_t red = -2 * levels.red[k], green = -2 * levels.green[k];
-    red_green[k] = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(green) << 16 | (red & 0xFFFF)));
-    blue[k] = _mm512_set1_epi32(-2 * levels.blue[k] & 0xFFFF);
-    squares[k] = _mm512_set1_epi32(Square(levels.red[k]) + Square(levels.green[k]) + Square(levels.blue[k]));
+    const EntryTerms terms = EntryTermsOf(levels, k);
+    red_green[k] = _mm512_set1_epi32(terms.red_green);
+    blue[k] = _mm512_set1_epi32(terms.blue);
+    squares[k] = _mm512_set1_epi32(terms.square);
   }
   const __m512i red_levels = _mm512_loadu_si512(levels.red.data());
   const __m512i green_levels = _mm512_loadu_si512(levels.green.data());
