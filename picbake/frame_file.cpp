@@ -17,8 +17,8 @@ struct OpenFile {
 
 }  // namespace
 
-std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record, shell::FileIdentity& identity,
-                          shell::MessageDetail* detail) {
+std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer_bytes, FrameRecord& record,
+                          shell::FileIdentity& identity, shell::MessageDetail* detail) {
   std::string reason;
   auto refuse = [&](std::string message) {
     if (detail != nullptr) *detail = {std::string(path), reason};
@@ -44,14 +44,27 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& r
     return refuse(std::string(shell::kNoMemory));
   }
 
-  // CheckFrame reads no byte beyond the 54 header bytes, nor beyond the
-  // bytes a shorter file has.
-  const int32_t head = std::min(length, kFrameHeaderBytes);
-  if (!shell::file_system::ReadAt(open.file, 0, buffer, head, &reason)) return refuse(std::string(shell::kReadError));
+  // One read takes the header and, where they follow it (as they mostly
+  // do), the rows too; CheckFrame reads no byte beyond the 54 header bytes,
+  // nor beyond the bytes a shorter file has.
+  if (buffer_bytes < kFrameHeaderBytes) {
+    reason = "no room to read it into";
+    return refuse(std::string(shell::kReadError));
+  }
+  const int32_t first_read = std::min(length, buffer_bytes);
+  if (!shell::file_system::ReadAt(open.file, 0, buffer, first_read, &reason)) {
+    return refuse(std::string(shell::kReadError));
+  }
   message = CheckFrame(buffer, length, record, &reason);
   if (!message.empty()) return refuse(message);
   const int64_t rows = static_cast<int64_t>(record.height) * record.stride;
-  if (!shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + kFrameHeaderBytes, rows, &reason)) {
+  if (kFrameHeaderBytes + rows > buffer_bytes) {
+    reason = "its pixel rows are larger than the frame's when it was first read";
+    return refuse(std::string(shell::kReadError));
+  }
+  const bool rows_read = record.pixel_offset == kFrameHeaderBytes && kFrameHeaderBytes + rows <= first_read;
+  if (!rows_read &&
+      !shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + kFrameHeaderBytes, rows, &reason)) {
     return refuse(std::string(shell::kReadError));
   }
   record.bytes = nullptr;

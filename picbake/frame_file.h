@@ -21,14 +21,16 @@ inline constexpr int32_t kFrameHeaderBytes = 54;
 // The largest buffer a checked frame needs.
 inline constexpr int32_t kFrameBufferBytes = kFrameHeaderBytes + kMaxHeight * BmpStride(kMaxWidth);
 
-// Reads the frame file at path into buffer (kFrameBufferBytes long) and
-// checks it: record gets the file's geometry and length (bytes null, the
-// histogram untouched), identity the file's. The messages are the loader's
-// and CheckFrame's: a file that cannot be opened or is too large, then the
-// checks of the headers, then "読込エラー" for pixel rows that cannot be read.
-// On a failure detail (when given) names the file and the reason.
-std::string ReadFrameFile(std::string_view path, uint8_t* buffer, FrameRecord& record, shell::FileIdentity& identity,
-                          shell::MessageDetail* detail = nullptr);
+// Reads the frame file at path into buffer (buffer_bytes long, at least the
+// header's 54) and checks it: record gets the file's geometry and length
+// (bytes null, the histogram untouched), identity the file's. The messages
+// are the loader's and CheckFrame's: a file that cannot be opened or is too
+// large, then the checks of the headers, then "読込エラー" for pixel rows
+// that cannot be read or would not fit in the buffer (kFrameBufferBytes
+// holds any frame that passes the checks). On a failure detail (when given)
+// names the file and the reason.
+std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer_bytes, FrameRecord& record,
+                          shell::FileIdentity& identity, shell::MessageDetail* detail = nullptr);
 
 // The record of a frame read into buffer by ReadFrameFile.
 FrameRecord FrameInBuffer(const FrameRecord& record, const uint8_t* buffer);

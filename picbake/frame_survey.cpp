@@ -16,7 +16,7 @@ namespace {
 // Reads frame n into buffer, checks it and counts its colours.
 std::string SurveyFrame(std::string_view base, int32_t n, uint8_t* buffer, FrameRecord& record,
                         shell::FileIdentity& identity, shell::MessageDetail& detail) {
-  std::string message = ReadFrameFile(InputFrameName(base, n), buffer, record, identity, &detail);
+  std::string message = ReadFrameFile(InputFrameName(base, n), buffer, kFrameBufferBytes, record, identity, &detail);
   if (message.empty()) CountColourHistogram(FrameInBuffer(record, buffer), record.histogram);
   return message;
 }

@@ -46,6 +46,7 @@ void FrameWindow::TakeMemory(int32_t frames, int32_t slots, int32_t slot_bytes, 
   if (total > INT32_MAX) return;
   memory_ = static_cast<uint8_t*>(shell::AllocWork(table_, static_cast<int32_t>(total)));
   if (memory_ == nullptr) return;
+  slot_bytes_ = slot_bytes;
   slots_.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) slots_[static_cast<size_t>(i)].bytes = memory_ + static_cast<int64_t>(i) * slot_bytes;
   slot_of_.assign(static_cast<size_t>(std::max(frames, 0)), -1);
@@ -76,7 +77,7 @@ std::string FrameWindow::ReadInto(int32_t g, Slot& slot) const {
   const auto i = static_cast<size_t>(g - survey_.store.first);
   FrameRecord record;
   shell::FileIdentity identity;
-  std::string message = ReadFrameFile(InputFrameName(base_, g), slot.bytes, record, identity);
+  std::string message = ReadFrameFile(InputFrameName(base_, g), slot.bytes, slot_bytes_, record, identity);
   if (!message.empty()) return message;
   const FrameRecord& surveyed = survey_.store.frames[i];
   if (!(identity == survey_.files[i]) || !SameFileGeometry(record, surveyed)) return std::string(shell::kReadError);

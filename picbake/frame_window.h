@@ -86,6 +86,7 @@ class FrameWindow : public FramePixels {
   const FrameSurvey& survey_;
   shell::WorkBlockTable table_{1};
   uint8_t* memory_ = nullptr;
+  int32_t slot_bytes_ = 0;
   std::vector<Slot> slots_;
   std::vector<int32_t> slot_of_;  // by frame − first: its slot, or −1
   std::vector<int32_t> free_;     // free slots, the one to take next last

@@ -316,6 +316,9 @@ TEST(FrameWindow, AFileChangedSinceTheSurveyIsRefused) {
        shell::kReadError},
       {"now 258 wide", [](const Series& s) { s.folder.Write(FrameName(2), RampFrame(2, 258, 1)); },
        kWidthNotMultipleOf4},
+      // Larger than the slots, which are as large as the frames surveyed.
+      {"now a larger picture", [](const Series& s) { s.folder.Write(FrameName(2), RampFrame(2, 256, 212)); },
+       shell::kReadError},
       {"now cut short of its rows",
        [](const Series& s) {
          Bytes bytes = RampFrame(2);

@@ -58,10 +58,17 @@ std::unordered_map<std::string, FolderNames> folder_cache;
 constexpr size_t kFoldersKept = 8;
 constexpr int64_t kSettledAfterNs = 50'000'000;
 
-// The entry of folder whose name equals name but for ASCII letter case, or "".
-std::string FindNameIgnoringCase(const std::string& folder, std::string_view name) {
+// The entry of folder whose name equals name but for ASCII letter case, or
+// "". known_folder, when given, is the folder's state just taken.
+std::string FindNameIgnoringCase(const std::string& folder, std::string_view name,
+                                 const struct stat* known_folder = nullptr) {
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (known_folder != nullptr) {
+    st = *known_folder;
+  } else if (stat(folder.c_str(), &st) != 0) {
+    return {};
+  }
+  if (!S_ISDIR(st.st_mode)) return {};
   std::lock_guard<std::mutex> hold(folder_cache_lock);
   auto cached = folder_cache.find(folder);
   if (cached == folder_cache.end() || !cached->second.settled || !SameState(cached->second, st)) {
@@ -140,8 +147,20 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
     Tell(reason, path.empty() ? "no file name given" : "the name ends with a folder separator");
     return std::string(kCannotOpenFile);
   }
-  std::string resolved = ResolveLetterCase(path);
-  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // The name as given first; only a name not there is looked for in another
+  // letter case. Non-blocking, so a named pipe or device does not hang the
+  // open (the file is refused below; reading a regular file never blocks
+  // the way the flag stops, so it can stay on).
+  const std::string exact(path);
+  int fd = open(exact.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && errno == ENOENT) {
+    const std::string resolved = ResolveLetterCase(path);
+    if (resolved != exact) {
+      fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT && shell::IsFolder(FolderOf(path))) {
@@ -158,7 +177,6 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
     close(fd);
     return std::string(kCannotOpenFile);
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   size = st.st_size;
   file.handle = fd;
   return {};
@@ -193,10 +211,20 @@ std::string PrepareSave(std::string_view path, PendingSave& save, std::string* r
     save.folder.node = folder_st.st_ino;
     save.folder.modified_ns = Nanoseconds(folder_st.st_mtim);
   }
-  save.target = ResolveLetterCase(path);
+  // The name as given when it is there, else an entry that differs only in
+  // letter case (as ResolveLetterCase finds it, from the folder state just
+  // taken), else a new entry.
+  save.target = std::string(path);
   save.mode = NewFileMode();
   struct stat st;
-  if (lstat(save.target.c_str(), &st) != 0) return {};
+  if (lstat(save.target.c_str(), &st) != 0) {
+    const std::string_view name = path.substr(NameStart(path));
+    const std::string found =
+        save.folder.known && !name.empty() ? FindNameIgnoringCase(save.folder.path, name, &folder_st) : std::string();
+    if (found.empty()) return {};
+    save.target = std::string(path.substr(0, NameStart(path))) + found;
+    if (lstat(save.target.c_str(), &st) != 0) return {};
+  }
   save.creates_entry = false;
   if (S_ISLNK(st.st_mode)) {  // write through a link, as an in-place write would
     std::error_code error;
