@@ -425,6 +425,8 @@ int main(int argc, char** argv) {
   // turns, each into a fresh folder, after one run of each that is not
   // counted (the machine is shared: best and median of the rounds).
   std::vector<double> run_fps[3];
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> written;  // the outputs of the first run
+  std::vector<double> write_fps;
   for (int round = -1; round < options.rounds; ++round) {
     for (int threads : {1, 2}) {
       const std::string out = "out" + std::to_string(threads) + "_" + std::to_string(round);
@@ -445,6 +447,29 @@ int main(int argc, char** argv) {
       if (round >= 0) run_fps[threads].push_back(fps);
       if (round > 0) std::filesystem::remove_all(folder.path() / out);
     }
+    // The same outputs written alone, as a run writes them (each file whole
+    // beside its place, then put there), into a fresh folder on one
+    // processor: the part of a whole run that is the system's writing.
+    if (round < 0) {
+      for (int i = 0; i < count; ++i) {
+        const std::string name = shell::FrameNumberText(i);
+        for (const std::string& file : {name + ".S05", "TES_" + name + ".bmp"}) {
+          written.push_back({file, folder.Read("out1_-1/" + file)});
+        }
+      }
+      continue;
+    }
+    const std::string out = "writes_" + std::to_string(round);
+    std::filesystem::create_directory(folder.path() / out);
+    {
+      OneProcessor pin;
+      t0 = Clock::now();
+      for (const auto& [file, bytes] : written) {
+        shell::SaveWholeFile(folder / (out + "/" + file), bytes.data(), static_cast<int32_t>(bytes.size()));
+      }
+      write_fps.push_back(count / Seconds(t0));
+    }
+    if (round > 0) std::filesystem::remove_all(folder.path() / out);
   }
   const double best1 = *std::max_element(run_fps[1].begin(), run_fps[1].end());
   const double best2 = *std::max_element(run_fps[2].begin(), run_fps[2].end());
@@ -502,6 +527,16 @@ int main(int argc, char** argv) {
               "   ratio %.2fx)\n",
               options.rounds, best1, Median(run_fps[1]), List(run_fps[1], "%.0f").c_str(), best2,
               Median(run_fps[2]), List(run_fps[2], "%.0f").c_str(), Median(run_fps[2]) / Median(run_fps[1]));
+  {
+    // What one processor spends writing the outputs bounds what a run can
+    // reach there: the rest is the conversion's.
+    const double writes = *std::max_element(write_fps.begin(), write_fps.end());
+    const double rest = 1 / (1 / best1 - 1 / writes);
+    std::printf("%-44s %10.1f %10s (%.0f us a frame; median %.0f [%s])\n", "writing the outputs alone, 1 processor",
+                writes, "", 1e6 / writes, Median(write_fps), List(write_fps, "%.0f").c_str());
+    std::printf("%-44s %10.1f %10s (%.0f us a frame: the best run less the best writing)\n",
+                "  so the run without its writes", rest, "", 1e6 / rest);
+  }
 
   // Whole processes: picbake against picbake_plain.
   std::printf("\nwhole processes (picbake against picbake_plain, which holds every frame)\n");
