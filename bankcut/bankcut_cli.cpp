@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bankcut/split_run.h"
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/file_system.h"
 #include "shell/option_parser.h"
@@ -18,36 +19,35 @@ namespace {
 constexpr std::string_view kProgram = "bankcut";
 
 constexpr std::string_view kHelp =
-    "usage: bankcut [--] PATH/mov.bin\n"
+    "使い方: bankcut [--] PATH/mov.bin\n"
     "\n"
-    "Cuts the movie stream mov.bin and the sound stream wav.bin into numbered\n"
-    "pieces of at most 524288 bytes and enters the number of sound pieces into\n"
-    "byte 4 of the index IDX00.DAT.\n"
+    "動画ストリーム mov.bin と音声ストリーム wav.bin を、番号の付いた最大\n"
+    "524288バイトのピースに切り分け、音声のピースの数をインデックス\n"
+    "IDX00.DAT の4バイト目に書き込みます。\n"
     "\n"
-    "PATH/mov.bin  the movie stream; the argument must end in mov.bin (any letter\n"
-    "              case). White space at the end of the argument is ignored.\n"
-    "              Every other name is formed by replacing the last 7 characters:\n"
-    "              PATH/demomov.bin reads PATH/demowav.bin and PATH/demoIDX00.DAT.\n"
+    "PATH/mov.bin  動画ストリーム。引数は mov.bin で終わること（大文字・小文字\n"
+    "              は問いません）。引数の末尾の空白は無視します。ほかの名前は\n"
+    "              最後の7文字を置き換えて作ります: PATH/demomov.bin なら\n"
+    "              PATH/demowav.bin と PATH/demoIDX00.DAT を読みます。\n"
     "\n"
-    "Reads:    PATH/mov.bin, PATH/wav.bin, PATH/IDX00.DAT (all three required).\n"
-    "Writes:   PATH/mov00.BIN, mov01.BIN, ... and PATH/wav00.BIN, wav01.BIN, ...\n"
-    "          (existing pieces are replaced; pieces of an earlier, longer stream\n"
-    "          with higher numbers stay), then IDX00.DAT with byte 4 set, same\n"
-    "          length, every other byte unchanged. All three inputs are checked\n"
-    "          before the first piece is written: a missing or empty stream, a\n"
-    "          stream of more than 100 pieces (52428800 bytes) or an index\n"
-    "          shorter than 5 bytes writes nothing. A run that stops later (a\n"
-    "          piece that cannot be written, Ctrl-C) keeps the pieces already\n"
-    "          written and leaves the index untouched. There are no other settings.\n"
+    "読むもの: PATH/mov.bin、PATH/wav.bin、PATH/IDX00.DAT（3つとも必要）。\n"
+    "書くもの: PATH/mov00.BIN、mov01.BIN、... と PATH/wav00.BIN、wav01.BIN、...\n"
+    "          （あるピースは置き換え、前のもっと長いストリームの大きい番号の\n"
+    "          ピースは残ります）、続いて4バイト目を設定した IDX00.DAT（長さは\n"
+    "          同じ、ほかのバイトはそのまま）。最初のピースを書く前に3つの入力を\n"
+    "          すべて調べます: ストリームがないか空、100ピース（52428800バイト）\n"
+    "          を超えるストリーム、5バイトより短いインデックスでは何も書きません。\n"
+    "          その後で止まった処理（書けないピース、Ctrl-C）は書いたピースを\n"
+    "          残し、インデックスには手を付けません。ほかの設定はありません。\n"
     "\n"
-    "  -h, --help     this text\n"
-    "  -V, --version  the program's name and version\n"
+    "  -h, --help     この説明\n"
+    "  -V, --version  プログラムの名前と版\n"
     "\n"
-    "The run ends with one message: on stdout when it succeeded (終了しました),\n"
-    "followed by a line that says what was written where; on stderr otherwise.\n"
-    "Exit status: 0 success, 1 the run ended with any other message,\n"
-    "             2 usage error (no file, more than one, unknown option),\n"
-    "             130 stopped with Ctrl-C (143 termination request, 129 hang-up).\n";
+    "処理は1つのメッセージで終わります: 成功なら標準出力に（終了しました）、\n"
+    "続けて何をどこに書いたかを示す行。それ以外は標準エラー出力に出ます。\n"
+    "終了ステータス: 0 成功、1 ほかのメッセージで終わった、\n"
+    "                2 使い方の誤り（ファイルがない、2つ以上、不明なオプション）、\n"
+    "                130 Ctrl-Cで中止（143 終了要求、129 回線切断）。\n";
 
 // The name rules of the split (its header's table): the movie's pieces take
 // the path without ".bin", the sound stream the path without "mov.bin".
@@ -59,16 +59,17 @@ constexpr std::string_view kIndexName = "IDX00.DAT";
 std::string_view NameOf(std::string_view path) { return path.substr(shell::file_system::NameStart(path)); }
 
 // "mov00.BIN to mov02.BIN (3 pieces)".
-std::string Pieces(std::string_view prefix, int32_t count) {
+std::string Pieces(shell::MessageLanguage language, std::string_view prefix, int32_t count) {
   const std::string first(NameOf(PieceName(prefix, 0)));
-  if (count == 1) return first + " (1 piece)";
-  return first + " to " + std::string(NameOf(PieceName(prefix, count - 1))) + " (" + std::to_string(count) +
-         " pieces)";
+  const std::string names =
+      count == 1 ? first
+                 : shell::TextIn(language, "%s〜%s", {first, std::string(NameOf(PieceName(prefix, count - 1)))});
+  return shell::CountIn(language, "%s（%s 個）", count, {names, std::to_string(count)});
 }
 
 // "bankcut: wrote mov00.BIN to mov02.BIN (3 pieces) and wav00.BIN (1 piece),
-// and 1 as the sound piece count into IDX00.DAT, in movie/"; nothing when
-// the streams cannot be measured.
+// and 1 as the sound piece count into IDX00.DAT, in movie/", in the user's
+// language; nothing when the streams cannot be measured.
 std::string Summary(std::string_view file) {
   const std::string_view movie = shell::TrimTrailingWhiteSpace(file);
   const std::string_view base = shell::DropLastCharacters(movie, kMovBinCharacters);
@@ -77,11 +78,13 @@ std::string Summary(std::string_view file) {
   if (!shell::MeasureFile(movie, movie_bytes).empty() || !shell::MeasureFile(sound, sound_bytes).empty()) return {};
   const int32_t sound_pieces = PieceCount(sound_bytes);
   const std::string_view folder = movie.substr(0, shell::file_system::NameStart(movie));
-  return std::string(kProgram) + ": wrote " +
-         Pieces(shell::DropLastCharacters(movie, kBinExtensionCharacters), PieceCount(movie_bytes)) + " and " +
-         Pieces(shell::DropLastCharacters(sound, kBinExtensionCharacters), sound_pieces) + ", and " +
-         std::to_string(sound_pieces) + " as the sound piece count into " + std::string(NameOf(base)) +
-         std::string(kIndexName) + ", in " + (folder.empty() ? std::string("the current folder") : std::string(folder));
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  return shell::TextIn(
+      language, "%s: %s と %s を書き込み、音声のピースの数 %s を %s に記入しました（%s）",
+      {kProgram, Pieces(language, shell::DropLastCharacters(movie, kBinExtensionCharacters), PieceCount(movie_bytes)),
+       Pieces(language, shell::DropLastCharacters(sound, kBinExtensionCharacters), sound_pieces),
+       std::to_string(sound_pieces), std::string(NameOf(base)) + std::string(kIndexName),
+       folder.empty() ? shell::TextIn(language, "現在のフォルダ") : std::string(folder)});
 }
 
 }  // namespace

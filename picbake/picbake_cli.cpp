@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "picbake/bmp_frame.h"
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/processors.h"
 #include "shell/series_end.h"
@@ -14,48 +15,47 @@ namespace {
 constexpr std::string_view kProgram = "picbake";
 
 constexpr std::string_view kHelp =
-    "usage: picbake [options] FILE\n"
+    "使い方: picbake [オプション] FILE\n"
     "\n"
-    "Converts a numbered series of 24-bit BMP pictures (at most 256 x 212, width a\n"
-    "multiple of 4) into 16-colour S05 screen images with double-size previews.\n"
+    "番号の付いた24ビットBMP画像の連番（256 x 212まで、横幅は4の倍数）を、\n"
+    "16色のS05画面イメージと倍の大きさのプレビューに変換します。\n"
     "\n"
-    "FILE is any picture of the series, named BASE + four digits + \".bmp\" (for\n"
-    "example clip0000.bmp); frame n is read as BASE + n in four digits + \".bmp\",\n"
-    "the name's letter case not mattering.\n"
+    "FILEは連番のどれか1枚の画像で、名前は BASE + 4桁の数字 + \".bmp\" です\n"
+    "（例: clip0000.bmp）。n番のコマは BASE + nの4桁 + \".bmp\" として読みます\n"
+    "（名前の大文字・小文字は区別しません）。\n"
     "\n"
-    "options (defaults in brackets):\n"
-    "  -s, --start N          first frame number, 0..9999 [0]\n"
-    "  -e, --end N            last frame number, start..9999 [the last frame of\n"
-    "                         the series from the start before a missing number]\n"
-    "      --offset N         output number of the first frame; the last output\n"
-    "                         number may be at most 7999 [0]\n"
-    "      --intermediate on|off  intermediate colours from pairs of pixels [on]\n"
-    "      --colour A|B|C|D   colour mode: A counts pixels, B favours rare colours\n"
-    "                         strongly (logarithm), C less so (square root), D\n"
-    "                         measures colour distance plainly [A]\n"
-    "      --scene 0|1|2|inf  how much neighbouring frames may differ and still\n"
-    "                         share the palette's scene (0: identical only; inf:\n"
-    "                         every frame within 1000) [1]\n"
-    "  -o, --output-dir DIR   an existing folder for the outputs [the current folder]\n"
-    "  -t, --threads N        threads reading and converting the frames, 1..64 [one\n"
-    "                         for each processor this process may run on]; the\n"
-    "                         outputs are the same with any number\n"
-    "  -h, --help             this text\n"
-    "  -V, --version          the program's name and version\n"
-    "A value follows its option as the next argument or after '=' (--end=449);\n"
-    "a short option may also have it attached (-e449). \"--\" ends the options.\n"
-    "Numbers are whole decimal numbers; anything else is a usage error.\n"
+    "オプション（[ ]内は既定値）:\n"
+    "  -s, --start N          最初のコマの番号、0..9999 [0]\n"
+    "  -e, --end N            最後のコマの番号、start..9999 [startから欠番の\n"
+    "                         手前までの連番の最後のコマ]\n"
+    "      --offset N         最初のコマの出力番号。最後の出力番号は7999まで [0]\n"
+    "      --intermediate on|off  画素の組から作る中間色 [on]\n"
+    "      --colour A|B|C|D   色作成: Aは画素を数え、Bは少ない色を強く（対数）、\n"
+    "                         Cはそれより弱く（平方根）重んじ、Dは色の距離を\n"
+    "                         そのまま測ります [A]\n"
+    "      --scene 0|1|2|inf  隣り合うコマがどこまで違ってもパレットのシーンを\n"
+    "                         共にするか（0: 同じコマだけ; inf: 1000以内の\n"
+    "                         すべて）[1]\n"
+    "  -o, --output-dir DIR   出力先の既存のフォルダ [現在のフォルダ]\n"
+    "  -t, --threads N        コマを読み変換するスレッドの数、1..64 [この\n"
+    "                         プロセスが使えるプロセッサごとに1つ]。いくつでも\n"
+    "                         出力は同じです\n"
+    "  -h, --help             この説明\n"
+    "  -V, --version          プログラムの名前と版\n"
+    "値はオプションの次の引数として、または '=' の後に書きます（--end=449）。\n"
+    "短いオプションには続けて書くこともできます（-e449）。\"--\" でオプションは\n"
+    "終わります。数は10進の整数で、それ以外は使い方の誤りです。\n"
     "\n"
-    "outputs, for the k-th frame of the range (k from 0) with n = offset + k:\n"
-    "  n in four digits + \".S05\"          the screen image (30375 bytes)\n"
-    "  \"TES_\" + n in four digits + \".bmp\" the preview at double size\n"
-    "After the message, a last line says how many were written and where.\n"
-    "A progress bar shows on a terminal; Ctrl-C stops the run after the frame\n"
-    "under way, keeping the files written so far.\n"
+    "出力（範囲のk番目のコマ、kは0から、n = offset + k）:\n"
+    "  nの4桁 + \".S05\"               画面イメージ（30375バイト）\n"
+    "  \"TES_\" + nの4桁 + \".bmp\"      倍の大きさのプレビュー\n"
+    "メッセージの後の最後の行に、いくつ書いたかとその場所を示します。\n"
+    "端末には進行状況のバーを表示します。Ctrl-Cを押すと処理中のコマの後で\n"
+    "止まり、それまでに書いたファイルは残ります。\n"
     "\n"
-    "exit status: 0 finished, 1 a check or the conversion failed (the message\n"
-    "says which), 2 wrong arguments, 130 stopped with Ctrl-C (143 a termination\n"
-    "request, 129 a hang-up; the file being written then is not left behind).\n";
+    "終了ステータス: 0 終了、1 チェックまたは変換の失敗（メッセージが理由を\n"
+    "示します）、2 引数の誤り、130 Ctrl-Cで中止（143 終了要求、129 回線\n"
+    "切断。そのとき書き込み中のファイルは残しません）。\n";
 
 static_assert(kMostThreads == 64, "the help text names the thread limit");
 static_assert(kLastFrameNumber == 9999 && kLastOutputNumber == 7999, "the help text names the number limits");
@@ -67,7 +67,7 @@ constexpr std::string_view kPreviewExtension = ".bmp";
 shell::CommandLineForm FormFor(ParsedCommandLine& parsed) {
   ConversionSettings& s = parsed.settings;
   return {kProgram,
-          "BMP file",
+          "BMPファイル",
           {{'s', "start", shell::WholeNumber(s.start, 0, kLastFrameNumber)},
            {'e', "end", shell::WholeNumber(s.end, 0, kLastFrameNumber)},
            {'\0', "offset", shell::WholeNumber(s.offset, 0, kLastOutputNumber)},
@@ -88,24 +88,28 @@ void TakeEndFromSeries(ConversionSettings& settings) {
   settings.end = shell::FindSeriesEnd([&base](int32_t n) { return InputFrameName(base, n); }, settings.start);
 }
 
-std::string NameRange(std::string_view prefix, int32_t first, int32_t last, std::string_view extension) {
+std::string NameRange(shell::MessageLanguage language, std::string_view prefix, int32_t first, int32_t last,
+                      std::string_view extension) {
   const std::string from = std::string(prefix) + shell::FrameNumberText(first) + std::string(extension);
   if (first == last) return from;
-  return from + " to " + std::string(prefix) + shell::FrameNumberText(last) + std::string(extension);
+  const std::string to = std::string(prefix) + shell::FrameNumberText(last) + std::string(extension);
+  return shell::TextIn(language, "%s〜%s", {from, to});
 }
 
 // "picbake: wrote 3 screen images 0000.S05 to 0002.S05 and their previews
-// TES_0000.bmp to TES_0002.bmp in out (frames 0005 to 0007)".
+// TES_0000.bmp to TES_0002.bmp in out (frames 0005 to 0007)", in the user's
+// language.
 std::string Summary(const ConversionSettings& settings) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
   const int32_t count = settings.end - settings.start + 1;
   const int32_t first = settings.offset;
   const int32_t last = settings.offset + count - 1;
-  const bool one = count == 1;
-  const std::string folder = settings.output_folder.empty() ? "the current folder" : settings.output_folder;
-  return std::string(kProgram) + ": wrote " + std::to_string(count) + (one ? " screen image " : " screen images ") +
-         NameRange("", first, last, kS05Extension) + (one ? " and its preview " : " and their previews ") +
-         NameRange(kPreviewPrefix, first, last, kPreviewExtension) + " in " + folder + " (" +
-         (one ? "frame " : "frames ") + NameRange("", settings.start, settings.end, "") + ")";
+  const std::string folder =
+      settings.output_folder.empty() ? shell::TextIn(language, "現在のフォルダ") : settings.output_folder;
+  return shell::CountIn(language, "%s: %s枚の画面イメージ %s とプレビュー %s を %s に書き込みました（コマ %s）", count,
+                        {kProgram, std::to_string(count), NameRange(language, "", first, last, kS05Extension),
+                         NameRange(language, kPreviewPrefix, first, last, kPreviewExtension), folder,
+                         NameRange(language, "", settings.start, settings.end, "")});
 }
 
 }  // namespace

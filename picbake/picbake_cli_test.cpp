@@ -95,6 +95,7 @@ TEST(PicbakeCommandLine, ParseUsageErrors) {
       {{"-e", "3", "--end", "4", "a.bmp"}, "--end given twice"},
       {{"--output-dir", "/no/such/folder", "a.bmp"}, "--output-dir takes an existing folder, not '/no/such/folder'"},
   };
+  const shell::EnglishMessagesForTest english;
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.arguments).usage_error, c.error);
 }
 
@@ -122,8 +123,9 @@ int RunPicbake(std::vector<std::string> arguments) {
   return shell::RunArguments(RunCommandLine, "picbake", std::move(arguments));
 }
 
-shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
-  return shell::RunCapturing(RunCommandLine, "picbake", std::move(arguments));
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments,
+                                shell::MessageLanguage language = shell::MessageLanguage::kJapanese) {
+  return shell::RunCapturing(RunCommandLine, "picbake", std::move(arguments), language);
 }
 
 TEST(PicbakeCommandLine, ExitStatuses) {
@@ -143,9 +145,10 @@ TEST(PicbakeCommandLine, ExitStatuses) {
 }
 
 TEST(PicbakeCommandLine, HelpAndVersion) {
+  shell::ExpectHelpInBothLanguages(RunCommandLine, "picbake", "使い方: picbake [オプション] FILE",
+                                   "usage: picbake [options] FILE");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-h"}, "usage: picbake [options] FILE\n"},
-      {{"--help"}, "usage: picbake [options] FILE\n"},
+      {{"-h"}, "使い方: picbake [オプション] FILE\n"},
       {{"-V"}, "picbake " + std::string(shell::ProjectVersion()) + "\n"},
       {{"--version", "--bogus"}, "picbake " + std::string(shell::ProjectVersion()) + "\n"},
   };
@@ -155,10 +158,56 @@ TEST(PicbakeCommandLine, HelpAndVersion) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << arguments.front();
     EXPECT_EQ(run.err, "");
   }
-  const shell::FinishedRun wrong = RunCapturing({"-x", "a0000.bmp"});
-  EXPECT_EQ(wrong.status, 2);
-  EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "picbake: unknown option -x (see 'picbake --help')\n");
+  const std::pair<shell::MessageLanguage, std::string> wrong_cases[] = {
+      {shell::MessageLanguage::kEnglish, "picbake: unknown option -x (see 'picbake --help')\n"},
+      {shell::MessageLanguage::kJapanese, "picbake: 不明なオプションです: -x（'picbake --help' を参照して下さい）\n"},
+  };
+  for (const auto& [language, err] : wrong_cases) {
+    const shell::FinishedRun wrong = RunCapturing({"-x", "a0000.bmp"}, language);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, err);
+  }
+}
+
+// A usage error and a run's messages in Japanese and in English.
+TEST(PicbakeCommandLine, TextsInTheUsersLanguage) {
+  using enum shell::MessageLanguage;
+  const shell::TestFolder folder;
+  folder.Write("s0000.bmp", testing::SolidBitmap(8, 2, {10, 20, 30}));
+  struct Case {
+    std::vector<std::string> arguments;
+    shell::MessageLanguage language;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"-e", "abc", "a.bmp"}, kJapanese, 2, "",
+       "picbake: -e には 0 から 9999 までの整数を指定して下さい（'abc' は不可）（'picbake --help' を参照して下さい）\n"},
+      {{"-e", "abc", "a.bmp"}, kEnglish, 2, "",
+       "picbake: -e takes a whole number from 0 to 9999, not 'abc' (see 'picbake --help')\n"},
+      {{"--colour", "E", "a.bmp"}, kJapanese, 2, "",
+       "picbake: --colour には A、B、CまたはD を指定して下さい（'E' は不可）（'picbake --help' を参照して下さい）\n"},
+      {{"a.bmp", "b.bmp"}, kEnglish, 2, "",
+       "picbake: give exactly one BMP file, not 2: 'a.bmp' 'b.bmp' (see 'picbake --help')\n"},
+      {{"-o", folder / "", folder / "s0000.bmp"}, kJapanese, 0,
+       "終了しました\npicbake: 1枚の画面イメージ 0000.S05 とプレビュー TES_0000.bmp を " + (folder / "") +
+           " に書き込みました（コマ 0000）\n",
+       ""},
+      {{"-o", folder / "", folder / "s0000.bmp"}, kEnglish, 0,
+       "finished\npicbake: wrote 1 screen image 0000.S05 and its preview TES_0000.bmp in " + (folder / "") +
+           " (frame 0000)\n",
+       ""},
+      {{"-s", "1", "-o", folder / "", folder / "s0000.bmp"}, kEnglish, 1, "",
+       "picbake: " + (folder / "s0001.bmp") + ": file not found (no such file; the series ends at s0000.bmp?)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shell::LanguageName(c.language));
+    const shell::FinishedRun run = RunCapturing(c.arguments, c.language);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 // Without --end the range runs from the start to the frame before the first
@@ -190,7 +239,7 @@ TEST(PicbakeCommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder.path() / "out");
     std::filesystem::create_directory(folder.path() / "out");
-    const shell::FinishedRun run = RunCapturing(c.arguments);
+    const shell::FinishedRun run = RunCapturing(c.arguments, shell::MessageLanguage::kEnglish);
     EXPECT_EQ(run.status, c.status) << run.err;
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
@@ -199,10 +248,10 @@ TEST(PicbakeCommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, c.written);
     if (c.status == 0) {
-      EXPECT_EQ(run.out, std::string(kFinished) + "\n" + c.summary);
+      EXPECT_EQ(run.out, "finished\n" + c.summary);
     } else {
       EXPECT_EQ(run.out, "");
-      EXPECT_NE(run.err.find(shell::kFileNotFound), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(shell::EnglishMessage(shell::kFileNotFound)), std::string::npos) << run.err;
     }
   }
 }

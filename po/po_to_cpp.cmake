@@ -1,11 +1,12 @@
 # Turns a gettext catalogue (.po) into a C++ table of its translations, so the
 # programs carry their texts on every platform without libintl:
 #   cmake -DPO=po/en.po -DOUTPUT=table.cpp -DFUNCTION=EnglishCatalogue -P po/po_to_cpp.cmake
-# The table's entries are {msgid, msgstr, msgstr[1]} (the last one "" for a
-# message without plural forms), the strings copied as the catalogue spells
-# them (its escapes are those of C++). Untranslated and fuzzy entries are
-# left out, as gettext leaves them out. The reader of the table chooses a
-# plural form by "n != 1", so a catalogue with another rule is refused.
+# The table's entries are {msgid, msgstr, msgstr[1], msgctxt} (msgstr[1] "" for
+# a message without plural forms, msgctxt "" for one without a context), the
+# strings copied as the catalogue spells them (its escapes are those of C++).
+# Untranslated and fuzzy entries are left out, as gettext leaves them out.
+# The reader of the table chooses a plural form by "n != 1", so a catalogue
+# with another rule is refused.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(variable PO OUTPUT FUNCTION)
@@ -49,12 +50,14 @@ macro(finish_entry)
       restore("${msgid}" id)
       restore("${msgstr0}" one)
       restore("${msgstr1}" other)
-      string(APPEND rows "    {\"${id}\", \"${one}\", \"${other}\"},\n")
+      restore("${msgctxt}" context)
+      string(APPEND rows "    {\"${id}\", \"${one}\", \"${other}\", \"${context}\"},\n")
       math(EXPR entry_count "${entry_count} + 1")
     endif()
   endif()
   set(have_msgid FALSE)
   set(fuzzy FALSE)
+  set(msgctxt "")
   set(msgid "")
   set(msgid_plural "")
   set(msgstr0 "")
@@ -64,6 +67,7 @@ endmacro()
 
 set(have_msgid FALSE)
 set(fuzzy FALSE)
+set(msgctxt "")
 foreach(line IN LISTS lines)
   math(EXPR line_number "${line_number} + 1")
   string(STRIP "${line}" line)
@@ -73,6 +77,12 @@ foreach(line IN LISTS lines)
     set(fuzzy TRUE)
   elseif(line MATCHES "^#")
     # comments for translators and references
+  elseif(line MATCHES "^msgctxt +\"(.*)\"$")
+    if(have_msgid)
+      finish_entry()
+    endif()
+    set(msgctxt "${CMAKE_MATCH_1}")
+    set(field msgctxt)
   elseif(line MATCHES "^(msgid|msgid_plural|msgstr|msgstr@OPEN@([0-9]+)@CLOSE@) +\"(.*)\"$")
     set(keyword "${CMAKE_MATCH_1}")
     set(form "${CMAKE_MATCH_2}")
@@ -98,8 +108,6 @@ foreach(line IN LISTS lines)
       message(FATAL_ERROR "${PO}:${line_number}: a string outside an entry")
     endif()
     string(APPEND ${field} "${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^msgctxt")
-    message(FATAL_ERROR "${PO}:${line_number}: message contexts are not read")
   else()
     message(FATAL_ERROR "${PO}:${line_number}: not a line of a catalogue: ${line}")
   endif()

@@ -11,6 +11,7 @@
 #include "reelmake/clip_time.h"
 #include "reelmake/picture_geometry.h"
 #include "reelpack/palette_order.h"
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
 #include "shell/work_memory.h"
@@ -19,82 +20,76 @@ namespace reelmake {
 namespace {
 
 constexpr int kLeastLevel = 1, kMostLevel = reelpack::kMaxLevel;
+constexpr std::string_view kOperandKind = "ビデオファイル";
 
 constexpr std::string_view kHelp =
-    "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n"
-    "                [--start TIME] [--duration TIME] [--level 1..10]\n"
-    "                [--colour A|B|C|D] [--scene 0|1|2|inf] [--intermediate on|off]\n"
-    "                [--keep-pictures] [--] VIDEO\n"
+    "使い方: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n"
+    "                 [--start TIME] [--duration TIME] [--level 1..10]\n"
+    "                 [--colour A|B|C|D] [--scene 0|1|2|inf] [--intermediate on|off]\n"
+    "                 [--keep-pictures] [--] VIDEO\n"
     "\n"
-    "Turns a video file (any that FFmpeg's libraries read: MP4, MKV, AVI, MOV,\n"
-    "WebM ...) into the finished movie in one go: pictures, screens, movie,\n"
-    "sound and pieces, as picbake, reelpack, tonecast and bankcut make them.\n"
+    "動画ファイル（FFmpeg のライブラリが読めるもの: MP4、MKV、AVI、MOV、\n"
+    "WebM ...）を一度にできあがった動画にします: 画、画面、動画、音、ピースを、\n"
+    "picbake、reelpack、tonecast、bankcut が作るとおりに作ります。\n"
     "\n"
-    "What it makes in DIR:\n"
-    "  screens/   0000.S05 ... and the previews TES_0000.bmp ... (picbake)\n"
-    "  movie/     mov.bin and IDX00.DAT (reelpack, the window equal to the\n"
-    "             picture size), sound.wav and wav.bin (tonecast), and the\n"
-    "             pieces mov00.BIN ..., wav00.BIN ... (bankcut)\n"
-    "  pictures/  frame0000.bmp ..., the 24-bit pictures, only with\n"
-    "             --keep-pictures\n"
-    "Pictures are taken at exactly 30 a second of the clip's time (the movie\n"
-    "shows one every 2 ticks of 1/60 s), by the frames' presentation times, so\n"
-    "clips at 24, 25, 50 or 60 frames a second, or at a varying rate, keep their\n"
-    "timing. The sound is the clip's first sound track mixed to mono and\n"
-    "resampled to 15700 samples a second, 16-bit, cut or padded with silence to\n"
-    "the pictures' length; a clip without sound gets silence, and the summary\n"
-    "says so.\n"
+    "DIR に作るもの:\n"
+    "  screens/   0000.S05 ... とプレビュー TES_0000.bmp ...（picbake）\n"
+    "  movie/     mov.bin と IDX00.DAT（reelpack、ウィンドウは画の大きさ）、\n"
+    "             sound.wav と wav.bin（tonecast）、ピース mov00.BIN ...、\n"
+    "             wav00.BIN ...（bankcut）\n"
+    "  pictures/  frame0000.bmp ...、24ビットの画。--keep-pictures のときだけ\n"
+    "画は動画の時間でちょうど毎秒30枚、コマの表示時刻に従って取ります（動画は\n"
+    "1/60秒の2ティックごとに1枚を見せます）。毎秒24、25、50、60コマや、変わる\n"
+    "速さの動画も時間を保ちます。音は動画の最初の音声トラックをモノラルに混ぜ、\n"
+    "毎秒15700サンプル、16ビットにし、画の長さに合わせて切るか無音で補います。\n"
+    "音のない動画は無音になり、最後のまとめにそう書きます。\n"
     "\n"
-    "options (defaults in brackets):\n"
-    "  --output-dir DIR      where the results go, made when missing [the\n"
-    "                        current folder]\n"
+    "オプション（[ ]内は既定値）:\n"
+    "  --output-dir DIR      結果を置くところ。なければ作ります [現在の\n"
+    "                        フォルダ]\n"
     "  --fit contain|cover|stretch\n"
-    "                        contain: the largest picture within 256 x 212 that\n"
-    "                        keeps the clip's shape as shown (its pixel shape\n"
-    "                        honoured), width a multiple of 4, e.g. 256 x 144\n"
-    "                        for 16:9, 256 x 192 for 4:3; cover: 256 x 212\n"
-    "                        filled, the edges beyond that shape cut off;\n"
-    "                        stretch: 256 x 212, the shape not kept [contain]\n"
-    "  --size WxH            this picture size instead, the whole frame scaled to\n"
-    "                        it: width a multiple of 4 from 16 to 256, height 16\n"
-    "                        to 212 (not with --fit)\n"
-    "  --start TIME          clip time of the first picture [0]\n"
-    "  --duration TIME       how much of the clip to take [up to its end]\n"
-    "                        TIME is SECONDS, M:SS or H:MM:SS, seconds with an\n"
-    "                        optional fraction: 90, 1:30, 0:01:30.5\n"
-    "  --level 1..10         reelpack's optimisation level [3]\n"
-    "  --colour A|B|C|D      picbake's colour mode: A counts pixels, B favours\n"
-    "                        rare colours strongly, C less so, D measures colour\n"
-    "                        distance plainly [A]\n"
-    "  --scene 0|1|2|inf     picbake's scene limit: how much neighbouring\n"
-    "                        pictures may differ and still share a palette [1]\n"
-    "  --intermediate on|off picbake's intermediate colours [on]\n"
-    "  --keep-pictures       keep the BMP pictures in DIR/pictures\n"
-    "  -h, --help            this text\n"
-    "  -V, --version         the program's name and version\n"
-    "A value follows its option as the next argument or after '='\n"
-    "(--start=1:30). \"--\" ends the options.\n"
+    "                        contain: 256 x 212に収まり、見えるとおりの形を保つ\n"
+    "                        いちばん大きい画（画素の形も考えます）、横幅は4の\n"
+    "                        倍数。例 16:9 なら 256 x 144、4:3 なら 256 x 192。\n"
+    "                        cover: 256 x 212を埋め、その形からはみ出す端を\n"
+    "                        切ります。stretch: 256 x 212、形は保ちません\n"
+    "                        [contain]\n"
+    "  --size WxH            代わりにこの大きさ。コマ全体を合わせます: 横幅は\n"
+    "                        4の倍数で16〜256、縦幅は16〜212（--fit とは一緒に\n"
+    "                        使えません）\n"
+    "  --start TIME          最初の画の動画の時刻 [0]\n"
+    "  --duration TIME       動画をどれだけ使うか [最後まで]\n"
+    "                        TIME は 秒、M:SS、H:MM:SS。秒には小数も\n"
+    "                        書けます: 90、1:30、0:01:30.5\n"
+    "  --level 1..10         reelpack の最適化のレベル [3]\n"
+    "  --colour A|B|C|D      picbake の色作成: Aは画素を数え、Bは少ない色を強く、\n"
+    "                        Cはそれより弱く重んじ、Dは色の距離をそのまま\n"
+    "                        測ります [A]\n"
+    "  --scene 0|1|2|inf     picbake の連続画像判定: 隣り合う画がどこまで違って\n"
+    "                        もパレットを共にするか [1]\n"
+    "  --intermediate on|off picbake の中間色 [on]\n"
+    "  --keep-pictures       BMPの画を DIR/pictures に残します\n"
+    "  -h, --help            この説明\n"
+    "  -V, --version         プログラムの名前と版\n"
+    "値はオプションの次の引数として、または '=' の後に書きます\n"
+    "（--start=1:30）。\"--\" でオプションは終わります。\n"
     "\n"
-    "Limits, checked before any work: a movie holds at most 8000 pictures\n"
-    "(4:26.7 at 30 a second); a longer clip is refused with its length, and\n"
-    "--start and --duration choose a part of it.\n"
+    "作業の前に調べる限界: 動画は最大8000枚（毎秒30枚で4:26.7）。それより\n"
+    "長い動画はその長さを示して断ります。--start と --duration でその一部を\n"
+    "選べます。\n"
     "\n"
-    "Everything is made in a hidden folder inside DIR and put in place only when\n"
-    "complete: a bad video, a failing stage or Ctrl-C leaves no pieces, and an\n"
-    "earlier result in DIR stays whole until the new one replaces it. One\n"
-    "progress bar shows the stage, the elapsed and the remaining time on a\n"
-    "terminal. At the end a summary tells the picture size and window, the\n"
-    "pictures made, the frames the movie keeps (and the seconds where fewer than\n"
-    "15 are shown), the stream against its 12 MiB limit, the pieces and where\n"
-    "they are, and how to watch them with reelplay.\n"
+    "すべては DIR の中の隠しフォルダで作り、完成してから置きます: 悪い動画、\n"
+    "失敗した段階、Ctrl-C はピースを残さず、DIR の前の結果は新しい結果が置き\n"
+    "換えるまで丸ごと残ります。端末には段階、経過時間、残り時間を示す1本の\n"
+    "進行状況のバーを表示します。最後のまとめが画の大きさとウィンドウ、作った\n"
+    "画、動画が採用するコマ（15未満しか見えない秒も）、12 MiBの上限に対する\n"
+    "ストリーム、ピースとその場所、reelplay での見方を示します。\n"
     "\n"
-    "exit status: 0 made, 1 a problem with the video, the output folder or a\n"
-    "stage (one message naming the file and the reason), 2 wrong arguments,\n"
-    "130 stopped with Ctrl-C (143 a termination request, 129 a hang-up).\n";
+    "終了ステータス: 0 作成、1 動画・出力フォルダ・段階の問題（ファイルと\n"
+    "理由を示す1つのメッセージ）、2 引数の誤り、130 Ctrl-Cで中止（143 終了\n"
+    "要求、129 回線切断）。\n";
 
 static_assert(kLeastLevel == 1 && kMostLevel == 10, "the help text names the level range");
-
-constexpr std::string_view kTimeForms = "SECONDS, M:SS or H:MM:SS (e.g. 90, 1:30, 0:01:30.5)";
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -102,10 +97,10 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 shell::OptionValueReader PictureSizeReader(MakeSettings& s) {
   return [&s](std::string_view value) -> std::string {
     if (!ReadPictureSize(value, s.forced_width, s.forced_height).empty()) {
-      return "takes WIDTHxHEIGHT, the width a multiple of " + std::to_string(kWidthStep) + " from " +
-             std::to_string(kSmallestSide) + " to " + std::to_string(kLargestWidth) + ", the height from " +
-             std::to_string(kSmallestSide) + " to " + std::to_string(kLargestHeight) + " (e.g. 256x144), not " +
-             Quoted(value);
+      return shell::TextIn(shell::CommandLineLanguage(),
+                           "には 幅x高さ を指定して下さい: 横幅は %s の倍数で %s〜%s、縦幅は %s〜%s（例 256x144; %s は不可）",
+                           {std::to_string(kWidthStep), std::to_string(kSmallestSide), std::to_string(kLargestWidth),
+                            std::to_string(kSmallestSide), std::to_string(kLargestHeight), Quoted(value)});
     }
     s.fit = Fit::kForced;
     return {};
@@ -114,14 +109,18 @@ shell::OptionValueReader PictureSizeReader(MakeSettings& s) {
 
 shell::OptionValueReader ClipTimeReader(int64_t& target) {
   return [&target](std::string_view value) -> std::string {
-    if (!ReadClipTime(value, target).empty()) return "takes a time, " + std::string(kTimeForms) + ", not " + Quoted(value);
+    if (!ReadClipTime(value, target).empty()) {
+      return shell::TextIn(shell::CommandLineLanguage(),
+                           "には時間を 秒、M:SS または H:MM:SS で指定して下さい（例 90、1:30、0:01:30.5; %s は不可）",
+                           {Quoted(value)});
+    }
     return {};
   };
 }
 
 shell::CommandLineForm FormFor(MakeSettings& s) {
   return {kProgramName,
-          "video file",
+          kOperandKind,
           {{'\0', "output-dir", shell::Text(s.output_folder)},
            {'\0', "size", PictureSizeReader(s)},
            {'\0', "fit",
@@ -144,7 +143,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   parsed.usage_error = read.usage_error;
   if (!parsed.usage_error.empty() || parsed.request != shell::CommandLineRequest::kRun) return parsed;
   if (read.Given("size") && read.Given("fit")) {
-    parsed.usage_error = "give --size or --fit, not both";
+    parsed.usage_error = shell::TextIn(shell::CommandLineLanguage(), "--size と --fit は同時に指定できません");
     return parsed;
   }
   parsed.settings.video = read.operand;
@@ -191,6 +190,10 @@ int RunCommandLine(int argc, char** argv) {
   return port.Finish(outcome);
 }
 
-int RunWithoutArguments(int, char**) { return shell::ReportUsageError(kProgramName, "no video file given"); }
+int RunWithoutArguments(int, char**) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  return shell::ReportUsageError(kProgramName,
+                                 shell::TextIn(language, "%sが指定されていません", {shell::TextIn(language, kOperandKind)}));
+}
 
 }  // namespace reelmake

@@ -75,6 +75,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--start", "1", "--start", "2", "a.mp4"}, "given twice"},
       {{"--keep-pictures=yes", "a.mp4"}, "takes no value"},
   };
+  const shell::EnglishMessagesForTest english;
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
     EXPECT_NE(parsed.usage_error.find(c.says), std::string::npos)
@@ -82,27 +83,46 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
   }
 }
 
-// -h, -V and usage errors read and answered as the other programs do.
+// -h, -V and usage errors read and answered as the other programs do, in
+// the user's language.
 TEST(RunCommandLine, HelpVersionAndUsageErrors) {
+  using enum shell::MessageLanguage;
+  shell::ExpectHelpInBothLanguages(
+      RunCommandLine, kProgramName,
+      "使い方: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]",
+      "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]");
   const std::string version = "reelmake " + std::string(shell::ProjectVersion()) + "\n";
-  const std::string usage = "usage: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n";
+  const std::string usage = "使い方: reelmake [--output-dir DIR] [--size WxH | --fit contain|cover|stretch]\n";
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string first_line, err;
+    shell::MessageLanguage language = kEnglish;
   };
   const Case cases[] = {
-      {{"-h"}, shell::kExitSuccess, usage, ""},
-      {{"--keep-pictures", "--help"}, shell::kExitSuccess, usage, ""},
+      {{"-h"}, shell::kExitSuccess, usage, "", kJapanese},
+      {{"--keep-pictures", "--help"}, shell::kExitSuccess, usage, "", kJapanese},
       {{"-V"}, shell::kExitSuccess, version, ""},
       {{"clip.mp4", "--version"}, shell::kExitSuccess, version, ""},
       {{"--level", "11", "clip.mp4"}, shell::kExitUsage, "",
        "reelmake: --level takes a whole number from 1 to 10, not '11' (see 'reelmake --help')\n"},
       {{"--keep-pictures=yes", "clip.mp4"}, shell::kExitUsage, "",
        "reelmake: --keep-pictures takes no value (see 'reelmake --help')\n"},
+      {{"--keep-pictures=yes", "clip.mp4"}, shell::kExitUsage, "",
+       "reelmake: --keep-pictures に値は付けられません（'reelmake --help' を参照して下さい）\n", kJapanese},
+      {{"--start", "soon", "clip.mp4"}, shell::kExitUsage, "",
+       "reelmake: --start takes a time, SECONDS, M:SS or H:MM:SS (e.g. 90, 1:30, 0:01:30.5), not 'soon' (see "
+       "'reelmake --help')\n"},
+      {{"--size", "250x100", "clip.mp4"}, shell::kExitUsage, "",
+       "reelmake: --size には 幅x高さ を指定して下さい: 横幅は 4 の倍数で 16〜256、縦幅は 16〜212（例 256x144; '250x100' "
+       "は不可）（'reelmake --help' を参照して下さい）\n",
+       kJapanese},
+      {{"a.mp4", "b.mp4"}, shell::kExitUsage, "",
+       "reelmake: give exactly one video file, not 2: 'a.mp4' 'b.mp4' (see 'reelmake --help')\n"},
   };
   for (const Case& c : cases) {
-    const shell::FinishedRun run = shell::RunCapturing(RunCommandLine, kProgramName, c.arguments);
+    SCOPED_TRACE(shell::LanguageName(c.language));
+    const shell::FinishedRun run = shell::RunCapturing(RunCommandLine, kProgramName, c.arguments, c.language);
     EXPECT_EQ(run.status, c.status) << c.arguments.back();
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.first_line) << c.arguments.back();
     EXPECT_EQ(run.err, c.err);

@@ -7,6 +7,7 @@
 #include "reelpack/build_run.h"
 #include "reelpack/movie_format.h"
 #include "reelpack/palette_order.h"
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
 #include "shell/series_end.h"
@@ -17,43 +18,41 @@ namespace reelpack {
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: reelpack [options] FILE\n"
+    "使い方: reelpack [オプション] FILE\n"
     "\n"
-    "Turns the numbered S05 images 0000 to N into the movie stream \"mov.bin\" and\n"
-    "its index \"IDX00.DAT\".\n"
+    "番号の付いたS05画像 0000〜N を動画ストリーム \"mov.bin\" とその\n"
+    "インデックス \"IDX00.DAT\" にします。\n"
     "\n"
-    "  FILE                any image of the series, e.g. clip/0042.S05: its name\n"
-    "                      without the last 8 characters is the series' prefix;\n"
-    "                      frames are read as PREFIX0000.s05, PREFIX0001.s05, ...\n"
-    "                      (letter case ignored)\n"
-    "  -e, --end N         number of the last frame, 0 to 7999 (default: the last\n"
-    "                      frame from 0000 on before a missing number)\n"
-    "      --width X       window width in pixels, even, 16 to 256 (default 184)\n"
-    "      --height Y      window height in lines, 16 to 212 (default 138)\n"
-    "  -l, --level L       optimisation level 1 to 10: how many palette entries are\n"
-    "                      reordered at once (default 3; 4 and above take much longer)\n"
-    "  -t, --threads N     threads searching the palette orders, 1 to 64 (default:\n"
-    "                      the processors this process may run on, at most 2); the\n"
-    "                      movie is the same with any number\n"
-    "  -o, --output-dir DIR  an existing folder where mov.bin and IDX00.DAT are\n"
-    "                      written (default: the current folder); existing files\n"
-    "                      are replaced\n"
-    "  -h, --help          this text\n"
-    "  -V, --version       the program's name and version\n"
-    "A value follows its option as the next argument or after '=' (--end=449);\n"
-    "a short option may also have it attached (-e449). \"--\" ends the options.\n"
-    "Numbers are whole decimal numbers; anything else is a usage error.\n"
+    "  FILE                連番のどれか1枚（例: clip/0042.S05）。名前から最後の\n"
+    "                      8文字を除いたものが連番の接頭辞で、コマは\n"
+    "                      PREFIX0000.s05、PREFIX0001.s05、... として読みます\n"
+    "                      （大文字・小文字は区別しません）\n"
+    "  -e, --end N         最後のコマの番号、0〜7999（既定: 0000から欠番の\n"
+    "                      手前までの最後のコマ）\n"
+    "      --width X       ウィンドウの横幅（画素）、偶数、16〜256（既定 184）\n"
+    "      --height Y      ウィンドウの縦幅（ライン）、16〜212（既定 138）\n"
+    "  -l, --level L       最適化のレベル 1〜10: 一度に並べ替えるパレットの\n"
+    "                      エントリの数（既定 3。4以上はずっと長くかかります）\n"
+    "  -t, --threads N     パレットの並びを探すスレッドの数、1〜64（既定: この\n"
+    "                      プロセスが使えるプロセッサの数、最大2）。いくつでも\n"
+    "                      動画は同じです\n"
+    "  -o, --output-dir DIR  mov.bin と IDX00.DAT を書く既存のフォルダ（既定:\n"
+    "                      現在のフォルダ）。あるファイルは置き換えます\n"
+    "  -h, --help          この説明\n"
+    "  -V, --version       プログラムの名前と版\n"
+    "値はオプションの次の引数として、または '=' の後に書きます（--end=449）。\n"
+    "短いオプションには続けて書くこともできます（-e449）。\"--\" でオプションは\n"
+    "終わります。数は10進の整数で、それ以外は使い方の誤りです。\n"
     "\n"
-    "Frames whose changes cannot be drawn within 2 ticks per source frame are dropped.\n"
-    "After the message, a last line gives the frames kept and dropped, the size of\n"
-    "mov.bin against the 12582912 bytes the player can hold, and where the files are.\n"
-    "A progress bar is shown on a terminal; Ctrl-C stops the run and writes nothing.\n"
+    "元のコマ1つにつき2ティックの間に変化を描き切れないコマは省きます。\n"
+    "メッセージの後の最後の行に、採用したコマと省いたコマ、プレーヤーが持てる\n"
+    "12582912バイトに対する mov.bin の大きさ、ファイルの場所を示します。\n"
+    "端末には進行状況のバーを表示します。Ctrl-Cで止まり、何も書きません。\n"
     "\n"
-    "Exit status: 0 when the movie was made (the message tells how many frames were\n"
-    "kept), 1 when a setting, a frame or a write failed or no frame could be kept,\n"
-    "2 for a usage error, 130 when stopped with Ctrl-C (143 a termination request,\n"
-    "129 a hang-up). mov.bin and IDX00.DAT belong together: both are replaced, or\n"
-    "neither.\n";
+    "終了ステータス: 0 動画を作成（メッセージが採用したコマの数を示します）、\n"
+    "1 設定・コマ・書き込みの失敗、または採用できたコマがない、2 使い方の誤り、\n"
+    "130 Ctrl-Cで中止（143 終了要求、129 回線切断）。mov.bin と IDX00.DAT は\n"
+    "一組です: 両方を置き換えるか、どちらも置き換えません。\n";
 
 static_assert(kMaxSearchThreads == 64 && kMaxLevel == 10, "the help text names the limits");
 static_assert(kMaxFrames == 8000 && kStreamRangeBytes == 12582912, "the help text names the limits");
@@ -78,7 +77,7 @@ ParsedCommandLine Parse(const std::vector<std::string>& arguments) {
   MovieSettings& s = parsed.settings;
   const shell::CommandLineForm form{
       kProgramName,
-      "S05 file",
+      "S05ファイル",
       {{'e', "end", shell::WholeNumber(s.end_number, 0, kLastFrameNumber)},
        {'\0', "width", shell::WholeNumber(s.window_width, kMinWindowWidth, kMaxWindowWidth)},
        {'\0', "height", shell::WholeNumber(s.window_height, kMinWindowHeight, kMaxWindowHeight)},
@@ -160,17 +159,24 @@ bool MeasureMovie(const MovieSettings& settings, MovieFiles& files) {
 }
 
 // "reelpack: kept 440 of 450 frames, 10 dropped; mov.bin 3,456,789 bytes,
-// 27% of the 12,582,912 limit; written to out; to see it: reelplay out".
+// 27% of the 12,582,912 limit; written to out; to see it: reelplay out", in
+// the user's language.
 std::string Summary(const MovieSettings& settings, const MovieFiles& files) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
   const int32_t frames = settings.end_number + 1;
   const std::string folder = settings.output_folder.empty() ? "." : settings.output_folder;
-  const std::string where = settings.output_folder.empty() ? "the current folder" : settings.output_folder;
-  return std::string(kProgramName) + ": kept " + std::to_string(files.kept) + " of " + std::to_string(frames) +
-         (frames == 1 ? " frame, " : " frames, ") + std::to_string(frames - files.kept) + " dropped; " +
-         std::string(kStreamFileName) + " " + WithThousands(files.stream_bytes) + " bytes, " +
-         std::to_string(files.stream_bytes * kPercent / kStreamRangeBytes) + "% of the " +
-         WithThousands(kStreamRangeBytes) + " limit" + (files.stream_bytes > kStreamRangeBytes ? " (too long)" : "") +
-         "; written to " + where + "; to see it: reelplay " + ForShell(folder);
+  const std::string where =
+      settings.output_folder.empty() ? shell::TextIn(language, "現在のフォルダ") : settings.output_folder;
+  const std::string too_long = files.stream_bytes > kStreamRangeBytes ? shell::TextIn(language, "（長すぎます）") : "";
+  return shell::CountIn(
+      language,
+      "%s: 採用 %s コマ（全 %s コマ中）、省略 %s コマ; %s %s バイト、%s%%（上限 %s バイト）%s; 書き込み先 %s; 見るには: "
+      "reelplay %s",
+      frames,
+      {kProgramName, std::to_string(files.kept), std::to_string(frames), std::to_string(frames - files.kept),
+       kStreamFileName, WithThousands(files.stream_bytes),
+       std::to_string(files.stream_bytes * kPercent / kStreamRangeBytes), WithThousands(kStreamRangeBytes), too_long,
+       where, ForShell(folder)});
 }
 
 }  // namespace
@@ -195,8 +201,10 @@ int RunCommandLine(int argc, char** argv) {
   if (measured && files.kept == 0) {
     // A movie without a frame is no result: its message goes out as a failure.
     const int status = port.Finish(shell::RunOutcome::kFailed);
-    std::fprintf(stderr, "%s: no frame could be kept: each needed more time to draw than it is shown for\n",
-                 std::string(kProgramName).c_str());
+    const std::string line =
+        shell::TextIn(shell::CommandLineLanguage(),
+                      "%s: 採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした", {kProgramName});
+    std::fprintf(stderr, "%s\n", line.c_str());
     return status;
   }
   const int status = port.Finish(outcome);

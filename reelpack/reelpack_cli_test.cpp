@@ -56,14 +56,16 @@ TEST(CommandLine, BuildsIntoTheOutputFolder) {
             shell::kExitFailure);
 }
 
-shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
-  return shell::RunCapturing(RunCommandLine, "reelpack", std::move(arguments));
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments,
+                                shell::MessageLanguage language = shell::MessageLanguage::kJapanese) {
+  return shell::RunCapturing(RunCommandLine, "reelpack", std::move(arguments), language);
 }
 
 TEST(CommandLine, HelpAndVersion) {
+  shell::ExpectHelpInBothLanguages(RunCommandLine, "reelpack", "使い方: reelpack [オプション] FILE",
+                                   "usage: reelpack [options] FILE");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-h"}, "usage: reelpack [options] FILE\n"},
-      {{"--help"}, "usage: reelpack [options] FILE\n"},
+      {{"-h"}, "使い方: reelpack [オプション] FILE\n"},
       {{"-V"}, "reelpack " + std::string(shell::ProjectVersion()) + "\n"},
       {{"--version"}, "reelpack " + std::string(shell::ProjectVersion()) + "\n"},
   };
@@ -72,9 +74,17 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(run.status, shell::kExitSuccess) << args.front();
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), first_line) << args.front();
   }
-  const shell::FinishedRun wrong = RunCapturing({"--level", "11", "0000.s05"});
-  EXPECT_EQ(wrong.status, shell::kExitUsage);
-  EXPECT_EQ(wrong.err, "reelpack: --level takes a whole number from 1 to 10, not '11' (see 'reelpack --help')\n");
+  const std::pair<shell::MessageLanguage, std::string> wrong_cases[] = {
+      {shell::MessageLanguage::kEnglish,
+       "reelpack: --level takes a whole number from 1 to 10, not '11' (see 'reelpack --help')\n"},
+      {shell::MessageLanguage::kJapanese,
+       "reelpack: --level には 1 から 10 までの整数を指定して下さい（'11' は不可）（'reelpack --help' を参照して下さい）\n"},
+  };
+  for (const auto& [language, err] : wrong_cases) {
+    const shell::FinishedRun wrong = RunCapturing({"--level", "11", "0000.s05"}, language);
+    EXPECT_EQ(wrong.status, shell::kExitUsage);
+    EXPECT_EQ(wrong.err, err);
+  }
 }
 
 // Without --end the movie takes the series from 0000 to the frame before the
@@ -86,19 +96,29 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
   for (int n : {0, 1, 3}) frames.Write(shell::FrameNumberText(n) + ".S05", testing::MakeS05(g, window));
   const std::string folder = out.path().string();
-  const shell::FinishedRun run =
-      RunCapturing({"--width=32", "--height", "16", "-l", "1", "-o", folder, frames / "0003.S05"});
-  ASSERT_EQ(run.status, shell::kExitSuccess) << run.err;
-  const size_t stream = out.Read("mov.bin").size();
-  ASSERT_EQ(out.Read("IDX00.DAT").size(), 5u * 2 + 10);  // frames 0 and 1 kept, nothing of 3
-  EXPECT_EQ(run.out, "2コマ作成できました\nreelpack: kept 2 of 2 frames, 0 dropped; mov.bin " + std::to_string(stream) +
-                         " bytes, 0% of the 12,582,912 limit; written to " + folder + "; to see it: reelplay " +
-                         folder + "\n");
+  for (const shell::MessageLanguage language : {shell::MessageLanguage::kJapanese, shell::MessageLanguage::kEnglish}) {
+    SCOPED_TRACE(shell::LanguageName(language));
+    const shell::FinishedRun run =
+        RunCapturing({"--width=32", "--height", "16", "-l", "1", "-o", folder, frames / "0003.S05"}, language);
+    ASSERT_EQ(run.status, shell::kExitSuccess) << run.err;
+    const std::string stream = std::to_string(out.Read("mov.bin").size());
+    ASSERT_EQ(out.Read("IDX00.DAT").size(), 5u * 2 + 10);  // frames 0 and 1 kept, nothing of 3
+    if (language == shell::MessageLanguage::kJapanese) {
+      EXPECT_EQ(run.out, "2コマ作成できました\nreelpack: 採用 2 コマ（全 2 コマ中）、省略 0 コマ; mov.bin " + stream +
+                             " バイト、0%（上限 12,582,912 バイト）; 書き込み先 " + folder + "; 見るには: reelplay " +
+                             folder + "\n");
+    } else {
+      EXPECT_EQ(run.out, "2 frames made\nreelpack: kept 2 of 2 frames, 0 dropped; mov.bin " + stream +
+                             " bytes, 0% of the 12,582,912 limit; written to " + folder + "; to see it: reelplay " +
+                             folder + "\n");
+    }
+  }
 
   // A folder the shell would split is quoted in the suggested command.
   std::filesystem::create_directory(out.path() / "my movie");
   const std::string spaced = folder + "/my movie";
-  const shell::FinishedRun quoted = RunCapturing({"--width=32", "--height=16", "-l1", "-o", spaced, frames / "0000.S05"});
+  const shell::FinishedRun quoted = RunCapturing({"--width=32", "--height=16", "-l1", "-o", spaced, frames / "0000.S05"},
+                                                 shell::MessageLanguage::kEnglish);
   ASSERT_EQ(quoted.status, shell::kExitSuccess) << quoted.err;
 #ifdef _WIN32
   const std::string quote = "\"";  // the command prompt's
@@ -115,11 +135,16 @@ TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {
   std::vector<uint8_t> noise(static_cast<size_t>(g.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // far more changes than a frame's time allows
   frames.Write("0000.S05", testing::MakeS05(g, noise));
-  const shell::FinishedRun run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"});
-  EXPECT_EQ(run.status, shell::kExitFailure);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("0コマ作成できました\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("reelpack: no frame could be kept"), std::string::npos) << run.err;
+  const std::pair<shell::MessageLanguage, std::string> cases[] = {
+      {shell::MessageLanguage::kJapanese, "reelpack: 0コマ作成できました\nreelpack: 採用できたコマがありません: "},
+      {shell::MessageLanguage::kEnglish, "reelpack: 0 frames made\nreelpack: no frame could be kept: "},
+  };
+  for (const auto& [language, lines] : cases) {
+    const shell::FinishedRun run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"}, language);
+    EXPECT_EQ(run.status, shell::kExitFailure);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(lines), std::string::npos) << run.err;
+  }
 }
 
 TEST(CommandLine, ThreadsAreSetForTheRunsSearch) {

@@ -7,6 +7,7 @@
 #include "reelpack/movie_format.h"
 #include "reelplay/contact_sheet.h"
 #include "reelplay/video_file.h"
+#include "shell/command_line_text.h"
 
 namespace reelplay {
 namespace {
@@ -214,10 +215,20 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
 }
 
 std::string CheckReport(const SeriesCheck& check, size_t kept_frames) {
-  std::string r = "check    " + std::to_string(check.compared()) + " of " + std::to_string(kept_frames) +
-                  " kept frames compared with " + check.series() + " (the window, colour for colour): ";
-  if (check.mismatches().empty()) return r + "all equal\n";
-  r += std::to_string(check.mismatches().size()) + " differ\n";
+  // The summary line in the user's language; the lines of each differing
+  // frame are details, as the reasons of messages are.
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const auto count = static_cast<int64_t>(kept_frames);
+  const std::string compared = std::to_string(check.compared()), kept = std::to_string(kept_frames);
+  if (check.mismatches().empty()) {
+    return shell::CountIn(language, "check    %s / %s の採用コマを %s と比べました（ウィンドウを色ごとに）: すべて同じ",
+                          count, {compared, kept, check.series()}) +
+           "\n";
+  }
+  std::string r =
+      shell::CountIn(language, "check    %s / %s の採用コマを %s と比べました（ウィンドウを色ごとに）: %s コマが違います",
+                     count, {compared, kept, check.series(), std::to_string(check.mismatches().size())}) +
+      "\n";
   for (const FrameMismatch& m : check.mismatches()) {
     const PixelDifference& p = m.pixel;
     r += "         " + FrameLabel(m.frame.source_frame) + " (kept frame " + std::to_string(m.frame.entry) + "): first at window x " +

@@ -16,6 +16,7 @@
 #include "reelplay/video_file.h"
 #include "shell/output_guard.h"
 #include "shell/progress.h"
+#include "shell/test_language.h"
 
 namespace reelplay {
 namespace {
@@ -63,7 +64,10 @@ TEST(RunPlay, WritesAPngPerKeptFrameShowingItsSourceFrame) {
   settings.frames_folder = m.folder / "frames";  // made by the run
   settings.sheet_path = m.folder / "sheet.png";
   settings.check_series = m.folder / "0000.S05";
-  ASSERT_EQ(run.Play(settings), shell::RunOutcome::kSucceeded) << run.port.LastText();
+  {
+    const shell::EnglishMessagesForTest english;  // the report's check line in English
+    ASSERT_EQ(run.Play(settings), shell::RunOutcome::kSucceeded) << run.port.LastText();
+  }
   EXPECT_NE(run.report.find("all equal"), std::string::npos) << run.report;
 
   // One file per kept frame, named by its source frame; the report's count.

@@ -51,6 +51,21 @@ TEST(ParseCommandLine, UsageErrors) {
       {{"m", "--play"}, "--play comes first and alone: reelplay --play [FOLDER_OR_FILE]"},
       {{"--video", "v.mp4", "--video=w.mp4", "m"}, "--video given twice"},
   };
+  const shell::EnglishMessagesForTest english;
+  for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).usage_error, error);
+}
+
+// The default language: the programs' Japanese, for the parser's and
+// reelplay's own refusals alike.
+TEST(ParseCommandLine, UsageErrorsInJapanese) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "動画のフォルダまたはファイルが指定されていません"},
+      {{"--sheet", "s.bmp", "m"}, "--sheet には .png で終わる名前を指定して下さい"},
+      {{"--check", "0000.bmp", "m"}, "--check には連番のS05画像を指定して下さい（NAME0000.s05）"},
+      {{"--check", "00.s05", "m"}, "--check には4桁の数字と .s05 で終わる名前を指定して下さい"},
+      {{"m", "--play"}, "--play は最初に単独で指定して下さい: reelplay --play [FOLDER_OR_FILE]"},
+  };
+  const shell::JapaneseMessagesForTest japanese;
   for (const auto& [arguments, error] : cases) EXPECT_EQ(ParseCommandLine(arguments).usage_error, error);
 }
 
@@ -64,6 +79,7 @@ TEST(RunCommandLine, ExitStatuses) {
   plan.frames = 4;
   testing::WriteSeries(folder, plan);
   ASSERT_EQ(testing::BuildMovie(folder, plan), "");
+  const shell::EnglishMessagesForTest english;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunReelplay({"--help"}), shell::kExitSuccess);
@@ -81,10 +97,34 @@ TEST(RunCommandLine, ExitStatuses) {
   EXPECT_NE(err.find("reelplay: unknown option --bogus"), std::string::npos) << err;
 }
 
+// The check's line of the report in the user's language.
+TEST(RunCommandLine, TheCheckLineInTheUsersLanguage) {
+  shell::TestFolder folder;
+  testing::SeriesPlan plan;
+  plan.frames = 3;
+  testing::WriteSeries(folder, plan);
+  ASSERT_EQ(testing::BuildMovie(folder, plan), "");
+  const std::string series = folder / "0000.s05";
+  const std::pair<shell::MessageLanguage, std::string> cases[] = {
+      {shell::MessageLanguage::kJapanese,
+       "check    3 / 3 の採用コマを " + series + " と比べました（ウィンドウを色ごとに）: すべて同じ\n"},
+      {shell::MessageLanguage::kEnglish,
+       "check    3 of 3 kept frames compared with " + series + " (the window, colour for colour): all equal\n"},
+  };
+  for (const auto& [language, line] : cases) {
+    const shell::FinishedRun run =
+        shell::RunCapturing(RunCommandLine, kProgramName, {"--check", series, folder.path().string()}, language);
+    EXPECT_EQ(run.status, shell::kExitSuccess) << run.err;
+    EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+  }
+}
+
 TEST(RunCommandLine, HelpAndVersion) {
+  shell::ExpectHelpInBothLanguages(RunCommandLine, kProgramName,
+                                   "使い方: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]",
+                                   "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-h"}, "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"},
-      {{"--help"}, "usage: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"},
+      {{"-h"}, "使い方: reelplay [--frames DIR] [--sheet FILE.png] [--video FILE.mp4]\n"},
       {{"-V"}, "reelplay " + std::string(shell::ProjectVersion()) + "\n"},
       {{"--version"}, "reelplay " + std::string(shell::ProjectVersion()) + "\n"},
   };
@@ -102,6 +142,7 @@ TEST(AsksForPlayer, PlayFirstWithAtMostOneMovie) {
     bool asks;
     std::string problem;
   };
+  const shell::EnglishMessagesForTest english;
   const Case cases[] = {
       {{"--play"}, true, ""},
       {{"--play", "out/movie"}, true, ""},

@@ -3,6 +3,7 @@
 #include "reelpack/build_run.h"
 #include "reelpack/movie_format.h"
 #include "reelplay/screen_picture.h"
+#include "shell/command_line_text.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -17,8 +18,12 @@ constexpr int64_t kLastSeriesNumber = 9999;  // four digits
 
 std::string SeriesNameProblem(std::string_view series) {
   const std::string_view trimmed = shell::TrimTrailingWhiteSpace(series);
-  if (!shell::EndsWithIgnoringCase(trimmed, kSeriesExtension)) return "--check takes an S05 image of the series (NAME0000.s05)";
-  if (shell::CountCharacters(trimmed) < kNumberAndExtension) return "--check takes a name of four digits and .s05 at least";
+  if (!shell::EndsWithIgnoringCase(trimmed, kSeriesExtension)) {
+    return shell::TextIn(shell::CommandLineLanguage(), "--check には連番のS05画像を指定して下さい（NAME0000.s05）");
+  }
+  if (shell::CountCharacters(trimmed) < kNumberAndExtension) {
+    return shell::TextIn(shell::CommandLineLanguage(), "--check には4桁の数字と .s05 で終わる名前を指定して下さい");
+  }
   return {};
 }
 

@@ -25,6 +25,12 @@ for program in picbake reelpack tonecast bankcut reelplay reelmake; do
     echo "install: $program --version gave no version for its manual page" >&2
     exit 1
   fi
+  # The pages are made from --help: English in man1, Japanese in ja/man1.
+  if ! grep -q "^usage: $program" "$prefix/share/man/man1/$program.1" ||
+    ! grep -q "^使い方: $program" "$prefix/share/man/ja/man1/$program.1"; then
+    echo "install: the manual pages of $program are not English in man1 and Japanese in ja/man1" >&2
+    exit 1
+  fi
 done
 echo "install: $(ls "$prefix/bin" | wc -l) programs and $(ls "$prefix/share/man/man1" | wc -l) manual pages in place"
 rm -rf "$prefix"

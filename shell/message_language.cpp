@@ -66,7 +66,11 @@ struct Match {
 };
 
 bool Fits(const CatalogueEntry& entry, std::string_view text, Match& match) {
+  // The help's paragraphs and the command lines' texts of several fillings
+  // are found by their own text (command_line_text.h), never read back.
+  if (!entry.context.empty()) return false;
   const Pattern pattern = PatternOf(entry.japanese);
+  if (PatternOf(pattern.after).has_placeholder) return false;
   if (!pattern.has_placeholder) {
     if (text != pattern.before) return false;
     match = {&entry, {}, text.size()};

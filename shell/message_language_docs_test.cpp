@@ -1,6 +1,7 @@
 // The catalogue (po/en.po) and the table of messages for users
 // (docs/messages.md) name the same texts: a message added to one and
-// forgotten in the other fails here.
+// forgotten in the other fails here. The help's paragraphs (the catalogue's
+// context "help") are not messages: the table does not list them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,7 +14,10 @@ namespace {
 const std::string kSourceDir = MOVIECHAIN_SOURCE_DIR;
 
 // How docs/messages.md writes what a program puts in a text.
-constexpr std::string_view kDocumentPlaceholders[] = {"NN", "PATH", "TIME", "…"};
+constexpr std::string_view kDocumentPlaceholders[] = {"NN", "PATH", "TIME", "…", "PROGRAM", "OPTION"};
+
+// The context of the entries that are not messages.
+constexpr std::string_view kHelpContext = "help";
 
 std::string ReadText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -39,21 +43,27 @@ std::string QuotedPart(const std::string& line) {
   return text;
 }
 
-// Every msgid of the catalogue but the header's.
+// Every msgid of the catalogue but the header's and the help's.
 std::set<std::string> CatalogueTexts(const std::string& po) {
   std::set<std::string> texts;
   std::istringstream lines(po);
   std::string line;
   std::string msgid;
+  std::string context, next_context;  // msgctxt comes before its msgid
   bool in_msgid = false;
   auto finish = [&] {
-    if (!msgid.empty()) texts.insert(msgid);
+    if (!msgid.empty() && context != kHelpContext) texts.insert(msgid);
     msgid.clear();
     in_msgid = false;
   };
   while (std::getline(lines, line)) {
-    if (line.starts_with("msgid ")) {
+    if (line.starts_with("msgctxt ")) {
+      next_context = QuotedPart(line);
+      in_msgid = false;
+    } else if (line.starts_with("msgid ")) {
       finish();
+      context = next_context;
+      next_context.clear();
       msgid = QuotedPart(line);
       in_msgid = true;
     } else if (line.starts_with("\"") && in_msgid) {

@@ -132,10 +132,9 @@ TEST(EnglishCatalogue, EveryMessageHasAnEnglishFormWithItsPlaceholders) {
   ASSERT_FALSE(EnglishCatalogue().empty());
   for (const CatalogueEntry& entry : EnglishCatalogue()) {
     EXPECT_FALSE(entry.english.empty()) << entry.japanese;
-    EXPECT_LE(placeholders(entry.japanese), 1) << entry.japanese;
     EXPECT_EQ(placeholders(entry.english), placeholders(entry.japanese)) << entry.japanese;
     if (!entry.english_plural.empty()) {
-      EXPECT_EQ(placeholders(entry.english_plural), 1) << entry.japanese;
+      EXPECT_EQ(placeholders(entry.english_plural), placeholders(entry.japanese)) << entry.japanese;
     }
     // No English form keeps a full-width character of the Japanese text.
     EXPECT_EQ(entry.english.find("\xEF\xBC"), entry.english.npos) << entry.english;

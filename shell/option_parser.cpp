@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/whole_file.h"
 
@@ -74,10 +75,13 @@ OptionWord ReadOptionWord(std::string_view argument, const CommandLineForm& form
 }
 
 std::string OperandCountProblem(const std::vector<std::string>& operands, std::string_view kind) {
-  if (operands.empty()) return "no " + std::string(kind) + " given";
-  std::string problem = "give exactly one " + std::string(kind) + ", not " + std::to_string(operands.size()) + ":";
-  for (const std::string& operand : operands) problem += " " + Quoted(operand);
-  return problem;
+  const MessageLanguage language = CommandLineLanguage();
+  const std::string kind_text = TextIn(language, kind);
+  if (operands.empty()) return TextIn(language, "%sが指定されていません", {kind_text});
+  std::string list;
+  for (const std::string& operand : operands) list += (list.empty() ? "" : " ") + Quoted(operand);
+  return TextIn(language, "%sは１つだけ指定して下さい（%s個: %s）",
+                {kind_text, std::to_string(operands.size()), list});
 }
 
 // Reads an optional sign and decimal digits, nothing else; false for any
@@ -122,19 +126,19 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
     OptionWord word = ReadOptionWord(argument, form);
     if (word.option == nullptr && (word.asks_help || word.asks_version)) {
       if (word.attached_value) {
-        parsed.usage_error = word.written + " takes no value";
+        parsed.usage_error = TextIn(CommandLineLanguage(), "%s に値は付けられません", {word.written});
         return parsed;
       }
       parsed.request = word.asks_help ? CommandLineRequest::kHelp : CommandLineRequest::kVersion;
       return parsed;
     }
     if (word.option == nullptr) {
-      parsed.usage_error = "unknown option " + word.written;
+      parsed.usage_error = TextIn(CommandLineLanguage(), "不明なオプションです: %s", {word.written});
       return parsed;
     }
     const Option& option = *word.option;
     if (parsed.Given(option.long_name)) {
-      parsed.usage_error = word.written + " given twice";
+      parsed.usage_error = TextIn(CommandLineLanguage(), "%s が２回指定されています", {word.written});
       return parsed;
     }
     std::string value;
@@ -145,11 +149,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
         value = arguments[++i];
       }
       if (value.empty()) {
-        parsed.usage_error = word.written + " needs a value";
+        parsed.usage_error = TextIn(CommandLineLanguage(), "%s には値が必要です", {word.written});
         return parsed;
       }
     } else if (word.attached_value) {
-      parsed.usage_error = word.written + " takes no value";
+      parsed.usage_error = TextIn(CommandLineLanguage(), "%s に値は付けられません", {word.written});
       return parsed;
     }
     if (std::string problem = option.read(value); !problem.empty()) {
@@ -169,8 +173,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
 std::string_view ProjectVersion() { return MOVIECHAIN_VERSION; }
 
 int ReportUsageError(std::string_view program, std::string_view problem) {
-  std::fprintf(stderr, "%.*s: %.*s (see '%.*s --help')\n", static_cast<int>(program.size()), program.data(),
-               static_cast<int>(problem.size()), problem.data(), static_cast<int>(program.size()), program.data());
+  const std::string line = TextIn(CommandLineLanguage(), "%s: %s（'%s --help' を参照して下さい）", {program, problem, program});
+  std::fprintf(stderr, "%s\n", line.c_str());
   return kExitUsage;
 }
 
@@ -178,7 +182,8 @@ std::optional<int> AnswerWithoutRun(CommandLineRequest request, std::string_view
                                     std::string_view help) {
   if (!usage_error.empty()) return ReportUsageError(program, usage_error);
   if (request == CommandLineRequest::kHelp) {
-    std::fwrite(help.data(), 1, help.size(), stdout);
+    const std::string text = HelpIn(CommandLineLanguage(), help);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     return kExitSuccess;
   }
@@ -196,8 +201,8 @@ OptionValueReader WholeNumber(int32_t& target, int32_t least, int32_t most) {
   return [&target, least, most](std::string_view value) -> std::string {
     int64_t number = 0;
     if (!ReadStrictNumber(value, number) || number < least || number > most) {
-      return "takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not " +
-             Quoted(value);
+      return TextIn(CommandLineLanguage(), "には %s から %s までの整数を指定して下さい（%s は不可）",
+                    {std::to_string(least), std::to_string(most), Quoted(value)});
     }
     target = static_cast<int32_t>(number);
     return {};
@@ -221,7 +226,9 @@ OptionValueReader Text(std::string& target) {
 
 OptionValueReader ExistingFolder(std::string& target) {
   return [&target](std::string_view value) -> std::string {
-    if (!IsFolder(value)) return "takes an existing folder, not " + Quoted(value);
+    if (!IsFolder(value)) {
+      return TextIn(CommandLineLanguage(), "には既存のフォルダを指定して下さい（%s は不可）", {Quoted(value)});
+    }
     target = std::string(value);
     return {};
   };
@@ -236,12 +243,16 @@ bool SameWordIgnoringCase(std::string_view text, std::string_view word) {
 }
 
 std::string ChoiceRefusal(const std::vector<std::string_view>& listed, std::string_view value) {
+  const MessageLanguage language = CommandLineLanguage();
   std::string words;
   for (size_t i = 0; i < listed.size(); ++i) {
-    if (i > 0) words += i + 1 == listed.size() ? " or " : ", ";
-    words += listed[i];
+    if (i == 0) {
+      words = listed[i];
+    } else {
+      words = TextIn(language, i + 1 == listed.size() ? "%sまたは%s" : "%s、%s", {words, listed[i]});
+    }
   }
-  return "takes " + words + ", not " + Quoted(value);
+  return TextIn(language, "には %s を指定して下さい（%s は不可）", {words, Quoted(value)});
 }
 
 }  // namespace shell

@@ -10,7 +10,9 @@
 // (--keep-pictures): a flag is given alone, and "--flag=value" or "-fvalue"
 // is refused. An option given twice, an unknown option, a missing or empty
 // value, a value given to a flag and a value its reader refuses are usage
-// errors that name the option as it was written.
+// errors that name the option as it was written. Usage errors and the help
+// are in the user's language (command_line_text.h); a reader's refusal is
+// written to follow the option's name ("--end" + " " + refusal).
 #pragma once
 
 #include <cstdint>
@@ -39,7 +41,7 @@ Option Flag(char short_name, std::string_view long_name, bool& target);
 
 struct CommandLineForm {
   std::string_view program;
-  std::string_view operand_kind;  // what the operand is, for the messages ("BMP file")
+  std::string_view operand_kind;  // what the operand is, in Japanese, for the messages ("BMPファイル")
   std::vector<Option> options;
 };
 
@@ -61,11 +63,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
 // The version of the programs, set once in the build.
 std::string_view ProjectVersion();
 
-// Prints "PROGRAM: PROBLEM (see 'PROGRAM --help')" as one line on stderr;
-// gives the usage error's exit status.
+// Prints "PROGRAM: PROBLEM (see 'PROGRAM --help')" as one line on stderr, in
+// the user's language; gives the usage error's exit status.
 int ReportUsageError(std::string_view program, std::string_view problem);
 
-// What ends a command line before any run: the help text (stdout, status 0),
+// What ends a command line before any run: the help text, written in
+// Japanese and shown in the user's language (HelpIn) (stdout, status 0),
 // "PROGRAM VERSION" (stdout, 0) or the usage error (stderr, 2). Nothing when
 // the run is to go ahead.
 std::optional<int> AnswerWithoutRun(CommandLineRequest request, std::string_view usage_error, std::string_view program,
@@ -93,7 +96,7 @@ struct Choice {
 // Whether text equals lower_word when ASCII capitals count as small letters.
 bool SameWordIgnoringCase(std::string_view text, std::string_view word);
 
-// "takes A, B or C, not 'E'" for the listed words.
+// "takes A, B or C, not 'E'" for the listed words, in the user's language.
 std::string ChoiceRefusal(const std::vector<std::string_view>& listed, std::string_view value);
 
 template <typename T>

@@ -6,6 +6,7 @@
 
 #include "shell/console_port.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 
 namespace shell {
 namespace {
@@ -84,6 +85,7 @@ TEST(OptionParser, ChoicesIgnoreLetterCaseAndListOnlyTheListedWords) {
       {"B-ALIAS", Mode::kB, ""},
       {"C", Mode::kA, "--mode takes A or B, not 'C'"},
   };
+  const EnglishMessagesForTest english;
   for (const Case& c : cases) {
     Settings s;
     const ParsedArguments parsed = ParseArguments({"--mode", c.value, "in"}, FormFor(s));
@@ -123,10 +125,33 @@ TEST(OptionParser, UsageErrorsNameTheOptionAndTheValue) {
       {{"-hx"}, "-h takes no value"},
       {{"--bogus", "--help"}, "unknown option --bogus"},  // read in order
   };
+  const EnglishMessagesForTest english;
   for (const auto& [arguments, error] : cases) {
     Settings s;
     EXPECT_EQ(ParseArguments(arguments, FormFor(s)).usage_error, error);
   }
+}
+
+// The same mistakes under the default language: the programs' Japanese.
+TEST(OptionParser, UsageErrorsInJapanese) {
+  const TestFolder folder;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "input fileが指定されていません"},
+      {{"a", "b"}, "input fileは１つだけ指定して下さい（2個: 'a' 'b'）"},
+      {{"--frames=3", "in"}, "不明なオプションです: --frames"},
+      {{"in", "-e"}, "-e には値が必要です"},
+      {{"--end", "abc", "in"}, "--end には 0 から 9999 までの整数を指定して下さい（'abc' は不可）"},
+      {{"-e", "1", "--end", "2", "in"}, "--end が２回指定されています"},
+      {{"--dir", folder / "missing", "in"}, "--dir には既存のフォルダを指定して下さい（'" + (folder / "missing") + "' は不可）"},
+      {{"--keep=yes", "in"}, "--keep に値は付けられません"},
+      {{"--mode", "C", "in"}, "--mode には AまたはB を指定して下さい（'C' は不可）"},
+  };
+  const JapaneseMessagesForTest japanese;
+  for (const auto& [arguments, error] : cases) {
+    Settings s;
+    EXPECT_EQ(ParseArguments(arguments, FormFor(s)).usage_error, error);
+  }
+  EXPECT_EQ(ChoiceRefusal({"0", "1", "2", "inf"}, "3"), "には 0、1、2またはinf を指定して下さい（'3' は不可）");
 }
 
 TEST(OptionParser, HelpAndVersionRequests) {
@@ -153,6 +178,7 @@ TEST(OptionParser, HelpAndVersionRequests) {
 
 TEST(OptionParser, AnswersBeforeARun) {
   using enum CommandLineRequest;
+  const EnglishMessagesForTest english;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(AnswerWithoutRun(kHelp, "", "demo", "usage: demo FILE\n"), kExitSuccess);

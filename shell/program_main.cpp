@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 
 namespace shell {
@@ -23,8 +24,10 @@ int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry comman
     return command_line(count, values.data());
   }
   if (dialog != nullptr) return dialog(count, values.data());
-  std::fprintf(stderr, "%.*s: this build has no dialogs; see %.*s --help for the command line\n",
-               static_cast<int>(name.size()), name.data(), static_cast<int>(name.size()), name.data());
+  const std::string line = TextIn(CommandLineLanguage(),
+                                  "%s: このビルドにはダイアログがありません。コマンドラインは %s --help を参照して下さい",
+                                  {name, name});
+  std::fprintf(stderr, "%s\n", line.c_str());
   return kExitUsage;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/program_main.h"
 
@@ -33,11 +34,12 @@ int StartDialogProgramBeside(int argc, char** argv, std::string_view name) {
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   arguments.push_back(nullptr);
   execv(dialog.c_str(), arguments.data());
-  std::fprintf(stderr,
-               "%.*s: the dialog program %s could not be started (%s);\n"
-               "see %.*s --help for the command line\n",
-               static_cast<int>(name.size()), name.data(), dialog.c_str(), std::strerror(errno),
-               static_cast<int>(name.size()), name.data());
+  const std::string reason = std::strerror(errno);
+  const std::string lines = TextIn(CommandLineLanguage(),
+                                   "%s: ダイアログのプログラム %s を起動できませんでした (%s)。"
+                                   "コマンドラインは %s --help を参照して下さい",
+                                   {name, dialog, reason, name});
+  std::fprintf(stderr, "%s\n", lines.c_str());
   return kExitUsage;
 }
 

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "shell/command_line_text.h"
+#include "shell/message_language.h"
 #include "shell/program_main.h"
 #include "shell/test_language.h"
 
@@ -48,15 +52,52 @@ struct FinishedRun {
 };
 
 // As RunArguments, with stdout and stderr captured. The messages are the
-// programs' own Japanese texts whatever the tester's locale.
+// programs' own Japanese texts whatever the tester's locale, or English as a
+// user with LANG=en_US.UTF-8 reads them.
 inline FinishedRun RunCapturing(ProgramEntry command_line, std::string_view program,
-                                std::vector<std::string> arguments) {
+                                std::vector<std::string> arguments,
+                                MessageLanguage language = MessageLanguage::kJapanese) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  const JapaneseMessagesForTest japanese;
+  std::optional<JapaneseMessagesForTest> japanese;
+  std::optional<EnglishMessagesForTest> english;
+  if (language == MessageLanguage::kJapanese) {
+    japanese.emplace();
+  } else {
+    english.emplace();
+  }
   const int status = RunArguments(command_line, program, std::move(arguments));
   std::string out = ::testing::internal::GetCapturedStdout();
   return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
+inline const char* LanguageName(MessageLanguage language) {
+  return language == MessageLanguage::kJapanese ? "Japanese" : "English";
+}
+
+// The help of a program in both languages: status 0, nothing on stderr, the
+// first line given, every line within a terminal's 80 columns (a full-width
+// character counts 2), and in English no paragraph left Japanese.
+inline void ExpectHelpInBothLanguages(ProgramEntry command_line, std::string_view program,
+                                      std::string_view japanese_first_line, std::string_view english_first_line) {
+  for (const MessageLanguage language : {MessageLanguage::kJapanese, MessageLanguage::kEnglish}) {
+    SCOPED_TRACE(LanguageName(language));
+    const FinishedRun run = RunCapturing(command_line, program, {"--help"}, language);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, language == MessageLanguage::kJapanese ? japanese_first_line : english_first_line);
+    int number = 1;
+    do {
+      EXPECT_LE(TerminalColumns(line), kTerminalColumns) << "line " << number << ": " << line;
+      if (language == MessageLanguage::kEnglish) {
+        EXPECT_EQ(TerminalColumns(line), line.size()) << "line " << number << " is not in English: " << line;
+      }
+      ++number;
+    } while (std::getline(lines, line));
+  }
 }
 
 }  // namespace shell

@@ -2,6 +2,8 @@
 // Japanese text: while an object of this class lives, LC_ALL is "C", which
 // asks for no language (the messages stay Japanese whatever the tester's
 // locale); the variable's earlier value comes back afterwards.
+// EnglishMessagesForTest asks for English as a user would (LANG=en_US.UTF-8,
+// the variables before it unset) and also puts everything back afterwards.
 #pragma once
 
 #include <cstdlib>
@@ -10,32 +12,60 @@
 
 namespace shell {
 
-class JapaneseMessagesForTest {
+// One environment variable set or removed for a test's time.
+class VariableForTest {
  public:
-  JapaneseMessagesForTest() {
-    if (const char* value = std::getenv(kName)) earlier_ = value;
-    Set("C");
-  }
-  ~JapaneseMessagesForTest() {
-    if (earlier_) {
-      Set(earlier_->c_str());
+  VariableForTest(const char* name, const char* value) : name_(name) {
+    if (const char* earlier = std::getenv(name)) earlier_ = earlier;
+    if (value != nullptr) {
+      Set(name_, value);
     } else {
-      Unset();
+      Unset(name_);
     }
   }
+  ~VariableForTest() {
+    if (earlier_) {
+      Set(name_, earlier_->c_str());
+    } else {
+      Unset(name_);
+    }
+  }
+  VariableForTest(const VariableForTest&) = delete;
+  VariableForTest& operator=(const VariableForTest&) = delete;
+
+ private:
+#ifdef _WIN32
+  static void Set(const char* name, const char* value) { _putenv_s(name, value); }
+  static void Unset(const char* name) { _putenv_s(name, ""); }  // an empty value removes the variable
+#else
+  static void Set(const char* name, const char* value) { setenv(name, value, 1); }
+  static void Unset(const char* name) { unsetenv(name); }
+#endif
+  const char* name_;
+  std::optional<std::string> earlier_;
+};
+
+class JapaneseMessagesForTest {
+ public:
+  JapaneseMessagesForTest() = default;
   JapaneseMessagesForTest(const JapaneseMessagesForTest&) = delete;
   JapaneseMessagesForTest& operator=(const JapaneseMessagesForTest&) = delete;
 
  private:
-  static constexpr const char* kName = "LC_ALL";
-#ifdef _WIN32
-  static void Set(const char* value) { _putenv_s(kName, value); }
-  static void Unset() { _putenv_s(kName, ""); }  // an empty value removes the variable
-#else
-  static void Set(const char* value) { setenv(kName, value, 1); }
-  static void Unset() { unsetenv(kName); }
-#endif
-  std::optional<std::string> earlier_;
+  VariableForTest all_{"LC_ALL", "C"};
+};
+
+class EnglishMessagesForTest {
+ public:
+  EnglishMessagesForTest() = default;
+  EnglishMessagesForTest(const EnglishMessagesForTest&) = delete;
+  EnglishMessagesForTest& operator=(const EnglishMessagesForTest&) = delete;
+
+ private:
+  VariableForTest all_{"LC_ALL", nullptr};
+  VariableForTest messages_{"LC_MESSAGES", nullptr};
+  VariableForTest language_{"LANGUAGE", nullptr};
+  VariableForTest lang_{"LANG", "en_US.UTF-8"};
 };
 
 }  // namespace shell

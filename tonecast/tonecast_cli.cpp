@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/file_system.h"
 #include "shell/option_parser.h"
@@ -18,30 +19,30 @@ namespace {
 constexpr std::string_view kProgram = "tonecast";
 
 constexpr std::string_view kHelp =
-    "usage: tonecast [--] FILE.wav\n"
+    "使い方: tonecast [--] FILE.wav\n"
     "\n"
-    "Converts a PCM WAVE file sampled at 15700 Hz (8 or 16 bits, mono or stereo)\n"
-    "into the sound stream wav.bin: one unsigned 8-bit mono sample per sample\n"
-    "frame (stereo averaged, 16-bit rounded to 8 bits), no header.\n"
+    "15700 Hzで標本化したPCMのWAVEファイル（8または16ビット、モノラルまたは\n"
+    "ステレオ）を音声ストリーム wav.bin に変換します。標本ごとに符号なし8ビット\n"
+    "モノラルの1サンプル（ステレオは平均、16ビットは8ビットに丸め）、ヘッダなし。\n"
     "\n"
-    "FILE.wav  the WAVE file; its name must end in .wav (any letter case). A bare\n"
-    "          name is a file in the current folder. White space at the end of\n"
-    "          the argument is ignored. The format and data chunks must start\n"
-    "          within the first 1024 bytes.\n"
+    "FILE.wav  WAVEファイル。名前は .wav で終わること（大文字・小文字は問いま\n"
+    "          せん）。フォルダのない名前は現在のフォルダのファイルです。引数の\n"
+    "          末尾の空白は無視します。formatとdataのチャンクは最初の1024\n"
+    "          バイト以内に始まること。\n"
     "\n"
-    "Output:   wav.bin in the folder of FILE.wav, replaced whole if it exists.\n"
-    "          There are no other settings.\n"
+    "出力:     FILE.wav のフォルダの wav.bin。あれば丸ごと置き換えます。\n"
+    "          ほかの設定はありません。\n"
     "\n"
-    "  -h, --help     this text\n"
-    "  -V, --version  the program's name and version\n"
+    "  -h, --help     この説明\n"
+    "  -V, --version  プログラムの名前と版\n"
     "\n"
-    "The run ends with one message: on stdout when it succeeded (終了しました),\n"
-    "followed by a line that says what was written where; on stderr otherwise.\n"
-    "Ctrl-C (or a termination request) before wav.bin is written stops the run\n"
-    "with 中止しました and writes nothing.\n"
-    "Exit status: 0 success, 1 the run ended with any other message,\n"
-    "             2 usage error (no file, more than one, unknown option),\n"
-    "             130 stopped with Ctrl-C (143 termination request, 129 hang-up).\n";
+    "処理は1つのメッセージで終わります: 成功なら標準出力に（終了しました）、\n"
+    "続けて何をどこに書いたかを示す行。それ以外は標準エラー出力に出ます。\n"
+    "wav.bin を書く前のCtrl-C（または終了要求）では中止しました で止まり、\n"
+    "何も書きません。\n"
+    "終了ステータス: 0 成功、1 ほかのメッセージで終わった、\n"
+    "                2 使い方の誤り（ファイルがない、2つ以上、不明なオプション）、\n"
+    "                130 Ctrl-Cで中止（143 終了要求、129 回線切断）。\n";
 
 constexpr std::string_view kCurrentFolder = "./";
 constexpr std::string_view kSoundStreamName = "wav.bin";
@@ -61,8 +62,8 @@ std::string WithItsFolder(const std::string& file) {
 }
 
 // "tonecast: wrote wav.bin (47100 samples, 3.0 seconds at 15700 samples a
-// second) in sound/"; nothing
-// when the file cannot be measured.
+// second) in sound/", in the user's language; nothing when the file cannot
+// be measured.
 std::string Summary(const std::string& file) {
   const std::string_view path = shell::TrimTrailingWhiteSpace(file);
   const std::string_view folder = path.substr(0, shell::file_system::NameStart(path));
@@ -70,16 +71,19 @@ std::string Summary(const std::string& file) {
   int32_t samples = 0;
   if (!shell::MeasureFile(output, samples).empty()) return {};
   const int64_t tenths = (int64_t{samples} * kTenths + kRequiredRate / 2) / kRequiredRate;
-  const std::string where = folder == kCurrentFolder ? std::string("the current folder") : std::string(folder);
-  return std::string(kProgram) + ": wrote " + std::string(kSoundStreamName) + " (" + std::to_string(samples) +
-         (samples == 1 ? " sample, " : " samples, ") + std::to_string(tenths / kTenths) + "." + std::to_string(tenths % kTenths) +
-         " seconds at " + std::to_string(kRequiredRate) + " samples a second) in " + where;
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const std::string where =
+      folder == kCurrentFolder ? shell::TextIn(language, "現在のフォルダ") : std::string(folder);
+  const std::string seconds = std::to_string(tenths / kTenths) + "." + std::to_string(tenths % kTenths);
+  return shell::CountIn(language, "%s: %s（%s サンプル、%s 秒、毎秒 %s サンプル）を %s に書き込みました", samples,
+                        {kProgram, kSoundStreamName, std::to_string(samples), seconds,
+                         std::to_string(kRequiredRate), where});
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  const shell::CommandLineForm form{kProgram, "WAVE file", {}};
+  const shell::CommandLineForm form{kProgram, "WAVEファイル", {}};
   const shell::ParsedArguments parsed = shell::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), form);
   if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgram, kHelp)) {
     return *status;

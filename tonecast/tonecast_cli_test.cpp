@@ -18,10 +18,14 @@ int RunWith(std::vector<std::string> arguments) {
   return shell::RunArguments(RunCommandLine, "tonecast", std::move(arguments));
 }
 
-std::vector<uint8_t> TinyWave() {
-  std::vector<uint8_t> f = {'R', 'I', 'F', 'F', 37, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                            1, 0, 1, 0, 0x54, 0x3D, 0, 0, 0x54, 0x3D, 0, 0, 1, 0, 8, 0,  // PCM mono 15,700 Hz 8-bit
-                            'd', 'a', 't', 'a', 1, 0, 0, 0, 200};
+// PCM mono 15,700 Hz 8-bit with the samples given (fewer than 200).
+std::vector<uint8_t> TinyWave(std::vector<uint8_t> samples = {200}) {
+  constexpr uint8_t kHeaderAfterRiffSize = 36;
+  const auto count = static_cast<uint8_t>(samples.size());
+  std::vector<uint8_t> f = {'R', 'I', 'F', 'F', uint8_t(kHeaderAfterRiffSize + count), 0, 0, 0, 'W', 'A', 'V', 'E',
+                            'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x54, 0x3D, 0, 0, 0x54, 0x3D, 0, 0, 1, 0, 8, 0,
+                            'd', 'a', 't', 'a', count, 0, 0, 0};
+  f.insert(f.end(), samples.begin(), samples.end());
   return f;
 }
 
@@ -51,14 +55,16 @@ TEST(TonecastCommandLine, ExitStatuses) {
   EXPECT_EQ(folder.Read("wav.bin"), std::vector<uint8_t>{200});
 }
 
-shell::FinishedRun RunCapturing(std::vector<std::string> arguments) {
-  return shell::RunCapturing(RunCommandLine, "tonecast", std::move(arguments));
+shell::FinishedRun RunCapturing(std::vector<std::string> arguments,
+                                shell::MessageLanguage language = shell::MessageLanguage::kJapanese) {
+  return shell::RunCapturing(RunCommandLine, "tonecast", std::move(arguments), language);
 }
 
 TEST(TonecastCommandLine, HelpAndVersion) {
+  shell::ExpectHelpInBothLanguages(RunCommandLine, "tonecast", "使い方: tonecast [--] FILE.wav",
+                                   "usage: tonecast [--] FILE.wav");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-h"}, "usage: tonecast [--] FILE.wav\n"},
-      {{"--help"}, "usage: tonecast [--] FILE.wav\n"},
+      {{"-h"}, "使い方: tonecast [--] FILE.wav\n"},
       {{"-V"}, "tonecast " + std::string(shell::ProjectVersion()) + "\n"},
       {{"--version"}, "tonecast " + std::string(shell::ProjectVersion()) + "\n"},
   };
@@ -76,20 +82,54 @@ TEST(TonecastCommandLine, ABareNameIsInTheCurrentFolder) {
   folder.Write("voice.wav", TinyWave());
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  const shell::FinishedRun bare = RunCapturing({"voice.wav"});
+  const shell::FinishedRun bare = RunCapturing({"voice.wav"}, shell::MessageLanguage::kEnglish);
   const shell::FinishedRun missing = RunCapturing({"none.wav"});
   std::filesystem::current_path(before);
   EXPECT_EQ(bare.status, 0) << bare.err;
-  EXPECT_EQ(bare.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in the "
+  EXPECT_EQ(bare.out, "finished\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in the "
                       "current folder\n");
   EXPECT_EQ(folder.Read("wav.bin"), std::vector<uint8_t>{200});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
 
-  const shell::FinishedRun named = RunCapturing({folder / "voice.wav"});
+  const shell::FinishedRun named = RunCapturing({folder / "voice.wav"}, shell::MessageLanguage::kEnglish);
   EXPECT_EQ(named.status, 0);
-  EXPECT_EQ(named.out, "終了しました\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in " +
+  EXPECT_EQ(named.out, "finished\ntonecast: wrote wav.bin (1 sample, 0.0 seconds at 15700 samples a second) in " +
                            (folder / "") + "\n");  // the folder with its separator
+}
+
+// Usage errors and the last line in the user's language: Japanese when the
+// locale asks for nothing, English for LANG=en_US.UTF-8 (plural forms too).
+TEST(TonecastCommandLine, TextsInTheUsersLanguage) {
+  using enum shell::MessageLanguage;
+  shell::TestFolder folder;
+  for (const char* sub : {"one", "two"}) std::filesystem::create_directory(folder.path() / sub);
+  folder.Write("one/voice.wav", TinyWave({200}));
+  folder.Write("two/voice.wav", TinyWave({200, 100}));
+  const std::string one = folder / "one/", two = folder / "two/";
+  struct Case {
+    std::vector<std::string> arguments;
+    shell::MessageLanguage language;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{}, kJapanese, 2, "", "tonecast: WAVEファイルが指定されていません（'tonecast --help' を参照して下さい）\n"},
+      {{}, kEnglish, 2, "", "tonecast: no WAVE file given (see 'tonecast --help')\n"},
+      {{"--level", "3"}, kJapanese, 2, "", "tonecast: 不明なオプションです: --level（'tonecast --help' を参照して下さい）\n"},
+      {{"--level", "3"}, kEnglish, 2, "", "tonecast: unknown option --level (see 'tonecast --help')\n"},
+      {{one + "voice.wav"}, kJapanese, 0,
+       "終了しました\ntonecast: wav.bin（1 サンプル、0.0 秒、毎秒 15700 サンプル）を " + one + " に書き込みました\n", ""},
+      {{two + "voice.wav"}, kEnglish, 0,
+       "finished\ntonecast: wrote wav.bin (2 samples, 0.0 seconds at 15700 samples a second) in " + two + "\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shell::LanguageName(c.language));
+    const shell::FinishedRun run = RunCapturing(c.arguments, c.language);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace
