@@ -19,6 +19,7 @@
 #include "reelplay/movie_files.h"
 #include "reelplay/movie_playback.h"
 #include "reelplay/movie_report.h"
+#include "shell/command_line_text.h"
 #include "shell/progress.h"
 #include "shell/stop_signals.h"
 #include "shell/text.h"
@@ -179,52 +180,68 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
   for (const reelplay::SecondOfPlay& second : reelplay::FramesShownPerSecond(movie)) {
     if (second.Judged() && second.Rate() < reelplay::kLowFrameRate) slow.push_back(second.second);
   }
+  // The summary's parts in the user's language.
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
   const int64_t kept = static_cast<int64_t>(movie.frames.size());
-  made.kept_frames = WithCommas(kept) + " of " + WithCommas(made.taken.pictures);
-  made.kept_frames += slow.empty() ? ", at least 15 shown every second"
-                                   : "; below 15 a second in seconds " + reelplay::NumberRuns(slow, kMostRunsListed);
+  made.kept_frames = shell::TextIn(
+      language, "%s / %s%s",
+      {WithCommas(kept), WithCommas(made.taken.pictures),
+       slow.empty() ? shell::TextIn(language, "、毎秒15コマ以上を表示")
+                    : shell::TextIn(language, "; 毎秒15コマ未満の秒: %s", {reelplay::NumberRuns(slow, kMostRunsListed)})});
   const int64_t stream = static_cast<int64_t>(files.movie.bytes.size());
   char share[32];
   std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(stream) / reelpack::kStreamRangeBytes);
-  made.stream = WithCommas(stream) + " bytes of at most " + WithCommas(reelpack::kStreamRangeBytes) + " (" + share + " %)";
-  if (stream > reelpack::kStreamRangeBytes) {
-    made.stream += "; beyond the range the player reads: take a shorter part or a smaller --size";
-  }
-  const auto pieces = [](const reelplay::StreamFiles& stream_files, std::string_view stem) {
+  const std::string beyond =
+      stream > reelpack::kStreamRangeBytes
+          ? shell::TextIn(language, "; プレーヤーが読む範囲を超えています: もっと短い部分か小さい --size にして下さい")
+          : std::string();
+  made.stream = shell::TextIn(language, "%s バイト（上限 %s、%s %%）%s",
+                              {WithCommas(stream), WithCommas(reelpack::kStreamRangeBytes), share, beyond});
+  const auto pieces = [language](const reelplay::StreamFiles& stream_files, std::string_view stem) {
     const size_t count = stream_files.paths.size();
-    if (!stream_files.from_pieces || count == 0) return std::string("none");
+    if (!stream_files.from_pieces || count == 0) return shell::TextIn(language, "なし");
     std::string first = std::string(stem) + "00.BIN";
     if (count == 1) return first;
     char last[24];
     std::snprintf(last, sizeof last, "%02zu", count - 1);
-    return std::to_string(count) + " (" + first + " to " + std::string(stem) + last + ".BIN)";
+    return shell::TextIn(language, "%s 個（%s〜%s）", {std::to_string(count), first, std::string(stem) + last + ".BIN"});
   };
-  made.pieces = "movie " + pieces(files.movie, "mov") + ", sound " + pieces(files.sound, "wav");
+  made.pieces = shell::TextIn(language, "動画 %s、音 %s", {pieces(files.movie, "mov"), pieces(files.sound, "wav")});
   return {};
 }
 
+// The lines of the summary, each a text of the catalogue in the user's
+// language.
 std::string Summary(const MakeSettings& settings, const Made& made) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const auto line = [language](std::string_view format, std::initializer_list<std::string_view> fillings) {
+    return shell::TextIn(language, format, fillings) + "\n";
+  };
   const PictureGeometry& g = made.geometry;
   const std::string size = std::to_string(g.width) + " x " + std::to_string(g.height);
   std::string fit = settings.fit == Fit::kCover ? "cover" : settings.fit == Fit::kStretch ? "stretch"
                     : settings.fit == Fit::kForced ? "--size" : "contain";
-  std::string text = "clip          " + settings.video + ": " + std::to_string(made.facts.width) + " x " +
-                     std::to_string(made.facts.height) + " " + made.facts.video_codec + "\n";
-  text += "picture size  " + size + " (" + fit + "), window " + size + "\n";
+  std::string text = line("動画          %s: %s x %s %s", {settings.video, std::to_string(made.facts.width),
+                                                          std::to_string(made.facts.height), made.facts.video_codec});
+  text += line("画の大きさ    %s（%s）、ウィンドウ %s", {size, fit, size});
   const int64_t seconds_end = settings.start + PictureOffset(made.taken.pictures);
-  text += "pictures      " + WithCommas(made.taken.pictures) + " at 30 a second, clip time " + ClipTimeText(settings.start) +
-          " to " + ClipTimeText(seconds_end) + " (" + WithCommas(made.taken.frames) + " frames decoded)\n";
-  text += "frames kept   " + made.kept_frames + "\n";
-  text += "stream        " + made.stream + "\n";
-  text += made.sound_found ? "sound         the clip's first sound track, mono, 15,700 a second, "
-                           : "sound         the clip has no sound: silence of ";
-  text += ClipTimeText(made.sound_samples * kMicrosecondsPerSecond / kSoundRate) + "\n";
-  text += "pieces        " + made.pieces + "\n";
+  text += line("画            %s 枚、毎秒30枚、動画の時刻 %s〜%s（%s コマを復号）",
+               {WithCommas(made.taken.pictures), ClipTimeText(settings.start), ClipTimeText(seconds_end),
+                WithCommas(made.taken.frames)});
+  text += line("採用したコマ  %s", {made.kept_frames});
+  text += line("ストリーム    %s", {made.stream});
+  const std::string sound_length = ClipTimeText(made.sound_samples * kMicrosecondsPerSecond / kSoundRate);
+  text += made.sound_found ? line("音            動画の最初の音声トラック、モノラル、毎秒15,700、%s", {sound_length})
+                           : line("音            動画に音がありません: 無音 %s", {sound_length});
+  text += line("ピース        %s", {made.pieces});
   const std::string movie = Joined(settings.output_folder, kMovieFolder);
-  text += "in            " + movie + " (screens in " + Joined(settings.output_folder, kScreensFolder) +
-          (settings.keep_pictures ? ", pictures in " + Joined(settings.output_folder, kPicturesFolder) : std::string()) + ")\n";
-  text += settings.reelplay_command.empty() ? std::string("to watch      reelplay (not found beside reelmake) plays them back\n")
-                                            : "to watch      " + settings.reelplay_command + " " + movie + "\n";
+  const std::string pictures = settings.keep_pictures
+                                   ? shell::TextIn(language, "、画は %s", {Joined(settings.output_folder, kPicturesFolder)})
+                                   : std::string();
+  text += line("場所          %s（画面は %s%s）", {movie, Joined(settings.output_folder, kScreensFolder), pictures});
+  text += settings.reelplay_command.empty()
+              ? line("見るには      reelplay（reelmake の隣にありません）で再生できます", {})
+              : line("見るには      %s %s", {settings.reelplay_command, movie});
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include "reelplay/play_run.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 #include "shell/work_memory.h"
 
 namespace reelmake {
@@ -56,6 +57,7 @@ void ExpectNoWorkFolder(const shell::TestFolder& folder) {
 TEST(RunMake, A169ClipWithSoundBecomesPiecesThatPlayBackAsTheirScreens) {
   shell::TestFolder folder;
   const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(64, 36, 24, 800)));
+  const shell::JapaneseMessagesForTest japanese;  // the summary in the default language
   const Result result = Make(settings);
   ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
   const fs::path out = folder.path() / "out";
@@ -68,7 +70,9 @@ TEST(RunMake, A169ClipWithSoundBecomesPiecesThatPlayBackAsTheirScreens) {
   ExpectNoWorkFolder(folder);
   // 24 pictures: 0.8 s of sound, one byte a sample.
   EXPECT_EQ(fs::file_size(out / "movie/wav.bin"), static_cast<uintmax_t>(SoundSamplesFor(24)));
-  EXPECT_NE(result.summary.find("256 x 144"), std::string::npos) << result.summary;
+  EXPECT_NE(result.summary.find("画の大きさ    256 x 144（contain）、ウィンドウ 256 x 144\n"), std::string::npos)
+      << result.summary;
+  EXPECT_NE(result.summary.find("ピース        動画 mov00.BIN、音 wav00.BIN\n"), std::string::npos) << result.summary;
 
   // The movie, decoded with the player's decoder, shows its screens colour for colour.
   shell::FakePort port;
@@ -84,6 +88,7 @@ TEST(RunMake, WithoutSoundTheMovieGetsSilenceOfThePicturesLength) {
   shell::TestFolder folder;
   MakeSettings settings = SettingsFor(folder, WriteClip(folder, "quiet.mkv", test::OrdinaryClip(64, 48, 15, 0)));
   settings.keep_pictures = true;
+  const shell::EnglishMessagesForTest english;  // the summary as a user with LANG=en_US.UTF-8 reads it
   const Result result = Make(settings);
   ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
   const std::vector<uint8_t> sound = folder.Read("out/movie/wav.bin");
@@ -91,7 +96,10 @@ TEST(RunMake, WithoutSoundTheMovieGetsSilenceOfThePicturesLength) {
   for (uint8_t sample : sound) ASSERT_EQ(sample, 0x80);
   EXPECT_NE(result.summary.find("no sound"), std::string::npos) << result.summary;
   // 4:3 and kept pictures.
-  EXPECT_NE(result.summary.find("256 x 192"), std::string::npos) << result.summary;
+  EXPECT_NE(result.summary.find("picture size  256 x 192 (contain), window 256 x 192\n"), std::string::npos)
+      << result.summary;
+  EXPECT_NE(result.summary.find(", pictures in " + (folder / "out/pictures") + ")\n"), std::string::npos)
+      << result.summary;
   EXPECT_TRUE(fs::exists(folder.path() / "out/pictures/frame0014.bmp"));
   EXPECT_FALSE(fs::exists(folder.path() / "out/pictures/frame0015.bmp"));
 }
