@@ -7,10 +7,9 @@ namespace bankcut {
 
 inline constexpr shell::ControlSpec kControls[] = {
     {shell::kFileFieldId, shell::ControlKind::kEdit, "", 20, 20, 100, 22, false, {}, -1,
-     {"mov.binを指定します。同じフォルダのwav.binとIDX00.DATも読み、512KiBずつの部品に分けます。",
-      "The movie mov.bin; wav.bin and IDX00.DAT in its folder are read too, and all is cut into pieces of 512 KiB."}},
+     "mov.binを指定します。同じフォルダのwav.binとIDX00.DATも読み、512KiBずつの部品に分けます。"},
     {shell::kBrowseButtonId, shell::ControlKind::kPushButton, "参照", 130, 20, 40, 20, false, {}, -1,
-     {"ファイルを選ぶ画面を開きます。", "Opens a window to choose the file."}},
+     "ファイルを選ぶ画面を開きます。"},
     {shell::kActionButtonId, shell::ControlKind::kPushButton, "分割", 20, 60, 40, 24},
     {shell::kExitButtonId, shell::ControlKind::kPushButton, "終了", 130, 60, 40, 24},
     {shell::kNoId, shell::ControlKind::kStatic, "BINファイル", 20, 10, 100, 8},

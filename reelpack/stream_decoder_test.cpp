@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <random>
+
+#include "shell/message_language.h"
 
 namespace reelpack::decoding {
 namespace {
@@ -518,6 +521,31 @@ class RandomMovieMaker {
   Bytes pages_[2];
   int page_ = 1;
 };
+
+// Every message of the decoder reaches a user whose locale asks for English
+// in English, also behind the place reelplay puts before it; Japanese keeps
+// the decoder's own text.
+TEST(StreamDecoder, MessagesInTheUsersLanguage) {
+  const std::string_view messages[] = {
+      kIndexTooShort,        kIndexLengthNotEntries, kIndexWindowStartOutOfRange, kIndexMarginMismatch,
+      kIndexHeightMismatch,  kIndexPieceCountMismatch, kIndexMissingEndEntry,     kIndexZeroWait,
+      kIndexBadOffset,       kIndexPositionBeyondStream, kRecordPastStream,       kRecordMissingEndMark,
+      kRecordTooLong,        kRecordNotFollowing,    kStreamLengthMismatch,       kRecordWrongPage,
+      kCopyBandOutsideWindow, kAddressOutsidePage,   kAddressDecreasing,          kLiteralPastPage,
+      kNoEntryLeft,
+  };
+  const auto is_ascii = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const std::string place = "mov.bin byte 1,024: record of kept frame 3: ";
+  for (std::string_view message : messages) {
+    const std::string english = shell::InLanguage(message, shell::MessageLanguage::kEnglish);
+    EXPECT_NE(english, message);
+    EXPECT_TRUE(is_ascii(english)) << english;
+    EXPECT_EQ(shell::InLanguage(place + std::string(message), shell::MessageLanguage::kEnglish), place + english);
+    EXPECT_EQ(shell::InLanguage(message, shell::MessageLanguage::kJapanese), message);
+  }
+}
 
 TEST(StreamDecoder, RandomRecordsGiveTheirWindows) {
   const Geometry geometries[] = {WindowOf(16, 16), WindowOf(16, 100), WindowOf(184, 138), WindowOf(184, 137),

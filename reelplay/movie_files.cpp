@@ -38,6 +38,12 @@ std::string Shown(const std::string& path) { return shell::ResolveLetterCase(pat
 
 std::string Failed(const std::string& path, std::string_view reason) { return Shown(path) + ": " + std::string(reason); }
 
+// A message about a file with why the file was looked for, the message last
+// so it reads in the user's language: "PATH (why): MESSAGE".
+std::string FailedLooking(const std::string& path, const std::string& why, std::string_view message) {
+  return Shown(path) + " (" + why + "): " + std::string(message);
+}
+
 // The prefix of a name that is one of the movie's files, or false.
 bool PrefixOfMovieName(std::string_view name, std::string& prefix) {
   const std::string lower = Lower(name);
@@ -99,8 +105,9 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
     int32_t length = 0;
     const std::string message = shell::MeasureFile(path, length);
     if (message == shell::kFileNotFound) {
-      return Failed(path, std::string(message) + "; " + counted + ", " + bankcut::PieceName(PieceStem(stream_name), 0) +
-                              " to " + bankcut::PieceName(PieceStem(stream_name), count - 1));
+      return FailedLooking(path, counted + ", " + bankcut::PieceName(PieceStem(stream_name), 0) + " to " +
+                                     bankcut::PieceName(PieceStem(stream_name), count - 1),
+                           message);
     }
     if (!message.empty()) return Failed(path, message);
     const bool last = k + 1 == count;
@@ -235,8 +242,8 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
   message = LoadStream(location, reelpack::kStreamFileName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
   if (!message.empty()) return message;
   if (!files.movie.present) {
-    return Failed(location.Path(reelpack::kStreamFileName), std::string(shell::kFileNotFound) + ", and " + files.index_path +
-                                                               " counts no movie pieces (byte 3 is 0) to read instead");
+    return FailedLooking(location.Path(reelpack::kStreamFileName),
+                         files.index_path + " counts no movie pieces (byte 3 is 0) to read instead", shell::kFileNotFound);
   }
 
   // The sound: its pieces, wav.bin, or none.

@@ -11,10 +11,21 @@
 #include "reelplay/movie_report.h"
 #include "reelplay/player_movie.h"
 #include "reelplay/video_file.h"
+#include "shell/dialog/dialog_font.h"
+#include "shell/message_language.h"
 
 namespace reelplay {
 
 namespace {
+
+constexpr std::string_view kNoSound = "音声なし（wav.binがありません）";
+constexpr std::string_view kNoOutputDevice = "出力装置がありません";
+constexpr std::string_view kFormatRefused = "出力装置が15700Hz 8ビットを受け付けません";
+constexpr int kSecondsDecimals = 2;
+
+// The texts with their one placeholder filled.
+std::string SoundLengthText(std::string_view seconds) { return "音声 " + std::string(seconds) + "秒"; }
+std::string SilentText(std::string_view reason) { return "（" + std::string(reason) + "：無音で再生）"; }
 
 QAudioFormat SoundFormat() {
   QAudioFormat format;
@@ -29,12 +40,12 @@ QAudioFormat SoundFormat() {
 PlayerSound::PlayerSound(QObject* owner) : owner_(owner) {
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) {
-    no_output_reason_ = QStringLiteral("出力装置がありません");
+    no_output_reason_ = kNoOutputDevice;
     return;
   }
   const QAudioFormat format = SoundFormat();
   if (!device.isFormatSupported(format)) {
-    no_output_reason_ = QStringLiteral("出力装置が15700Hz 8ビットを受け付けません");
+    no_output_reason_ = kFormatRefused;
     return;
   }
   sink_ = new QAudioSink(device, format, owner_);
@@ -70,11 +81,12 @@ void PlayerSound::Stop() {
 bool PlayerSound::Sounding() const { return sink_ != nullptr && sink_->state() == QAudio::ActiveState; }
 
 QString PlayerSound::State() const {
-  if (samples_.empty()) return QStringLiteral("音声なし（wav.binがありません）");
+  if (samples_.empty()) return shell::ToQString(shell::DialogText(kNoSound));
   const double seconds = static_cast<double>(samples_.size()) / kSoundSamplesPerSecond;
-  const QString length = QStringLiteral("音声 %1秒").arg(seconds, 0, 'f', 2);
-  if (sink_ == nullptr) return length + QStringLiteral("（") + no_output_reason_ + QStringLiteral("：無音で再生）");
-  return length;
+  const std::string length = SoundLengthText(QString::number(seconds, 'f', kSecondsDecimals).toStdString());
+  std::string state = shell::DialogText(length);
+  if (sink_ == nullptr) state += shell::DialogText(SilentText(no_output_reason_));
+  return shell::ToQString(state);
 }
 
 }  // namespace reelplay

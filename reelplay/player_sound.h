@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -32,14 +34,15 @@ class PlayerSound {
 
   bool HasOutput() const { return sink_ != nullptr; }
   bool Sounding() const;
-  // One line for the window: the sound, and whether it can be heard.
+  // One line for the window, in the dialogs' language: the sound, and
+  // whether it can be heard.
   QString State() const;
 
  private:
   QObject* owner_;
   QAudioSink* sink_ = nullptr;  // null without a device that takes the samples
   QBuffer* buffer_ = nullptr;
-  QString no_output_reason_;
+  std::string_view no_output_reason_;  // the Japanese text; "" with an output
   std::span<const uint8_t> samples_;
   int64_t end_tick_ = 0;
 };

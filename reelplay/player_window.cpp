@@ -19,6 +19,7 @@
 #include "shell/dialog/dialog_font.h"
 #include "shell/dialog/file_chooser.h"
 #include "shell/dialog/program_icon.h"
+#include "shell/message_language.h"
 
 namespace reelplay {
 
@@ -36,9 +37,21 @@ constexpr int kButtonHeightUnits = 24;
 constexpr int kButtonWidthUnits = 50;
 constexpr int kBrowseWidthUnits = 40;
 
+// The names of the information row's labels, before their values.
+constexpr std::string_view kSourceFrameName = "元フレーム";
+constexpr std::string_view kWaitName = "ウェイト";
+constexpr std::string_view kKeptName = "保持";
+
 QString Text(std::string_view text) { return shell::ToQString(text); }
 
-QString Number(int64_t n) { return QString::number(static_cast<qlonglong>(n)); }
+// One of the window's texts in the dialogs' language.
+QString Shown(std::string_view japanese) { return shell::ToQString(shell::DialogText(japanese)); }
+
+// A label of the information row: its Japanese name and value, shown in the
+// dialogs' language ("元フレーム 72" or "Source frame 72").
+QString LabelText(std::string_view name, std::string_view value) {
+  return Shown(std::string(name) + " " + std::string(value));
+}
 
 }  // namespace
 
@@ -90,12 +103,12 @@ void PlayerWindow::BuildControls() {
   column->setSpacing(spacing);
   column->setSizeConstraint(QLayout::SetFixedSize);
 
-  auto* field_label = new QLabel(QStringLiteral("ムービーフォルダ（またはその中のファイル）"), this);
-  column->addWidget(field_label);
+  field_label_ = new QLabel(Shown(kMovieFieldLabel), this);
+  column->addWidget(field_label_);
   auto* field_row = new QHBoxLayout;
   field_ = new QLineEdit(this);
   field_->setObjectName(QStringLiteral("movie_field"));
-  browse_ = new QPushButton(QStringLiteral("参照"), this);
+  browse_ = new QPushButton(Shown(kBrowseText), this);
   browse_->setObjectName(QStringLiteral("browse"));
   browse_->setAutoDefault(false);
   browse_->setFixedSize(shell::HorizontalPixels(kBrowseWidthUnits, base), shell::VerticalPixels(kFileRowHeightUnits, base));
@@ -115,7 +128,7 @@ void PlayerWindow::BuildControls() {
   column->addWidget(slider_);
 
   auto* info_row = new QHBoxLayout;
-  play_ = new QPushButton(Text(kPlayText), this);
+  play_ = new QPushButton(Shown(kPlayText), this);
   play_->setObjectName(QStringLiteral("play"));
   play_->setAutoDefault(false);
   play_->setFixedSize(shell::HorizontalPixels(kButtonWidthUnits, base), shell::VerticalPixels(kButtonHeightUnits, base));
@@ -123,7 +136,7 @@ void PlayerWindow::BuildControls() {
   wait_text_ = new QLabel(this);
   kept_text_ = new QLabel(this);
   time_text_ = new QLabel(this);
-  exit_ = new QPushButton(QStringLiteral("終了"), this);
+  exit_ = new QPushButton(Shown(kExitText), this);
   exit_->setObjectName(QStringLiteral("exit"));
   exit_->setAutoDefault(false);
   exit_->setFixedSize(shell::HorizontalPixels(kButtonWidthUnits, base), shell::VerticalPixels(kButtonHeightUnits, base));
@@ -160,11 +173,12 @@ int64_t PlayerWindow::NowMs() const {
 }
 
 void PlayerWindow::ShowMessage(std::string_view text) {
+  const std::string shown = shell::DialogText(text);
   if (hooks_.port.show_message) {
-    hooks_.port.show_message(kProgramName, text, shell::MessageIcon::kNone);
+    hooks_.port.show_message(kProgramName, shown, shell::MessageIcon::kNone);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, Text(kProgramName), Text(text), QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, Text(kProgramName), Text(shown), QMessageBox::Ok, this);
   box.exec();
 }
 
@@ -279,13 +293,15 @@ void PlayerWindow::ShowLabels() {
   const bool loaded = movie_ != nullptr;
   play_->setEnabled(loaded);
   slider_->setEnabled(loaded);
-  play_->setText(Text(Playing() ? kPauseText : kPlayText));
+  play_->setText(Shown(Playing() ? kPauseText : kPlayText));
   const KeptFrame* kept = nullptr;
   if (loaded && shown_kept_ != kNoKeptFrame) kept = &movie_->Played().frames[static_cast<size_t>(shown_kept_)];
-  frame_text_->setText(QStringLiteral("元フレーム ") + (kept ? Number(kept->source_frame) : QStringLiteral("－")));
-  wait_text_->setText(QStringLiteral("ウェイト ") + (kept ? Number(kept->wait) : QStringLiteral("－")));
-  kept_text_->setText(QStringLiteral("保持 ") + (kept ? Number(shown_kept_ + 1) : QStringLiteral("－")) + QStringLiteral(" / ") +
-                      (loaded ? Number(static_cast<int64_t>(movie_->KeptFrames())) : QStringLiteral("－")));
+  const std::string none = shell::DialogText(kNoValueText);
+  const auto value = [&none](bool known, int64_t n) { return known ? std::to_string(n) : none; };
+  frame_text_->setText(LabelText(kSourceFrameName, value(kept != nullptr, kept ? kept->source_frame : 0)));
+  wait_text_->setText(LabelText(kWaitName, value(kept != nullptr, kept ? kept->wait : 0)));
+  const int64_t kept_count = loaded ? static_cast<int64_t>(movie_->KeptFrames()) : 0;
+  kept_text_->setText(LabelText(kKeptName, value(kept != nullptr, shown_kept_ + 1) + " / " + value(loaded, kept_count)));
   time_text_->setText(Text(TimeText(loaded ? shown_tick_ : 0)) + QStringLiteral(" / ") + Text(TimeText(loaded ? movie_->EndTick() : 0)));
   sound_text_->setText(loaded ? sound_->State() : QString());
 }

@@ -31,8 +31,14 @@ class QSlider;
 
 namespace reelplay {
 
+// The window's own texts in Japanese; the dialogs' language decides what it
+// shows (English from the catalogue, as in the other dialogs).
+inline constexpr std::string_view kMovieFieldLabel = "ムービーフォルダ（またはその中のファイル）";
+inline constexpr std::string_view kBrowseText = "参照";
+inline constexpr std::string_view kExitText = "終了";
 inline constexpr std::string_view kPlayText = "再生";
 inline constexpr std::string_view kPauseText = "一時停止";
+inline constexpr std::string_view kNoValueText = "－";  // no movie, or before the first kept frame
 inline constexpr int kClockPollMs = 4;  // well inside a tick of 16.7 ms
 
 // The browse button's choice: the movie's index (any file of the folder would do).
@@ -57,7 +63,9 @@ class PlayerWindow : public QDialog {
 
  public:
   // hooks.port.show_message and now_ms and hooks.choose_file stand in for the
-  // message box, the clock and the file-open dialog (tests, screenshots).
+  // message box, the clock and the file-open dialog (tests, screenshots); the
+  // message hook gets the text as the box would show it, in the dialogs'
+  // language.
   explicit PlayerWindow(shell::FrontEndHooks hooks = {});
   ~PlayerWindow() override;
 
@@ -80,6 +88,7 @@ class PlayerWindow : public QDialog {
   int64_t CurrentTick() const { return shown_tick_; }
   int CurrentKeptFrame() const { return shown_kept_; }
 
+  QLabel* MovieLabel() const { return field_label_; }
   QLineEdit* MovieField() const { return field_; }
   QPushButton* BrowseButton() const { return browse_; }
   QPushButton* PlayButton() const { return play_; }
@@ -87,6 +96,7 @@ class PlayerWindow : public QDialog {
   QSlider* FrameSlider() const { return slider_; }
   QLabel* FrameText() const { return frame_text_; }
   QLabel* WaitText() const { return wait_text_; }
+  QLabel* KeptText() const { return kept_text_; }
   QLabel* TimeLabel() const { return time_text_; }
   QLabel* SoundText() const { return sound_text_; }
   ScreenView* Screen() const { return screen_; }
@@ -119,6 +129,7 @@ class PlayerWindow : public QDialog {
   bool picture_valid_ = false;
   bool setting_slider_ = false;  // the window moves the slider itself
 
+  QLabel* field_label_ = nullptr;
   QLineEdit* field_ = nullptr;
   QPushButton* browse_ = nullptr;
   QPushButton* play_ = nullptr;

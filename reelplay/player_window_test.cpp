@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "reelplay/test_movie.h"
 #include "reelplay/video_file.h"
 #include "shell/fake_port.h"
+#include "shell/message_language.h"
 
 namespace reelplay {
 namespace {
@@ -291,6 +293,87 @@ TEST_F(PlayerWindowTest, AMovieWithoutSoundSaysSo) {
   EXPECT_EQ(Label(window_->SoundText()), "音声なし（wav.binがありません）");
   window_->Play();
   EXPECT_FALSE(window_->Sound().Sounding());
+}
+
+// The dialogs' language for the time of a test, Japanese again afterwards.
+class DialogLanguageForTest {
+ public:
+  explicit DialogLanguageForTest(shell::MessageLanguage language) { shell::SetDialogLanguage(language); }
+  ~DialogLanguageForTest() { shell::SetDialogLanguage(shell::MessageLanguage::kJapanese); }
+  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
+  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
+};
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Captions, labels, buttons, the information row, the sound line and a
+// damaged movie's message, in Japanese and in English; the English texts
+// still fit their room.
+TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
+  struct Case {
+    shell::MessageLanguage language;
+    std::string field_label, browse, play, pause, exit;
+    std::string source_frame, wait, kept, no_value, sound, silent, no_sound, damaged;
+  };
+  const Case cases[] = {
+      {shell::MessageLanguage::kJapanese, "ムービーフォルダ（またはその中のファイル）", "参照", "再生", "一時停止", "終了",
+       "元フレーム ", "ウェイト ", "保持 ", "－", "音声 1.00秒", "無音で再生", "音声なし（wav.binがありません）",
+       "ムービーデータが正しくありません（"},
+      {shell::MessageLanguage::kEnglish, "Movie folder (or any file in it)", "Browse", "Play", "Pause", "Exit",
+       "Source frame ", "Wait ", "Kept ", "-", "Sound 1.00 s", "played without sound", "No sound (no wav.bin)",
+       "the movie data is not right ("},
+  };
+  shell::TestFolder damaged;
+  Bytes stream = folder_.Read("mov.bin");
+  stream.resize(stream.size() - 2);
+  damaged.Write("mov.bin", stream);
+  damaged.Write("IDX00.DAT", folder_.Read("IDX00.DAT"));
+  shell::TestFolder silent;
+  silent.Write("mov.bin", folder_.Read("mov.bin"));
+  silent.Write("IDX00.DAT", folder_.Read("IDX00.DAT"));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.browse);
+    DialogLanguageForTest language(c.language);
+    FakeUser user;
+    PlayerWindow window(user.Hooks());
+    window.show();
+    EXPECT_EQ(Label(window.MovieLabel()), c.field_label);
+    EXPECT_EQ(window.BrowseButton()->text().toStdString(), c.browse);
+    EXPECT_EQ(window.PlayButton()->text().toStdString(), c.play);
+    EXPECT_EQ(window.ExitButton()->text().toStdString(), c.exit);
+    EXPECT_EQ(Label(window.FrameText()), c.source_frame + c.no_value);
+    EXPECT_EQ(Label(window.WaitText()), c.wait + c.no_value);
+    EXPECT_EQ(Label(window.KeptText()), c.kept + c.no_value + " / " + c.no_value);
+
+    ASSERT_TRUE(window.LoadMovie(QString::fromStdString(folder_.path().string())));
+    EXPECT_EQ(Label(window.FrameText()), c.source_frame + std::to_string(Kept(0).source_frame));
+    EXPECT_EQ(Label(window.WaitText()), c.wait + std::to_string(Kept(0).wait));
+    EXPECT_EQ(Label(window.KeptText()), c.kept + "1 / " + std::to_string(reference_.pictures.size()));
+    const std::string sound = Label(window.SoundText());
+    EXPECT_TRUE(sound.starts_with(c.sound)) << sound;
+    EXPECT_EQ(sound.find(c.silent) != std::string::npos, !window.Sound().HasOutput()) << sound;
+    window.Play();
+    EXPECT_EQ(window.PlayButton()->text().toStdString(), c.pause);
+    window.Pause();
+    QCoreApplication::processEvents();
+    for (QLabel* label : {window.MovieLabel(), window.FrameText(), window.WaitText(), window.KeptText(), window.SoundText()}) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << Label(label);
+      if (c.language == shell::MessageLanguage::kEnglish) EXPECT_TRUE(IsAscii(Label(label))) << Label(label);
+    }
+
+    ASSERT_TRUE(window.LoadMovie(QString::fromStdString(silent.path().string())));
+    EXPECT_EQ(Label(window.SoundText()), c.no_sound);
+
+    EXPECT_FALSE(window.LoadMovie(QString::fromStdString(damaged.path().string())));
+    ASSERT_EQ(user.messages.size(), 1u);
+    const std::string& message = user.messages.front();
+    EXPECT_NE(message.find(c.damaged), std::string::npos) << message;
+    EXPECT_NE(message.find("mov.bin"), std::string::npos) << message;
+    if (c.language == shell::MessageLanguage::kEnglish) EXPECT_TRUE(IsAscii(message)) << message;
+  }
 }
 
 // Every text fits the room the layout gives it, in the dialog font.

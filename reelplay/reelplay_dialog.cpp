@@ -11,6 +11,7 @@
 #include "shell/console_port.h"
 #include "shell/dialog/dialog_font.h"
 #include "shell/dialog/dialog_program.h"
+#include "shell/dialog/qt_translations.h"
 #include "shell/stop_signals.h"
 
 namespace reelplay {
@@ -71,6 +72,7 @@ int RunDialogProgram(int argc, char** argv) {
   QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
   QApplication application(qt_argc, argv);
   qInstallMessageHandler(previous);
+  shell::UseLanguageOfEnvironment(application);
   application.setQuitOnLastWindowClosed(false);
 
   PlayerWindow window;

@@ -5,7 +5,9 @@
 # dialog; picbake and reelpack are also given a series to work on, and the
 # tool saves their progress window at its first refresh and the dialog behind
 # it, presses "キャンセル" and saves the message box; tonecast is given a
-# wrong name and the tool saves its warning box.
+# wrong name and the tool saves its warning box. Then a small movie is made
+# from the same series with the command lines, and player_snapshot (beside
+# the tool) saves reelplay's player window showing it (docs/reelplay.png).
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]     (default: build/, made by scripts/build.sh)
 set -euo pipefail
@@ -17,12 +19,15 @@ docs=$root/docs
 
 bash scripts/install_deps.sh screenshots
 tool=$build/tools/dialog_snapshot/dialog_snapshot
+player=$build/tools/dialog_snapshot/player_snapshot
 if [[ ! -x $build/picbake/picbake || ! -x $build/samplegen/samplegen ]]; then
   bash scripts/build.sh
   build=$root/build
   tool=$build/tools/dialog_snapshot/dialog_snapshot
+  player=$build/tools/dialog_snapshot/player_snapshot
 fi
 [[ -x $tool ]] || cmake --build "$build" --target dialog_snapshot
+[[ -x $player ]] || cmake --build "$build" --target player_snapshot
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -34,24 +39,40 @@ echo "== sample: $frames frames of 184 x 138, and their S05 images"
 "$build/samplegen/samplegen" pictures "$work/pictures" clip "$frames" 184 138 >/dev/null
 "$build/picbake/picbake" --end $((frames - 1)) --output-dir "$work/screens" "$work/pictures/clip0000.bmp" >/dev/null
 
+# on_display FOLDER COMMAND...: runs COMMAND in FOLDER on a virtual X server.
+on_display() {
+  local folder=$1
+  shift
+  (cd "$folder" && QT_QPA_PLATFORM=xcb timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$@")
+}
+
 # snap PROGRAM FOLDER [ID=TEXT...]: pictures PROGRAM's dialog, run in FOLDER.
 snap() {
   local program=$1 folder=$2
   shift 2
   echo "== $program"
-  (cd "$folder" &&
-    QT_QPA_PLATFORM=xcb timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$tool" "$program" "$docs" "$@")
+  on_display "$folder" "$tool" "$program" "$docs" "$@"
 }
 
-rm -f "$docs"/{picbake,reelpack,tonecast,bankcut}*.png
+rm -f "$docs"/{picbake,reelpack,tonecast,bankcut,reelplay}*.png
 snap picbake "$work/screens" "1000=$work/pictures/clip0000.bmp" "1005=$((frames - 1))"
 snap reelpack "$work/movie" "1000=$work/screens/0000.S05" "1004=$((frames - 1))"
 snap tonecast "$work/movie" "1000=$work/movie/track.mp3"
 snap bankcut "$work/movie"
 
+# The player window on a movie of the series with its sound, shown in the
+# field as out/sample/movie (where the main job leaves its movie).
+echo "== reelplay"
+sample=$work/out/sample/movie
+mkdir -p "$sample"
+"$build/reelpack/reelpack" --end $((frames - 1)) --output-dir "$sample" "$work/screens/0000.S05" >/dev/null
+"$build/samplegen/samplegen" wave "$sample/sound.wav" $((frames / 30))
+"$build/tonecast/tonecast" "$sample/sound.wav" >/dev/null
+on_display "$work" "$player" out/sample/movie "$docs"
+
 expected=(picbake picbake_progress picbake_running picbake_message
           reelpack reelpack_progress reelpack_running reelpack_message
-          tonecast tonecast_message bankcut)
+          tonecast tonecast_message bankcut reelplay)
 missing=0
 for name in "${expected[@]}"; do
   if [[ -s $docs/$name.png ]]; then

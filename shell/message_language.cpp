@@ -9,6 +9,8 @@ namespace {
 constexpr std::string_view kPlaceholder = "%s";
 constexpr std::string_view kEscapedPercent = "%%";
 constexpr char kLineBreak = '\n';
+// Between the place a message concerns and the message, in a composed line.
+constexpr std::string_view kPlaceSeparator = ": ";
 
 // The primary language of a Windows language identifier is its low ten bits.
 constexpr uint16_t kPrimaryLanguageMask = 0x03ff;
@@ -91,13 +93,32 @@ std::string Filled(std::string_view format, std::string_view filling) {
   return pattern.before + std::string(filling) + pattern.after;
 }
 
-std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
+Match BestMatch(std::string_view line, std::span<const CatalogueEntry> catalogue) {
   Match best;
   for (const CatalogueEntry& entry : catalogue) {
     Match match;
     if (Fits(entry, line, match) && (best.entry == nullptr || match.fixed_length > best.fixed_length)) best = match;
   }
-  if (best.entry == nullptr) return std::string(line);
+  return best;
+}
+
+std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue);
+
+// A line the catalogue does not know as a whole may be a place followed by a
+// message it knows ("mov.bin byte 1,024: record of kept frame 3: MESSAGE"):
+// the message after the first such separator is translated, the place kept.
+std::string PlaceAndMessageInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
+  for (size_t at = line.find(kPlaceSeparator); at != std::string_view::npos; at = line.find(kPlaceSeparator, at + 1)) {
+    const std::string_view message = line.substr(at + kPlaceSeparator.size());
+    if (BestMatch(message, catalogue).entry == nullptr) continue;
+    return std::string(line.substr(0, at + kPlaceSeparator.size())) + LineInLanguage(message, catalogue);
+  }
+  return std::string(line);
+}
+
+std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
+  const Match best = BestMatch(line, catalogue);
+  if (best.entry == nullptr) return PlaceAndMessageInLanguage(line, catalogue);
   const CatalogueEntry& entry = *best.entry;
   const bool plural = !entry.english_plural.empty() && best.filling != "1";
   // The filling is shorter than the line, so this ends.

@@ -92,6 +92,12 @@ TEST(InLanguage, TranslatesFixedAndComposedTexts) {
       {"unknown text", "unknown text"},
       {"unknown text（データが範囲を超えています）", "unknown text (the data is beyond the range)"},
       {"コマ作成できました", "コマ作成できました"},  // a placeholder is never empty
+      // A place before a known message: the message translated, the place kept.
+      {"mov.bin byte 1,024: record of kept frame 3: 書込エラー", "mov.bin byte 1,024: record of kept frame 3: write error"},
+      {"a/b: 出力ファイルが入力ファイルと同じです: c.bin", "a/b: an output file is an input file: c.bin"},
+      {"out/x: 300コマ作成できました", "out/x: 300 frames made"},
+      {"note: unknown: 書込エラーです", "note: unknown: 書込エラーです"},
+      {"書込エラー: ", "書込エラー: "},
       {"", ""},
   };
   for (const auto& [japanese, english] : cases) {

@@ -7,10 +7,9 @@ namespace tonecast {
 
 inline constexpr shell::ControlSpec kControls[] = {
     {shell::kFileFieldId, shell::ControlKind::kEdit, "", 20, 20, 100, 22, false, {}, -1,
-     {"15,700HzのWAVファイルを指定します。同じフォルダにwav.binを作ります。",
-      "A WAVE file at 15,700 Hz; wav.bin is written beside it."}},
+     "15,700HzのWAVファイルを指定します。同じフォルダにwav.binを作ります。"},
     {shell::kBrowseButtonId, shell::ControlKind::kPushButton, "参照", 130, 20, 40, 22, false, {}, -1,
-     {"ファイルを選ぶ画面を開きます。", "Opens a window to choose the file."}},
+     "ファイルを選ぶ画面を開きます。"},
     {shell::kActionButtonId, shell::ControlKind::kPushButton, "変換", 20, 60, 40, 24},
     {shell::kExitButtonId, shell::ControlKind::kPushButton, "終了", 130, 60, 40, 24},
     {shell::kNoId, shell::ControlKind::kStatic, "WAVファイル", 20, 10, 100, 8},

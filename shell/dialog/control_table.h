@@ -18,13 +18,6 @@ inline constexpr int kExitButtonId = 1003;
 
 enum class ControlKind { kStatic, kEdit, kPushButton, kGroupBox, kRadio, kComboBox };
 
-// The one sentence shown when the pointer rests on a control: the programs'
-// own Japanese text and its English form.
-struct Tooltip {
-  std::string_view japanese;
-  std::string_view english;
-};
-
 // One control. `text` is the label of a static, button, group box or radio
 // button and the initial text of an edit field. A radio button belongs to the
 // group opened by the nearest group box in front of it.
@@ -36,7 +29,10 @@ struct ControlSpec {
   bool checked = false;                         // radio buttons
   std::span<const std::string_view> items = {};  // combo box list, in order
   int selected_item = -1;                        // combo box: position selected at start
-  Tooltip tooltip = {};                          // none when both texts are empty
+  // The one sentence shown when the pointer rests on the control ("" for
+  // none), in the programs' own Japanese; its English form is in the
+  // catalogue (po/en.po) like every other dialog text.
+  std::string_view tooltip = {};
 };
 
 // The browse button's file-open dialog: one filter entry and the extension

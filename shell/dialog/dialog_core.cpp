@@ -243,10 +243,6 @@ std::vector<PixelRect> LevelLabels(const DialogSpec& spec, const std::vector<Pix
   return levelled;
 }
 
-std::string_view TooltipText(const Tooltip& tooltip, MessageLanguage language) {
-  return language == MessageLanguage::kEnglish && !tooltip.english.empty() ? tooltip.english : tooltip.japanese;
-}
-
 int ProgressBarPosition(double percent) {
   if (!(percent > 0.0)) return 0;  // NaN included
   if (percent >= 100.0) return kProgressBarSteps;

@@ -218,9 +218,6 @@ std::optional<size_t> FieldBesideLabel(const std::vector<ControlKind>& kinds, co
 std::vector<PixelRect> LevelLabels(const DialogSpec& spec, const std::vector<PixelRect>& rects,
                                    const std::vector<int>& text_centre);
 
-// The tooltip in the user's language; empty for a control without one.
-std::string_view TooltipText(const Tooltip& tooltip, MessageLanguage language);
-
 // The bar's position for a share done, in kProgressBarSteps, kept within its range.
 int ProgressBarPosition(double percent);
 

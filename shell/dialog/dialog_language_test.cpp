@@ -1,11 +1,14 @@
 // The dialogs in the user's language, on the frame under test (Qt offscreen,
 // or Win32 under Wine): with English every label, button, group box, the
-// progress window and the message box are in English and still fit their
-// controls; with Japanese they are the programs' own texts.
+// progress window, the message box and the tooltips are in English and still
+// fit their controls; with Japanese they are the programs' own texts.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "bankcut/bankcut_controls.h"
 #include "picbake/picbake_controls.h"
+#include "reelmake/reelmake_controls.h"
 #include "reelpack/reelpack_controls.h"
 #include "shell/dialog/dialog_test_support.h"
 #include "shell/message_language.h"
@@ -51,9 +54,52 @@ TEST(DialogLanguage, PicbakeShowsEnglishTextsInEnglish) {
 // laid out for: each must still fit, without overlaps.
 TEST(DialogLanguage, EnglishTextsFitTheirControls) {
   DialogLanguageForTest english(MessageLanguage::kEnglish);
-  for (const DialogSpec* spec : {&picbake::kDialog, &reelpack::kDialog, &tonecast::kDialog, &bankcut::kDialog}) {
+  for (const DialogSpec* spec :
+       {&picbake::kDialog, &reelpack::kDialog, &tonecast::kDialog, &bankcut::kDialog, &reelmake::kDialog}) {
     SCOPED_TRACE(std::string(spec->caption));
     CheckLayoutIsClean(ProgramOf(*spec));
+  }
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What the user sets in a dialog: the file field, the browse button, the
+// edit fields, radio buttons and combo boxes.
+bool IsSetting(const ControlSpec& control) {
+  return control.id == kBrowseButtonId || control.kind == ControlKind::kEdit || control.kind == ControlKind::kRadio ||
+         control.kind == ControlKind::kComboBox;
+}
+
+// Every setting of every program's table has a tooltip: the program's own
+// Japanese sentence in the table, its English form from the catalogue, and
+// the frame shows the one of the dialogs' language.
+TEST(DialogLanguage, EverySettingHasATooltipInBothLanguages) {
+  const DialogSpec* const specs[] = {&picbake::kDialog, &reelpack::kDialog, &tonecast::kDialog, &bankcut::kDialog,
+                                     &reelmake::kDialog};
+  for (const DialogSpec* spec : specs) {
+    for (const ControlSpec& control : spec->controls) {
+      if (!IsSetting(control)) continue;
+      SCOPED_TRACE(std::string(spec->caption) + " control " + std::to_string(control.id));
+      EXPECT_FALSE(control.tooltip.empty());
+      EXPECT_FALSE(IsAscii(control.tooltip)) << control.tooltip;
+      const std::string english = InLanguage(control.tooltip, MessageLanguage::kEnglish);
+      EXPECT_NE(english, control.tooltip);
+      EXPECT_TRUE(IsAscii(english)) << english;
+    }
+    for (const MessageLanguage asked : {MessageLanguage::kJapanese, MessageLanguage::kEnglish}) {
+      DialogLanguageForTest language(asked);
+      FakeUser user;
+      auto dialog = user.Open(ProgramOf(*spec));
+      const std::vector<ControlView> views = dialog->Controls();
+      for (const ControlSpec& control : spec->controls) {
+        if (!IsSetting(control)) continue;
+        const std::optional<ControlView> view = FindControl(views, control.id);
+        ASSERT_TRUE(view) << spec->caption << " control " << control.id;
+        EXPECT_EQ(view->tooltip, InLanguage(control.tooltip, asked)) << spec->caption << " control " << control.id;
+      }
+    }
   }
 }
 

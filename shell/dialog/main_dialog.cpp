@@ -69,7 +69,6 @@ MainDialog::~MainDialog() {
 
 void MainDialog::BuildControls() {
   const DialogSpec& spec = Spec();
-  const MessageLanguage language = DialogLanguage();
   QButtonGroup* group = nullptr;
   QWidget* previous_tab_stop = nullptr;
   for (size_t position = 0; position < spec.controls.size(); ++position) {
@@ -137,8 +136,7 @@ void MainDialog::BuildControls() {
       }
     }
     widget->setObjectName(ObjectName(id, position));
-    const std::string_view tooltip = TooltipText(control.tooltip, language);
-    if (!tooltip.empty()) widget->setToolTip(ToQString(tooltip));
+    if (!control.tooltip.empty()) widget->setToolTip(ToQString(DialogText(control.tooltip)));
     QRect rect = ToQRect(ControlPixels(control, base_));
     if (control.kind == ControlKind::kComboBox) {
       // The table gives the height of the open list; the closed box is one line.

@@ -312,11 +312,10 @@ void Win32MainDialog::AddTooltips() {
                               nullptr);
   if (tooltips_ == nullptr) return;
   SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, kTooltipWidthPixels);
-  const MessageLanguage language = DialogLanguage();
   for (size_t i = 0; i < controls_.size(); ++i) {
-    const std::string_view text = TooltipText(Spec().controls[i].tooltip, language);
-    if (text.empty()) continue;
-    std::wstring wide = WideFromUtf8(text);
+    const std::string_view tooltip = Spec().controls[i].tooltip;
+    if (tooltip.empty()) continue;
+    std::wstring wide = WideFromUtf8(DialogText(tooltip));
     std::vector<HWND> targets = {controls_[i]};
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
