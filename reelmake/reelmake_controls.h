@@ -1,5 +1,7 @@
 // The main dialog of reelmake as plain data (dialog units, template order).
-// The static label of each settings field stands in front of its field.
+// The static label of each settings field stands in front of its field. Each
+// setting carries the sentence its tooltip shows (its English form is in
+// po/en.po).
 #pragma once
 
 #include <string_view>
