@@ -22,6 +22,7 @@
 // links unless --series names a folder of clip0000.bmp … to use instead.
 // Files go under TMPDIR (or /tmp); TMPDIR=/dev/shm keeps the disk out of the
 // timings. Exits 1 when anything disagrees or a run fails.
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -471,6 +472,12 @@ int main(int argc, char** argv) {
     }
     if (round > 0) std::filesystem::remove_all(folder.path() / out);
   }
+  // A child's peak counts the pages it shared with this process before it
+  // started its program: the outputs held here must not swell the figures
+  // of the whole processes below.
+  written.clear();
+  written.shrink_to_fit();
+  malloc_trim(0);
   const double best1 = *std::max_element(run_fps[1].begin(), run_fps[1].end());
   const double best2 = *std::max_element(run_fps[2].begin(), run_fps[2].end());
 
