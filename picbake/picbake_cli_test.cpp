@@ -175,13 +175,7 @@ TEST(PicbakeCommandLine, TextsInTheUsersLanguage) {
   using enum shell::MessageLanguage;
   const shell::TestFolder folder;
   folder.Write("s0000.bmp", testing::SolidBitmap(8, 2, {10, 20, 30}));
-  struct Case {
-    std::vector<std::string> arguments;
-    shell::MessageLanguage language;
-    int status;
-    std::string out, err;
-  };
-  const Case cases[] = {
+  const shell::ExpectedRun runs[] = {
       {{"-e", "abc", "a.bmp"}, kJapanese, 2, "",
        "picbake: -e には 0 から 9999 までの整数を指定して下さい（'abc' は不可）（'picbake --help' を参照して下さい）\n"},
       {{"-e", "abc", "a.bmp"}, kEnglish, 2, "",
@@ -201,13 +195,7 @@ TEST(PicbakeCommandLine, TextsInTheUsersLanguage) {
       {{"-s", "1", "-o", folder / "", folder / "s0000.bmp"}, kEnglish, 1, "",
        "picbake: " + (folder / "s0001.bmp") + ": file not found (no such file; the series ends at s0000.bmp?)\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(shell::LanguageName(c.language));
-    const shell::FinishedRun run = RunCapturing(c.arguments, c.language);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
+  shell::ExpectRuns(RunCommandLine, "picbake", runs);
 }
 
 // Without --end the range runs from the start to the frame before the first

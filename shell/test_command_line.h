@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -73,6 +74,25 @@ inline FinishedRun RunCapturing(ProgramEntry command_line, std::string_view prog
 
 inline const char* LanguageName(MessageLanguage language) {
   return language == MessageLanguage::kJapanese ? "Japanese" : "English";
+}
+
+// A run of a command line in a language and what it must give: its exit
+// status and exactly these texts on stdout and stderr.
+struct ExpectedRun {
+  std::vector<std::string> arguments;
+  MessageLanguage language;
+  int status;
+  std::string out, err;
+};
+
+inline void ExpectRuns(ProgramEntry command_line, std::string_view program, std::span<const ExpectedRun> runs) {
+  for (const ExpectedRun& expected : runs) {
+    SCOPED_TRACE(LanguageName(expected.language));
+    const FinishedRun run = RunCapturing(command_line, program, expected.arguments, expected.language);
+    EXPECT_EQ(run.status, expected.status);
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, expected.err);
+  }
 }
 
 // The help of a program in both languages: status 0, nothing on stderr, the

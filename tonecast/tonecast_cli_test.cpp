@@ -107,13 +107,7 @@ TEST(TonecastCommandLine, TextsInTheUsersLanguage) {
   folder.Write("one/voice.wav", TinyWave({200}));
   folder.Write("two/voice.wav", TinyWave({200, 100}));
   const std::string one = folder / "one/", two = folder / "two/";
-  struct Case {
-    std::vector<std::string> arguments;
-    shell::MessageLanguage language;
-    int status;
-    std::string out, err;
-  };
-  const Case cases[] = {
+  const shell::ExpectedRun runs[] = {
       {{}, kJapanese, 2, "", "tonecast: WAVEファイルが指定されていません（'tonecast --help' を参照して下さい）\n"},
       {{}, kEnglish, 2, "", "tonecast: no WAVE file given (see 'tonecast --help')\n"},
       {{"--level", "3"}, kJapanese, 2, "", "tonecast: 不明なオプションです: --level（'tonecast --help' を参照して下さい）\n"},
@@ -123,13 +117,7 @@ TEST(TonecastCommandLine, TextsInTheUsersLanguage) {
       {{two + "voice.wav"}, kEnglish, 0,
        "finished\ntonecast: wrote wav.bin (2 samples, 0.0 seconds at 15700 samples a second) in " + two + "\n", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(shell::LanguageName(c.language));
-    const shell::FinishedRun run = RunCapturing(c.arguments, c.language);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
+  shell::ExpectRuns(RunCommandLine, "tonecast", runs);
 }
 
 }  // namespace
