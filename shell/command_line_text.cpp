@@ -3,8 +3,6 @@
 namespace shell {
 namespace {
 
-constexpr std::string_view kPlaceholder = "%s";
-constexpr std::string_view kEscapedPercent = "%%";
 constexpr std::string_view kParagraphBreak = "\n\n";
 constexpr int64_t kSingular = 1;
 
@@ -41,24 +39,6 @@ bool IsWide(char32_t code_point) {
   return false;
 }
 
-// The format with its placeholders filled in order and %% read as %.
-std::string Filled(std::string_view format, std::initializer_list<std::string_view> fillings) {
-  std::string result;
-  auto next = fillings.begin();
-  for (size_t at = 0; at < format.size(); ++at) {
-    if (format.substr(at, kEscapedPercent.size()) == kEscapedPercent) {
-      result += '%';
-      ++at;
-    } else if (format.substr(at, kPlaceholder.size()) == kPlaceholder) {
-      if (next != fillings.end()) result += *next++;
-      ++at;
-    } else {
-      result += format[at];
-    }
-  }
-  return result;
-}
-
 std::string_view FormOf(std::span<const CatalogueEntry> catalogue, std::string_view format, bool singular) {
   const CatalogueEntry* entry = FindCatalogueEntry(catalogue, {}, format);
   if (entry == nullptr) return format;
@@ -80,23 +60,23 @@ const CatalogueEntry* FindCatalogueEntry(std::span<const CatalogueEntry> catalog
 
 std::string TextIn(std::span<const CatalogueEntry> catalogue, std::string_view format,
                    std::initializer_list<std::string_view> fillings) {
-  return Filled(FormOf(catalogue, format, true), fillings);
+  return FillPlaceholders(FormOf(catalogue, format, true), fillings);
 }
 
 std::string TextIn(MessageLanguage language, std::string_view format,
                    std::initializer_list<std::string_view> fillings) {
-  if (language == MessageLanguage::kJapanese) return Filled(format, fillings);
+  if (language == MessageLanguage::kJapanese) return FillPlaceholders(format, fillings);
   return TextIn(EnglishCatalogue(), format, fillings);
 }
 
 std::string CountIn(std::span<const CatalogueEntry> catalogue, std::string_view format, int64_t count,
                     std::initializer_list<std::string_view> fillings) {
-  return Filled(FormOf(catalogue, format, count == kSingular), fillings);
+  return FillPlaceholders(FormOf(catalogue, format, count == kSingular), fillings);
 }
 
 std::string CountIn(MessageLanguage language, std::string_view format, int64_t count,
                     std::initializer_list<std::string_view> fillings) {
-  if (language == MessageLanguage::kJapanese) return Filled(format, fillings);
+  if (language == MessageLanguage::kJapanese) return FillPlaceholders(format, fillings);
   return CountIn(EnglishCatalogue(), format, count, fillings);
 }
 

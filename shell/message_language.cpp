@@ -87,12 +87,6 @@ bool Fits(const CatalogueEntry& entry, std::string_view text, Match& match) {
   return true;
 }
 
-std::string Filled(std::string_view format, std::string_view filling) {
-  const Pattern pattern = PatternOf(format);
-  if (!pattern.has_placeholder) return pattern.before;
-  return pattern.before + std::string(filling) + pattern.after;
-}
-
 Match BestMatch(std::string_view line, std::span<const CatalogueEntry> catalogue) {
   Match best;
   for (const CatalogueEntry& entry : catalogue) {
@@ -123,10 +117,27 @@ std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry
   const bool plural = !entry.english_plural.empty() && best.filling != "1";
   // The filling is shorter than the line, so this ends.
   const std::string filling = best.filling.empty() ? std::string() : LineInLanguage(best.filling, catalogue);
-  return Filled(plural ? entry.english_plural : entry.english, filling);
+  return FillPlaceholders(plural ? entry.english_plural : entry.english, {filling});
 }
 
 }  // namespace
+
+std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> fillings) {
+  std::string result;
+  auto next = fillings.begin();
+  for (size_t at = 0; at < format.size(); ++at) {
+    if (format.substr(at, kEscapedPercent.size()) == kEscapedPercent) {
+      result += '%';
+      ++at;
+    } else if (format.substr(at, kPlaceholder.size()) == kPlaceholder) {
+      if (next != fillings.end()) result += *next++;
+      ++at;
+    } else {
+      result += format[at];
+    }
+  }
+  return result;
+}
 
 MessageLanguage LanguageFromEnvironment(const EnvironmentReader& read, std::string_view system_locale) {
   std::string_view locale = system_locale;

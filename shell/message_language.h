@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ std::string LocaleOfUiLanguage(uint16_t language_id);
 // form; a message there is translated too); a line the catalogue does not
 // know but that ends in ": " and a text it knows has that text translated
 // (a place before a message); any other text it does not know stays as it is.
+// format with its %s filled in order (a %s without a filling left empty)
+// and %% read as a percent sign.
+std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> fillings);
+
 std::string InLanguage(std::string_view text, MessageLanguage language);
 std::string InLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue);
 std::string EnglishMessage(std::string_view text);
