@@ -72,4 +72,8 @@ void RestoreSecondName(PendingSave& save);
 
 void RemoveFile(const std::string& path);
 
+// How many times folders were read for the letter-case look-up so far (none
+// where names are found without regard to case by the system).
+int64_t FolderReadings();
+
 }  // namespace shell::file_system

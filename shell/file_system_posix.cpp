@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -42,9 +44,12 @@ struct FolderNames {
   ino_t node = 0;
   timespec modified{};
   // File times advance in coarse steps: a folder read within a few
-  // milliseconds of its last change may have missed a change made in the same
-  // step, so such a reading is used once and then read again.
-  bool settled = false;
+  // milliseconds of its last change may miss a change made later in the same
+  // step (the time would not move). Such a reading serves until that step is
+  // surely over and the folder is then read again; a settled reading serves
+  // while the folder's time stays. (Used only once, a fresh folder that this
+  // program fills quickly was read again for every file it added.)
+  int64_t serves_until_ns = std::numeric_limits<int64_t>::max();
   std::unordered_map<std::string, std::string> by_lowered;  // several variants: the first in byte order
 };
 
@@ -57,6 +62,15 @@ std::mutex folder_cache_lock;
 std::unordered_map<std::string, FolderNames> folder_cache;
 constexpr size_t kFoldersKept = 8;
 constexpr int64_t kSettledAfterNs = 50'000'000;
+std::atomic<int64_t> folder_readings{0};
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+int64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
 
 // The entry of folder whose name equals name but for ASCII letter case, or
 // "". known_folder, when given, is the folder's state just taken.
@@ -71,17 +85,17 @@ std::string FindNameIgnoringCase(const std::string& folder, std::string_view nam
   if (!S_ISDIR(st.st_mode)) return {};
   std::lock_guard<std::mutex> hold(folder_cache_lock);
   auto cached = folder_cache.find(folder);
-  if (cached == folder_cache.end() || !cached->second.settled || !SameState(cached->second, st)) {
+  const int64_t now = NowNs();
+  if (cached == folder_cache.end() || now >= cached->second.serves_until_ns || !SameState(cached->second, st)) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return {};
+    folder_readings.fetch_add(1, std::memory_order_relaxed);
     FolderNames names;
     names.device = st.st_dev;
     names.node = st.st_ino;
     names.modified = st.st_mtim;  // taken before reading: a change meanwhile forces a new read
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    int64_t age_ns = (int64_t{now.tv_sec} - st.st_mtim.tv_sec) * 1000000000 + (now.tv_nsec - st.st_mtim.tv_nsec);
-    names.settled = age_ns > kSettledAfterNs;
+    const int64_t changed = Nanoseconds(st.st_mtim);
+    if (now - changed <= kSettledAfterNs) names.serves_until_ns = changed + kSettledAfterNs;
     while (dirent* entry = readdir(dir)) {
       std::string actual = entry->d_name;
       auto [slot, added] = names.by_lowered.try_emplace(AsciiLowered(actual), actual);
@@ -95,17 +109,16 @@ std::string FindNameIgnoringCase(const std::string& folder, std::string_view nam
   return match == cached->second.by_lowered.end() ? std::string() : match->second;
 }
 
-int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
-
 // Records a name this program has just added to a folder, whose state before
-// the change was `before`, so the next look-up need not read the folder again.
+// the change was `before`, so the next look-up need not read the folder again
+// (an unsettled reading keeps the time it is read again at).
 void NoteNewEntry(const FolderState& before, const std::string& name) {
   std::lock_guard<std::mutex> hold(folder_cache_lock);
   auto cached = folder_cache.find(before.path);
   if (cached == folder_cache.end()) return;
   const FolderNames& names = cached->second;
   struct stat now;
-  if (!names.settled || names.device != before.device || names.node != before.node ||
+  if (names.device != before.device || names.node != before.node ||
       Nanoseconds(names.modified) != before.modified_ns || stat(before.path.c_str(), &now) != 0) {
     folder_cache.erase(cached);
     return;
@@ -309,6 +322,8 @@ bool KeepSecondName(PendingSave& save) {
 void RestoreSecondName(PendingSave& save) { rename(save.backup.c_str(), save.target.c_str()); }
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+int64_t FolderReadings() { return folder_readings.load(std::memory_order_relaxed); }
 
 }  // namespace file_system
 

@@ -219,6 +219,8 @@ void RestoreSecondName(PendingSave& save) {
 
 void RemoveFile(const std::string& path) { DeleteFileW(WideFromUtf8(path).c_str()); }
 
+int64_t FolderReadings() { return 0; }
+
 }  // namespace file_system
 
 // The file system matches names without regard to letter case by itself.

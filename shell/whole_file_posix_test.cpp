@@ -1,9 +1,16 @@
-// Writes that fail in the middle, made to fail by the file size limit.
+// What only POSIX systems show: writes that fail in the middle, made to fail
+// by the file size limit; the kept copy of a folder's names that the
+// letter-case look-up reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
+#include "shell/file_system.h"
 #include "shell/test_folder.h"
 #include "shell/whole_file.h"
 
@@ -49,6 +56,46 @@ TEST(SaveWholeFiles, AFailedSecondWriteLeavesTheFirstAlone) {
   EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
   EXPECT_EQ(folder.Read("IDX00.DAT"), (std::vector<uint8_t>{2, 2}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+}
+
+// Every save of a new name looks for the name in another letter case. A
+// folder just made, and kept fresh by the saves themselves, is read again
+// only once each time step of its file time may be over (50 ms), not once a
+// file.
+TEST(SaveWholeFile, FillingAFreshFolderReadsItNowAndThenOnly) {
+  TestFolder folder;
+  const int64_t readings_before = file_system::FolderReadings();
+  const auto start = std::chrono::steady_clock::now();
+  const uint8_t byte = 1;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(SaveWholeFile(folder / ("F" + std::to_string(i) + ".S05"), &byte, 1), "");
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const int64_t readings = file_system::FolderReadings() - readings_before;
+  EXPECT_GE(readings, 1);
+  EXPECT_LE(readings, 3 + ms / 40) << "in " << ms << " ms";
+}
+
+// A reading taken while the folder's time step is still open may miss a
+// change made later in that step, which leaves the folder's time as it was:
+// once the step is surely over, the folder is read again.
+TEST(LoadWholeFile, AChangeInTheSameTimeStepIsFoundOnceTheStepIsOver) {
+  TestFolder folder;
+  const uint8_t byte = 1;
+  ASSERT_EQ(SaveWholeFile(folder / "A.BIN", &byte, 1), "");  // the folder read at a fresh time
+  struct stat state;
+  ASSERT_EQ(stat(folder.path().c_str(), &state), 0);
+  folder.Write("LATE.BIN", {7});
+  const timespec times[2] = {{0, UTIME_OMIT}, state.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.path().c_str(), times, 0), 0);  // as if within the same step
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  WorkBlockTable table(4);
+  uint8_t* block = nullptr;
+  int32_t length = 0;
+  ASSERT_EQ(LoadWholeFile(table, folder / "late.bin", 0, block, length), "");
+  ASSERT_EQ(length, 1);
+  EXPECT_EQ(block[0], 7);
 }
 
 }  // namespace
