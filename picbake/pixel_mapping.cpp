@@ -1,7 +1,9 @@
 #include "picbake/pixel_mapping.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "picbake/wide_loops.h"
 
@@ -327,7 +329,18 @@ constexpr int32_t kPairs = kScreenWidth / 2;
 struct PairRow {
   std::array<std::array<int32_t, kPairs>, 3> first, second, level;
   std::array<int32_t, kPairs> second_strength, k1, k2;
+  std::array<uint16_t, kPairs> entries;  // the row's entries, two to a pair, left one in the low byte
 };
+
+// The entries of a row's pairs as they lie in the row: left then right.
+// Built here and stored whole: stored one byte at a time, a row whose lines
+// another processor held last (the thread writing the outputs reads them)
+// waited for each line in turn.
+static_assert(std::endian::native == std::endian::little, "the left entry is the low byte");
+PICBAKE_WIDE_LOOPS void PackPairEntries(const int32_t* __restrict left, const int32_t* __restrict right, int32_t pairs,
+                                        uint16_t* __restrict entries) {
+  for (int32_t p = 0; p < pairs; ++p) entries[p] = static_cast<uint16_t>((left[p] & 0xFF) | (right[p] & 0xFF) << 8);
+}
 
 void MapRow(const SplitPlanes& image, int32_t y, const PaletteLevels& levels, const uint8_t* carries, PairRow& pair,
             uint8_t* out) {
@@ -348,10 +361,13 @@ void MapRow(const SplitPlanes& image, int32_t y, const PaletteLevels& levels, co
   }
   FindNearestEntries(pair.second[0].data(), pair.second[1].data(), pair.second[2].data(), pairs, levels,
                      pair.k2.data(), pair.level[0].data(), pair.level[1].data(), pair.level[2].data());
-  for (int32_t p = 0; p < pairs; ++p) {
-    out[2 * p + flip] = static_cast<uint8_t>(pair.k1[p]);
-    out[2 * p + 1 - flip] = static_cast<uint8_t>(pair.k2[p]);
+  // The first pixel of a pair is the left one on even rows, the right one on odd rows.
+  if (flip == 0) {
+    PackPairEntries(pair.k1.data(), pair.k2.data(), pairs, pair.entries.data());
+  } else {
+    PackPairEntries(pair.k2.data(), pair.k1.data(), pairs, pair.entries.data());
   }
+  std::memcpy(out, pair.entries.data(), 2 * static_cast<size_t>(pairs));
 }
 
 }  // namespace
