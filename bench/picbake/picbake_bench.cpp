@@ -450,7 +450,9 @@ int main(int argc, char** argv) {
     }
     // The same outputs written alone, as a run writes them (each file whole
     // beside its place, then put there), into a fresh folder on one
-    // processor: the part of a whole run that is the system's writing.
+    // processor: the part of a whole run that is the system's writing. The
+    // first writing is not counted either (it finds the system's memory
+    // colder than the runs, which come after theirs).
     if (round < 0) {
       for (int i = 0; i < count; ++i) {
         const std::string name = shell::FrameNumberText(i);
@@ -458,7 +460,6 @@ int main(int argc, char** argv) {
           written.push_back({file, folder.Read("out1_-1/" + file)});
         }
       }
-      continue;
     }
     const std::string out = "writes_" + std::to_string(round);
     std::filesystem::create_directory(folder.path() / out);
@@ -468,9 +469,9 @@ int main(int argc, char** argv) {
       for (const auto& [file, bytes] : written) {
         shell::SaveWholeFile(folder / (out + "/" + file), bytes.data(), static_cast<int32_t>(bytes.size()));
       }
-      write_fps.push_back(count / Seconds(t0));
+      if (round >= 0) write_fps.push_back(count / Seconds(t0));
     }
-    if (round > 0) std::filesystem::remove_all(folder.path() / out);
+    std::filesystem::remove_all(folder.path() / out);
   }
   // A child's peak counts the pages it shared with this process before it
   // started its program: the outputs held here must not swell the figures
@@ -538,11 +539,15 @@ int main(int argc, char** argv) {
     // What one processor spends writing the outputs bounds what a run can
     // reach there: the rest is the conversion's.
     const double writes = *std::max_element(write_fps.begin(), write_fps.end());
-    const double rest = 1 / (1 / best1 - 1 / writes);
     std::printf("%-44s %10.1f %10s (%.0f us a frame; median %.0f [%s])\n", "writing the outputs alone, 1 processor",
                 writes, "", 1e6 / writes, Median(write_fps), List(write_fps, "%.0f").c_str());
-    std::printf("%-44s %10.1f %10s (%.0f us a frame: the best run less the best writing)\n",
-                "  so the run without its writes", rest, "", 1e6 / rest);
+    if (writes > best1) {
+      const double rest = 1 / (1 / best1 - 1 / writes);
+      std::printf("%-44s %10.1f %10s (%.0f us a frame: the best run less the best writing)\n",
+                  "  so the run without its writes", rest, "", 1e6 / rest);
+    } else {
+      std::printf("  (the best writing took longer than the best whole run: the machine was not quiet)\n");
+    }
   }
 
   // Whole processes: picbake against picbake_plain.
