@@ -120,7 +120,7 @@ PICBAKE_AVX2 void NearestEntriesAvx2(const int32_t* r, const int32_t* g, const i
                                      const PaletteLevels& levels, int32_t* nearest, int32_t* nearest_r,
                                      int32_t* nearest_g, int32_t* nearest_b) {
   constexpr int32_t kLanes = 8;
-  std::array<__m256i, kPaletteEntries> red_green, blue, squares;
+  __m256i red_green[kPaletteEntries], blue[kPaletteEntries], squares[kPaletteEntries];
   for (int k = 0; k < kPaletteEntries; ++k) {
     const EntryTerms terms = EntryTermsOf(levels, k);
     red_green[k] = _mm256_set1_epi32(terms.red_green);
@@ -160,7 +160,7 @@ PICBAKE_AVX512 void NearestEntriesAvx512(const int32_t* r, const int32_t* g, con
                                          const PaletteLevels& levels, int32_t* nearest, int32_t* nearest_r,
                                          int32_t* nearest_g, int32_t* nearest_b) {
   constexpr int32_t kLanes = 16;
-  std::array<__m512i, kPaletteEntries> red_green, blue, squares;
+  __m512i red_green[kPaletteEntries], blue[kPaletteEntries], squares[kPaletteEntries];
   for (int k = 0; k < kPaletteEntries; ++k) {
     const EntryTerms terms = EntryTermsOf(levels, k);
     red_green[k] = _mm512_set1_epi32(terms.red_green);
