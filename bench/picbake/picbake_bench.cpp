@@ -15,8 +15,9 @@
 //   - whole runs in this process: one thread pinned to one processor, and
 //     two threads, in turns (best and median of the rounds);
 //   - whole picbake processes against picbake_plain, which holds every frame
-//     as the program did: a 48-frame series (the process's time against the
-//     time its frames take in a long run), and series of the --memory sizes
+//     as the program did: a 48-frame series and the first 48 frames of the
+//     long one (the process's time against the time its frames take in a
+//     long run), and series of the --memory sizes
 //     (peak resident memory, minor page faults, time).
 // The series of the memory runs repeat the FRAMES sample pictures as hard
 // links unless --series names a folder of clip0000.bmp … to use instead.
@@ -554,27 +555,40 @@ int main(int argc, char** argv) {
   std::printf("\nwhole processes (picbake against picbake_plain, which holds every frame)\n");
   {
     // A short series: the process's time against the time its frames take
-    // in the long runs above.
-    const auto short_out = folder.path() / "short";
-    std::filesystem::create_directory(short_out);
-    std::vector<double> times[2];  // [one processor, all]
-    for (int round = 0; round < kProcessRounds; ++round) {
-      for (bool one : {true, false}) {
-        const ProcessRun run = RunProcess(Arguments(PICBAKE_PROGRAM, folder.path(), kShortSeries, short_out), one);
-        if (!run.ok) {
-          std::printf("picbake on %d frames failed\n", kShortSeries);
-          return 1;
+    // in the long runs above. A series of its own, and the same frames as
+    // the start of the long series, whose scene walks also read and compare
+    // the frames up to PixelReach past them. Each run writes into a fresh
+    // folder.
+    const auto short_series = folder.path() / "short_series";
+    LinkSeries(folder.path(), count, short_series, kShortSeries);
+    const int32_t reach = picbake::PixelReach(settings.scene_limit);
+    for (bool own : {true, false}) {
+      std::vector<double> times[2];  // [one processor, all]
+      for (int round = 0; round < kProcessRounds; ++round) {
+        for (bool one : {true, false}) {
+          const auto short_out = folder.path() / "short";
+          std::filesystem::create_directory(short_out);
+          const ProcessRun run =
+              RunProcess(Arguments(PICBAKE_PROGRAM, own ? short_series : folder.path(), kShortSeries, short_out), one);
+          std::filesystem::remove_all(short_out);
+          if (!run.ok) {
+            std::printf("picbake on %d frames failed\n", kShortSeries);
+            return 1;
+          }
+          times[one ? 0 : 1].push_back(run.seconds * 1000);
         }
-        times[one ? 0 : 1].push_back(run.seconds * 1000);
       }
-    }
-    for (int which : {0, 1}) {
-      const double work_ms = kShortSeries / (which == 0 ? best1 : best2) * 1000;
-      const double best = *std::min_element(times[which].begin(), times[which].end());
-      std::printf("%d frames, %s: process %.1f ms best, %.1f ms median [%s]; its frames in a long run %.1f ms: "
-                  "%.2fx\n",
-                  kShortSeries, which == 0 ? "1 processor (1 thread)" : "all processors", best,
-                  Median(times[which]), List(times[which], "%.0f").c_str(), work_ms, best / work_ms);
+      const std::string what = own ? "a " + std::to_string(kShortSeries) + "-frame series"
+                                   : "frames 0-" + std::to_string(kShortSeries - 1) + " of the " +
+                                         std::to_string(count) + " (" + std::to_string(std::min(reach, count - kShortSeries)) +
+                                         " frames past them read)";
+      for (int which : {0, 1}) {
+        const double work_ms = kShortSeries / (which == 0 ? best1 : best2) * 1000;
+        const double best = *std::min_element(times[which].begin(), times[which].end());
+        std::printf("%s, %s: process %.1f ms best, %.1f ms median [%s]; its frames in a long run %.1f ms: %.2fx\n",
+                    what.c_str(), which == 0 ? "1 processor (1 thread)" : "all processors", best,
+                    Median(times[which]), List(times[which], "%.0f").c_str(), work_ms, best / work_ms);
+      }
     }
   }
   std::filesystem::path source = folder.path();
