@@ -78,21 +78,34 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
+void BusyLoop() {
+  volatile double x = 0;
+  for (int i = 0; i < 30000000; ++i) x = x + 0.5;
+}
+
 // How much slower two busy loops run side by side than one alone: about 1
 // when both cores are free, about 2 when something else holds one of them.
 double CoreContention() {
-  auto spin = [] {
-    volatile double x = 0;
-    for (int i = 0; i < 30000000; ++i) x = x + 0.5;
-  };
   auto t0 = Clock::now();
-  spin();
+  BusyLoop();
   const double one = Seconds(t0);
   t0 = Clock::now();
-  std::thread a(spin), b(spin);
+  std::thread a(BusyLoop), b(BusyLoop);
   a.join();
   b.join();
   return Seconds(t0) / one;
+}
+
+// The processors this process may run on.
+std::vector<int> UsableProcessors() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  sched_getaffinity(0, sizeof(mask), &mask);
+  std::vector<int> processors;
+  for (int p = 0; p < CPU_SETSIZE; ++p) {
+    if (CPU_ISSET(p, &mask)) processors.push_back(p);
+  }
+  return processors;
 }
 
 double Median(std::vector<double> values) {
@@ -112,15 +125,18 @@ std::string List(const std::vector<double>& values, const char* format) {
   return text;
 }
 
-// The calling thread (and the threads it starts) on the first processor of
-// its mask alone, or back on the whole mask.
+// The calling thread (and the threads it starts) on one processor alone
+// (the first of its mask unless named), or back on the whole mask.
 class OneProcessor {
  public:
-  OneProcessor() {
+  explicit OneProcessor(int processor = -1) {
     CPU_ZERO(&before_);
     sched_getaffinity(0, sizeof(before_), &before_);
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before_)) ++first;
+    int first = processor;
+    if (first < 0) {
+      first = 0;
+      while (first < CPU_SETSIZE && !CPU_ISSET(first, &before_)) ++first;
+    }
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(first, &one);
@@ -131,6 +147,26 @@ class OneProcessor {
  private:
   cpu_set_t before_;
 };
+
+// The same busy loop on each processor, against the fastest: the processors
+// of a virtual machine need not be equally fast, nor stay so.
+std::string ProcessorSpeeds(const std::vector<int>& processors) {
+  std::vector<double> times;
+  for (int processor : processors) {
+    OneProcessor pin(processor);
+    const auto t0 = Clock::now();
+    BusyLoop();
+    times.push_back(Seconds(t0));
+  }
+  const double fastest = *std::min_element(times.begin(), times.end());
+  std::string text;
+  for (size_t i = 0; i < processors.size(); ++i) {
+    char item[48];
+    std::snprintf(item, sizeof item, "%sprocessor %d %.2fx", i ? ", " : "", processors[i], times[i] / fastest);
+    text += item;
+  }
+  return text;
+}
 
 class SilentPort : public shell::Port {
  public:
@@ -364,6 +400,10 @@ int main(int argc, char** argv) {
               FirstLine("/sys/kernel/mm/transparent_hugepage/enabled").c_str());
   std::printf("two busy loops side by side take %.2fx the time of one (1: both cores free, 2: one taken)\n",
               CoreContention());
+  // One-thread runs take turns on the first two processors.
+  std::vector<int> processors = UsableProcessors();
+  if (processors.size() > 2) processors.resize(2);
+  std::printf("a busy loop alone on each processor: %s\n", ProcessorSpeeds(processors).c_str());
   const Series series = MakeSeries(count);
   const std::vector<int32_t> baseline_frames = SampleFrames(count, baseline_count);
   bool agree = CheckAgreement(series, baseline_frames);
@@ -423,21 +463,27 @@ int main(int argc, char** argv) {
     shell::SaveWholeFile(folder / FrameFile(i), file.data(), static_cast<int32_t>(file.size()));
   }
   settings.source_name = folder / FrameFile(0);
-  // Runs on one thread pinned to one processor and on two threads take
-  // turns, each into a fresh folder, after one run of each that is not
+  // Runs on one thread pinned to each processor in turn and on two threads
+  // take turns, each into a fresh folder, after one run of each that is not
   // counted (the machine is shared: best and median of the rounds).
-  std::vector<double> run_fps[3];
+  std::vector<std::vector<double>> one_fps(processors.size());  // by processor
+  std::vector<double> two_fps;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> written;  // the outputs of the first run
   std::vector<double> write_fps;
   for (int round = -1; round < options.rounds; ++round) {
-    for (int threads : {1, 2}) {
-      const std::string out = "out" + std::to_string(threads) + "_" + std::to_string(round);
+    for (int turn = 0; turn <= static_cast<int>(processors.size()); ++turn) {
+      const bool alone = turn < static_cast<int>(processors.size());  // else two threads
+      const int threads = alone ? 1 : 2;
+      // The first processor's and the two threads' outputs of rounds -1 and 0 stay, to be checked.
+      const bool kept = round <= 0 && turn == 0;
+      std::string out = "out" + std::to_string(threads) + "_" + std::to_string(round);
+      if (alone && !kept) out += "_" + std::to_string(turn);
       std::filesystem::create_directory(folder.path() / out);
       settings.output_folder = (folder.path() / out).string();
       SilentPort port;
       shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
       std::unique_ptr<OneProcessor> pin;
-      if (threads == 1) pin = std::make_unique<OneProcessor>();
+      if (alone) pin = std::make_unique<OneProcessor>(processors[static_cast<size_t>(turn)]);
       t0 = Clock::now();
       const shell::RunOutcome outcome = picbake::RunConversion(settings, tool, threads);
       const double fps = count / Seconds(t0);
@@ -446,8 +492,8 @@ int main(int argc, char** argv) {
         std::printf("run on %d threads failed: %s\n", threads, port.last.c_str());
         return 1;
       }
-      if (round >= 0) run_fps[threads].push_back(fps);
-      if (round > 0) std::filesystem::remove_all(folder.path() / out);
+      if (round >= 0) (alone ? one_fps[static_cast<size_t>(turn)] : two_fps).push_back(fps);
+      if (round > 0 || (alone && !kept)) std::filesystem::remove_all(folder.path() / out);
     }
     // The same outputs written alone, as a run writes them (each file whole
     // beside its place, then put there), into a fresh folder on one
@@ -465,7 +511,7 @@ int main(int argc, char** argv) {
     const std::string out = "writes_" + std::to_string(round);
     std::filesystem::create_directory(folder.path() / out);
     {
-      OneProcessor pin;
+      OneProcessor pin(processors[0]);
       t0 = Clock::now();
       for (const auto& [file, bytes] : written) {
         shell::SaveWholeFile(folder / (out + "/" + file), bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -480,8 +526,12 @@ int main(int argc, char** argv) {
   written.clear();
   written.shrink_to_fit();
   malloc_trim(0);
-  const double best1 = *std::max_element(run_fps[1].begin(), run_fps[1].end());
-  const double best2 = *std::max_element(run_fps[2].begin(), run_fps[2].end());
+  std::vector<double> one_best;
+  for (const auto& rates : one_fps) one_best.push_back(*std::max_element(rates.begin(), rates.end()));
+  const double best1 = *std::max_element(one_best.begin(), one_best.end());
+  const double best2 = *std::max_element(two_fps.begin(), two_fps.end());
+  double sum_alone = 0;
+  for (double best : one_best) sum_alone += best;
 
   // The straightforward whole run, frame by frame, including the loading
   // and the writes; its bytes must equal the real runs'.
@@ -531,21 +581,27 @@ int main(int argc, char** argv) {
   row("  the real search with its plain loops", fast_palette[1], fast_palette[0]);
   row("whole run, 1 thread on 1 processor", best1, slow_run[0]);
   row("  baseline with abandoned sums", best1, slow_run[1]);
+  std::printf("  (%d rounds on each processor, best, median [rounds]:", options.rounds);
+  for (size_t i = 0; i < processors.size(); ++i) {
+    std::printf("%s processor %d %.0f, %.0f [%s]", i ? ";" : "", processors[i], one_best[i], Median(one_fps[i]),
+                List(one_fps[i], "%.0f").c_str());
+  }
+  std::printf(")\n");
   std::printf("%-44s %10.1f %10s %7.2fx of 1 thread\n", "whole run, 2 threads", best2, "", best2 / best1);
-  std::printf("  (%d rounds; 1 thread: best %.0f, median %.0f [%s]; 2 threads: best %.0f, median %.0f [%s]; median\n"
-              "   ratio %.2fx)\n",
-              options.rounds, best1, Median(run_fps[1]), List(run_fps[1], "%.0f").c_str(), best2,
-              Median(run_fps[2]), List(run_fps[2], "%.0f").c_str(), Median(run_fps[2]) / Median(run_fps[1]));
+  std::printf("  (best %.0f, median %.0f [%s]; against 1 thread on each processor in turn, %.2fx of their mean\n"
+              "   best %.0f, where the two at once would give 2x)\n",
+              best2, Median(two_fps), List(two_fps, "%.0f").c_str(), best2 / (sum_alone / static_cast<double>(one_best.size())),
+              sum_alone / static_cast<double>(one_best.size()));
   {
     // What one processor spends writing the outputs bounds what a run can
     // reach there: the rest is the conversion's.
     const double writes = *std::max_element(write_fps.begin(), write_fps.end());
-    std::printf("%-44s %10.1f %10s (%.0f us a frame; median %.0f [%s])\n", "writing the outputs alone, 1 processor",
+    std::printf("%-44s %10.1f %10s (%.0f us a frame; median %.0f [%s])\n", "writing the outputs alone, first processor",
                 writes, "", 1e6 / writes, Median(write_fps), List(write_fps, "%.0f").c_str());
-    if (writes > best1) {
-      const double rest = 1 / (1 / best1 - 1 / writes);
+    if (writes > one_best[0]) {
+      const double rest = 1 / (1 / one_best[0] - 1 / writes);
       std::printf("%-44s %10.1f %10s (%.0f us a frame: the best run less the best writing)\n",
-                  "  so the run without its writes", rest, "", 1e6 / rest);
+                  "  so the run there without its writes", rest, "", 1e6 / rest);
     } else {
       std::printf("  (the best writing took longer than the best whole run: the machine was not quiet)\n");
     }
