@@ -23,7 +23,9 @@
 // links unless --series names a folder of clip0000.bmp … to use instead.
 // Files go under TMPDIR (or /tmp); TMPDIR=/dev/shm keeps the disk out of the
 // timings. Exits 1 when anything disagrees or a run fails.
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -280,29 +282,42 @@ struct ProcessRun {
   long minor_faults = 0;
 };
 
-ProcessRun RunProcess(const std::vector<std::string>& arguments, bool one_processor) {
+// How a program is started: spawned as a shell starts one, without a copy of
+// this process's page tables, which hold the series (forking this process
+// took milliseconds of a short run's time); or forked, for its peak memory
+// (a spawned child starts on this process's memory, and its peak would count
+// this process's own).
+enum class Start { kSpawned, kForked };
+
+ProcessRun RunProcess(const std::vector<std::string>& arguments, bool one_processor, Start start) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   ProcessRun run;
   std::fflush(nullptr);  // nothing buffered is written twice
-  const auto t0 = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (one_processor) {
-      cpu_set_t mask;
-      CPU_ZERO(&mask);
-      sched_getaffinity(0, sizeof(mask), &mask);
-      int first = 0;
-      while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask)) ++first;
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(first, &one);
-      sched_setaffinity(0, sizeof(one), &one);
+  pid_t child = -1;
+  Clock::time_point t0;
+  {
+    // The child takes the processor mask of the moment it starts.
+    std::unique_ptr<OneProcessor> pin;
+    if (one_processor) pin = std::make_unique<OneProcessor>();
+    if (start == Start::kSpawned) {
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      t0 = Clock::now();
+      if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+      posix_spawn_file_actions_destroy(&actions);
+    } else {
+      t0 = Clock::now();
+      child = fork();
+      if (child == 0) {
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+      }
     }
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
   }
   int status = 0;
   struct rusage usage {};
@@ -625,7 +640,8 @@ int main(int argc, char** argv) {
           const auto short_out = folder.path() / "short";
           std::filesystem::create_directory(short_out);
           const ProcessRun run =
-              RunProcess(Arguments(PICBAKE_PROGRAM, own ? short_series : folder.path(), kShortSeries, short_out), one);
+              RunProcess(Arguments(PICBAKE_PROGRAM, own ? short_series : folder.path(), kShortSeries, short_out), one,
+                         Start::kSpawned);
           std::filesystem::remove_all(short_out);
           if (!run.ok) {
             std::printf("picbake on %d frames failed\n", kShortSeries);
@@ -660,8 +676,8 @@ int main(int argc, char** argv) {
     const auto plain_out = folder.path() / ("plain" + std::to_string(n));
     std::filesystem::create_directory(fast_out);
     std::filesystem::create_directory(plain_out);
-    const ProcessRun fast = RunProcess(Arguments(PICBAKE_PROGRAM, series_folder, n, fast_out), false);
-    const ProcessRun plain = RunProcess(Arguments(PICBAKE_PLAIN_PROGRAM, series_folder, n, plain_out), false);
+    const ProcessRun fast = RunProcess(Arguments(PICBAKE_PROGRAM, series_folder, n, fast_out), false, Start::kForked);
+    const ProcessRun plain = RunProcess(Arguments(PICBAKE_PLAIN_PROGRAM, series_folder, n, plain_out), false, Start::kForked);
     const bool same = fast.ok && plain.ok && SameOutputs(fast_out, plain_out, n, std::max(1, n / 40));
     agree = agree && same;
     std::printf("%5d frames: picbake peak %7.1f MB, %7ld minor faults, %6.2f s | plain peak %7.1f MB, %7ld minor "
