@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -95,7 +96,8 @@ std::string FindNameIgnoringCase(const std::string& folder, std::string_view nam
     names.node = st.st_ino;
     names.modified = st.st_mtim;  // taken before reading: a change meanwhile forces a new read
     const int64_t changed = Nanoseconds(st.st_mtim);
-    if (now - changed <= kSettledAfterNs) names.serves_until_ns = changed + kSettledAfterNs;
+    // (A time ahead of this clock's counts as now: the reading serves 50 ms at most.)
+    if (now - changed <= kSettledAfterNs) names.serves_until_ns = std::min(changed, now) + kSettledAfterNs;
     while (dirent* entry = readdir(dir)) {
       std::string actual = entry->d_name;
       auto [slot, added] = names.by_lowered.try_emplace(AsciiLowered(actual), actual);

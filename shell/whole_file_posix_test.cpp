@@ -79,23 +79,28 @@ TEST(SaveWholeFile, FillingAFreshFolderReadsItNowAndThenOnly) {
 
 // A reading taken while the folder's time step is still open may miss a
 // change made later in that step, which leaves the folder's time as it was:
-// once the step is surely over, the folder is read again.
+// once the step is surely over, the folder is read again. A folder's time
+// ahead of the clock (another machine's) holds the reading no longer.
 TEST(LoadWholeFile, AChangeInTheSameTimeStepIsFoundOnceTheStepIsOver) {
-  TestFolder folder;
-  const uint8_t byte = 1;
-  ASSERT_EQ(SaveWholeFile(folder / "A.BIN", &byte, 1), "");  // the folder read at a fresh time
-  struct stat state;
-  ASSERT_EQ(stat(folder.path().c_str(), &state), 0);
-  folder.Write("LATE.BIN", {7});
-  const timespec times[2] = {{0, UTIME_OMIT}, state.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, folder.path().c_str(), times, 0), 0);  // as if within the same step
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  WorkBlockTable table(4);
-  uint8_t* block = nullptr;
-  int32_t length = 0;
-  ASSERT_EQ(LoadWholeFile(table, folder / "late.bin", 0, block, length), "");
-  ASSERT_EQ(length, 1);
-  EXPECT_EQ(block[0], 7);
+  for (const int64_t ahead_s : {0, 3600}) {
+    TestFolder folder;
+    struct stat state;
+    ASSERT_EQ(stat(folder.path().c_str(), &state), 0);
+    timespec folder_time = state.st_mtim;
+    folder_time.tv_sec += ahead_s;
+    const timespec times[2] = {{0, UTIME_OMIT}, folder_time};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.path().c_str(), times, 0), 0);
+    WorkBlockTable table(4);
+    uint8_t* block = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(LoadWholeFile(table, folder / "a.bin", 0, block, length), kFileNotFound);  // the folder read now
+    folder.Write("LATE.BIN", {7});
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.path().c_str(), times, 0), 0);  // as if within the same step
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_EQ(LoadWholeFile(table, folder / "late.bin", 0, block, length), "") << ahead_s;
+    ASSERT_EQ(length, 1);
+    EXPECT_EQ(block[0], 7);
+  }
 }
 
 }  // namespace
