@@ -16,6 +16,7 @@
 #include "picbake/s05_image.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -90,7 +91,10 @@ int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, con
 
   // Each entry's colour twice over (blue, green, red, blue, green, red) in
   // the low 6 bytes of 8: a pixel is one 8-byte write whose last 2 bytes the
-  // next pixel writes over; the line's last pixel writes its 6 bytes alone.
+  // next pixel writes over (the line built has room past its last pixel).
+  // A line is built apart and copied whole into its two rows: written pixel
+  // by pixel into the preview, which no cache holds, the writes waited for
+  // each line of memory in turn.
   static_assert(std::endian::native == std::endian::little, "the patterns are written low byte first");
   std::array<uint64_t, kPaletteEntries> doubled;
   for (int k = 0; k < kPaletteEntries; ++k) {
@@ -103,12 +107,14 @@ int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, con
   constexpr size_t kPixelBytes = 6;
   // Picture row y gives preview lines 2y and 2y + 1, stored as rows
   // 2h − 1 − 2y and 2h − 2 − 2y.
+  std::array<uint8_t, kPixelBytes * kScreenWidth + sizeof(uint64_t)> built;
+  const size_t line_bytes = kPixelBytes * static_cast<size_t>(std::max(w, 0));
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* line = preview + kPreviewHeadersSize + static_cast<size_t>(2 * h - 1 - 2 * y) * stride;
     const uint8_t* indices = index.index.data() + static_cast<size_t>(y) * kScreenWidth;
-    for (int32_t x = 0; x + 1 < w; ++x) std::memcpy(line + kPixelBytes * x, &doubled[indices[x] & 0x0F], sizeof(uint64_t));
-    if (w > 0) std::memcpy(line + kPixelBytes * (w - 1), &doubled[indices[w - 1] & 0x0F], kPixelBytes);
-    std::memcpy(line - stride, line, static_cast<size_t>(stride));
+    for (int32_t x = 0; x < w; ++x) std::memcpy(&built[kPixelBytes * x], &doubled[indices[x] & 0x0F], sizeof(uint64_t));
+    std::memcpy(line, built.data(), line_bytes);
+    std::memcpy(line - stride, built.data(), line_bytes);
   }
   return size;
 }
