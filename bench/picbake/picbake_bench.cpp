@@ -12,8 +12,9 @@
 //   - the scene judgement and the palette search (the widest loops the
 //     processor has, AVX-512 or AVX2; the plain loops; the straightforward
 //     search with full and with abandoned sums);
-//   - whole runs in this process: one thread pinned to one processor, and
-//     two threads, in turns (best and median of the rounds);
+//   - whole runs in this process: one thread pinned to each of the first
+//     two processors, and two threads, in turns (best and median of the
+//     rounds); the outputs written alone, for the system's share;
 //   - whole picbake processes against picbake_plain, which holds every frame
 //     as the program did: a 48-frame series and the first 48 frames of the
 //     long one (the process's time against the time its frames take in a
