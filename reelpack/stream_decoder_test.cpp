@@ -9,6 +9,7 @@
 #include <random>
 
 #include "shell/message_language.h"
+#include "shell/test_language.h"
 
 namespace reelpack::decoding {
 namespace {
@@ -534,14 +535,11 @@ TEST(StreamDecoder, MessagesInTheUsersLanguage) {
       kCopyBandOutsideWindow, kAddressOutsidePage,   kAddressDecreasing,          kLiteralPastPage,
       kNoEntryLeft,
   };
-  const auto is_ascii = [](const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
   const std::string place = "mov.bin byte 1,024: record of kept frame 3: ";
   for (std::string_view message : messages) {
     const std::string english = shell::InLanguage(message, shell::MessageLanguage::kEnglish);
     EXPECT_NE(english, message);
-    EXPECT_TRUE(is_ascii(english)) << english;
+    EXPECT_TRUE(shell::IsAscii(english)) << english;
     EXPECT_EQ(shell::InLanguage(place + std::string(message), shell::MessageLanguage::kEnglish), place + english);
     EXPECT_EQ(shell::InLanguage(message, shell::MessageLanguage::kJapanese), message);
   }

@@ -2,7 +2,6 @@
 // message naming the file and the fault, and nothing is written.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -11,6 +10,7 @@
 #include "reelplay/test_movie.h"
 #include "reelplay/video_file.h"
 #include "shell/message_language.h"
+#include "shell/test_language.h"
 #include "shell/whole_file.h"
 
 namespace reelplay {
@@ -124,8 +124,7 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
     for (const std::string& part : damage.expected) EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
     // A user whose locale asks for English reads all of it in English.
     const std::string english = shell::InLanguage(message, shell::MessageLanguage::kEnglish);
-    EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        << english;
+    EXPECT_TRUE(shell::IsAscii(english)) << english;
     EXPECT_EQ(report, "");
     EXPECT_FALSE(folder.Has("frames"));
     EXPECT_FALSE(folder.Has("sheet.png"));

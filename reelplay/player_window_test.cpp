@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -23,6 +22,7 @@
 #include "reelplay/video_file.h"
 #include "shell/fake_port.h"
 #include "shell/message_language.h"
+#include "shell/test_language.h"
 
 namespace reelplay {
 namespace {
@@ -295,19 +295,6 @@ TEST_F(PlayerWindowTest, AMovieWithoutSoundSaysSo) {
   EXPECT_FALSE(window_->Sound().Sounding());
 }
 
-// The dialogs' language for the time of a test, Japanese again afterwards.
-class DialogLanguageForTest {
- public:
-  explicit DialogLanguageForTest(shell::MessageLanguage language) { shell::SetDialogLanguage(language); }
-  ~DialogLanguageForTest() { shell::SetDialogLanguage(shell::MessageLanguage::kJapanese); }
-  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
-  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
-};
-
-bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Captions, labels, buttons, the information row, the sound line and a
 // damaged movie's message, in Japanese and in English; the English texts
 // still fit their room.
@@ -336,7 +323,7 @@ TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.browse);
-    DialogLanguageForTest language(c.language);
+    shell::DialogLanguageForTest language(c.language);
     FakeUser user;
     PlayerWindow window(user.Hooks());
     window.show();
@@ -361,7 +348,9 @@ TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
     QCoreApplication::processEvents();
     for (QLabel* label : {window.MovieLabel(), window.FrameText(), window.WaitText(), window.KeptText(), window.SoundText()}) {
       EXPECT_GE(label->width(), label->sizeHint().width()) << Label(label);
-      if (c.language == shell::MessageLanguage::kEnglish) EXPECT_TRUE(IsAscii(Label(label))) << Label(label);
+      if (c.language == shell::MessageLanguage::kEnglish) {
+        EXPECT_TRUE(shell::IsAscii(Label(label))) << Label(label);
+      }
     }
 
     ASSERT_TRUE(window.LoadMovie(QString::fromStdString(silent.path().string())));
@@ -372,7 +361,9 @@ TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
     const std::string& message = user.messages.front();
     EXPECT_NE(message.find(c.damaged), std::string::npos) << message;
     EXPECT_NE(message.find("mov.bin"), std::string::npos) << message;
-    if (c.language == shell::MessageLanguage::kEnglish) EXPECT_TRUE(IsAscii(message)) << message;
+    if (c.language == shell::MessageLanguage::kEnglish) {
+      EXPECT_TRUE(shell::IsAscii(message)) << message;
+    }
   }
 }
 

@@ -4,11 +4,17 @@
 // locale); the variable's earlier value comes back afterwards.
 // EnglishMessagesForTest asks for English as a user would (LANG=en_US.UTF-8,
 // the variables before it unset) and also puts everything back afterwards.
+// DialogLanguageForTest sets the dialogs' language; IsAscii tells a text
+// with no Japanese left in it.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "shell/message_language.h"
 
 namespace shell {
 
@@ -67,5 +73,20 @@ class EnglishMessagesForTest {
   VariableForTest language_{"LANGUAGE", nullptr};
   VariableForTest lang_{"LANG", "en_US.UTF-8"};
 };
+
+// The dialogs' language for the time of a test, Japanese again afterwards.
+class DialogLanguageForTest {
+ public:
+  explicit DialogLanguageForTest(MessageLanguage language) { SetDialogLanguage(language); }
+  ~DialogLanguageForTest() { SetDialogLanguage(MessageLanguage::kJapanese); }
+  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
+  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
+};
+
+// Whether every byte of text is ASCII (an English text with nothing left in
+// Japanese).
+inline bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 }  // namespace shell

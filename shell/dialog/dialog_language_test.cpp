@@ -4,8 +4,6 @@
 // fit their controls; with Japanese they are the programs' own texts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "bankcut/bankcut_controls.h"
 #include "picbake/picbake_controls.h"
 #include "reelmake/reelmake_controls.h"
@@ -59,10 +57,6 @@ TEST(DialogLanguage, EnglishTextsFitTheirControls) {
     SCOPED_TRACE(std::string(spec->caption));
     CheckLayoutIsClean(ProgramOf(*spec));
   }
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // What the user sets in a dialog: the file field, the browse button, the

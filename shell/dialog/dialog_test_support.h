@@ -18,6 +18,7 @@
 #include "shell/dialog/dialog_driver.h"
 #include "shell/message_language.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 
 namespace shell {
 
@@ -209,15 +210,6 @@ inline void CheckLayoutIsClean(const DialogProgram& program) {
   EXPECT_TRUE(problems.empty()) << Joined(problems, "; ");
 }
 
-// The dialogs' language for the time of a test, Japanese again afterwards.
-class DialogLanguageForTest {
- public:
-  explicit DialogLanguageForTest(MessageLanguage language) { SetDialogLanguage(language); }
-  ~DialogLanguageForTest() { SetDialogLanguage(MessageLanguage::kJapanese); }
-  DialogLanguageForTest(const DialogLanguageForTest&) = delete;
-  DialogLanguageForTest& operator=(const DialogLanguageForTest&) = delete;
-};
-
 // Every control of `program` listed in `explained` has a tooltip, in Japanese
 // and in English when the dialogs' language is English.
 inline void CheckTooltipsExplain(const DialogProgram& program, const std::vector<int>& explained) {
@@ -233,8 +225,7 @@ inline void CheckTooltipsExplain(const DialogProgram& program, const std::vector
       ASSERT_TRUE(control) << id;
       const std::string& tip = control->tooltip;
       EXPECT_FALSE(tip.empty()) << "control " << id << " in " << locale;
-      const bool ascii = std::all_of(tip.begin(), tip.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      EXPECT_EQ(ascii, english) << "control " << id << " in " << locale << ": " << tip;
+      EXPECT_EQ(IsAscii(tip), english) << "control " << id << " in " << locale << ": " << tip;
     }
   }
 }
