@@ -98,26 +98,30 @@ Match BestMatch(std::string_view line, std::span<const CatalogueEntry> catalogue
 
 std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue);
 
+// The English of a line the catalogue knows, from its best match.
+std::string MatchInLanguage(const Match& best, std::span<const CatalogueEntry> catalogue) {
+  const CatalogueEntry& entry = *best.entry;
+  const bool plural = !entry.english_plural.empty() && best.filling != "1";
+  // The filling is shorter than the line, so this ends.
+  const std::string filling = best.filling.empty() ? std::string() : LineInLanguage(best.filling, catalogue);
+  return FillPlaceholders(plural ? entry.english_plural : entry.english, {filling});
+}
+
 // A line the catalogue does not know as a whole may be a place followed by a
 // message it knows ("mov.bin byte 1,024: record of kept frame 3: MESSAGE"):
 // the message after the first such separator is translated, the place kept.
 std::string PlaceAndMessageInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
   for (size_t at = line.find(kPlaceSeparator); at != std::string_view::npos; at = line.find(kPlaceSeparator, at + 1)) {
-    const std::string_view message = line.substr(at + kPlaceSeparator.size());
-    if (BestMatch(message, catalogue).entry == nullptr) continue;
-    return std::string(line.substr(0, at + kPlaceSeparator.size())) + LineInLanguage(message, catalogue);
+    const size_t message_start = at + kPlaceSeparator.size();
+    const Match best = BestMatch(line.substr(message_start), catalogue);
+    if (best.entry != nullptr) return std::string(line.substr(0, message_start)) + MatchInLanguage(best, catalogue);
   }
   return std::string(line);
 }
 
 std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
   const Match best = BestMatch(line, catalogue);
-  if (best.entry == nullptr) return PlaceAndMessageInLanguage(line, catalogue);
-  const CatalogueEntry& entry = *best.entry;
-  const bool plural = !entry.english_plural.empty() && best.filling != "1";
-  // The filling is shorter than the line, so this ends.
-  const std::string filling = best.filling.empty() ? std::string() : LineInLanguage(best.filling, catalogue);
-  return FillPlaceholders(plural ? entry.english_plural : entry.english, {filling});
+  return best.entry == nullptr ? PlaceAndMessageInLanguage(line, catalogue) : MatchInLanguage(best, catalogue);
 }
 
 }  // namespace

@@ -42,16 +42,16 @@ std::string SystemLocale();
 // programs speak these two).
 std::string LocaleOfUiLanguage(uint16_t language_id);
 
+// format with its %s filled in order (a %s without a filling left empty)
+// and %% read as a percent sign.
+std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> fillings);
+
 // The text in a language: Japanese is the text itself; English its form in
 // the catalogue. A text of several lines is translated line by line; a %s of
 // the catalogue takes what the text has there (a number chooses the plural
 // form; a message there is translated too); a line the catalogue does not
 // know but that ends in ": " and a text it knows has that text translated
 // (a place before a message); any other text it does not know stays as it is.
-// format with its %s filled in order (a %s without a filling left empty)
-// and %% read as a percent sign.
-std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> fillings);
-
 std::string InLanguage(std::string_view text, MessageLanguage language);
 std::string InLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue);
 std::string EnglishMessage(std::string_view text);
