@@ -118,6 +118,7 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
   }
   FrameWorkspace& workspace = memory.Workspace(0);
   FrameOutput& output = memory.Output(Lookahead(pipeline_threads));
+  OutputFiles& files = memory.Files();
   for (int32_t f = start; f <= end; ++f) {
     const std::string name = shell::FrameNumberText(settings.offset + f - start);
     if (pipeline) {
@@ -126,15 +127,15 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
       window.ReleaseBelow(f - reach);
       ConvertFrame(survey.store, window, f, settings, judge, workspace, output);
     }
-    BuildOutputFiles(output);
+    BuildOutputFiles(output, files);
     message = output.failure;
     if (message.empty()) {
-      message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), output.s05, kS05FileSize,
+      message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), files.s05, kS05FileSize,
                                      &detail);
     }
     if (message.empty()) {
       message = shell::SaveWholeFile(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
-                                     output.preview, output.preview_length, &detail);
+                                     files.preview, files.preview_length, &detail);
     }
     if (message == shell::kCancelledMessage) {  // the program is stopping: the file under way was dropped
       pipeline.reset();

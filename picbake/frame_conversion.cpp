@@ -20,7 +20,8 @@ constexpr int64_t Aligned(int64_t bytes) { return (bytes + kAlignment - 1) / kAl
 constexpr int64_t kLargePage = int64_t{2} << 20;
 
 constexpr int64_t kWorkspaceBytes = 3 * Aligned(kPlaneBytes) + Aligned(kCarryBytes);
-constexpr int64_t kOutputBytes = Aligned(sizeof(IndexMap)) + Aligned(kS05FileSize) + Aligned(kLargestPreviewSize);
+constexpr int64_t kOutputBytes = Aligned(sizeof(IndexMap));
+constexpr int64_t kFilesBytes = Aligned(kS05FileSize) + Aligned(kLargestPreviewSize);
 
 // Hands out consecutive pieces of a block.
 struct Carver {
@@ -37,7 +38,7 @@ struct Carver {
 ConversionMemory::ConversionMemory(int workspaces, int outputs, const shell::WorkBlockTable& work) {
   table_.largest_grant = work.largest_grant;
   if (workspaces < 0 || outputs < 0) return;
-  const int64_t total = workspaces * kWorkspaceBytes + outputs * kOutputBytes;
+  const int64_t total = workspaces * kWorkspaceBytes + outputs * kOutputBytes + kFilesBytes;
   if (total == 0 || total > INT32_MAX) return;
   auto* block = static_cast<uint8_t*>(shell::AllocWork(table_, static_cast<int32_t>(std::max(total, kLargePage))));
   if (block == nullptr) return;
@@ -48,11 +49,9 @@ ConversionMemory::ConversionMemory(int workspaces, int outputs, const shell::Wor
     workspace.carries = carver.Take(kCarryBytes);
   }
   outputs_.resize(static_cast<size_t>(outputs));
-  for (FrameOutput& output : outputs_) {
-    output.index = new (carver.Take(sizeof(IndexMap))) IndexMap;
-    output.s05 = carver.Take(kS05FileSize);
-    output.preview = carver.Take(kLargestPreviewSize);
-  }
+  for (FrameOutput& output : outputs_) output.index = new (carver.Take(sizeof(IndexMap))) IndexMap;
+  files_.s05 = carver.Take(kS05FileSize);
+  files_.preview = carver.Take(kLargestPreviewSize);
   ready_ = true;
 }
 
@@ -75,12 +74,12 @@ void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, cons
   std::copy_n(frame->bytes, std::clamp(frame->length, 0, kFrameHeaderBytes), output.header.begin());
 }
 
-void BuildOutputFiles(FrameOutput& output) {
+void BuildOutputFiles(const FrameOutput& output, OutputFiles& files) {
   if (!output.failure.empty()) return;
   FrameRecord frame = output.frame;
   frame.bytes = output.header.data();
-  WriteS05Image(*output.index, output.palette, output.s05);
-  output.preview_length = WritePreviewPicture(frame, *output.index, output.palette, output.preview);
+  WriteS05Image(*output.index, output.palette, files.s05);
+  files.preview_length = WritePreviewPicture(frame, *output.index, output.palette, files.preview);
 }
 
 }  // namespace picbake

@@ -23,21 +23,27 @@ struct FrameWorkspace {
   SceneHistogram scene{};
 };
 
-// One converted frame: its mapped picture and palette, the frame's record
-// and header bytes (what the preview takes from it), and then the bytes of
-// its two files; or why there are none.
+// One converted frame: its mapped picture and palette, and the frame's
+// record and header bytes (what the preview takes from it); or why there is
+// none.
 struct FrameOutput {
   IndexMap* index = nullptr;
   ScreenPalette palette{};
   FrameRecord frame;  // bytes null: they are header
   std::array<uint8_t, kFrameHeaderBytes> header{};
+  std::string failure;  // "" when converted
+};
+
+// The bytes of a converted frame's two files, in buffers the saving thread
+// keeps from frame to frame (so the 680 KB it writes into them stay warm in
+// its cache instead of going round the outputs of the frames in flight).
+struct OutputFiles {
   uint8_t* s05 = nullptr;      // kS05FileSize bytes
   uint8_t* preview = nullptr;  // room for the largest preview
   int32_t preview_length = 0;
-  std::string failure;         // "" when converted
 };
 
-// Workspaces and outputs carved out of one block taken at once: a run's
+// Workspaces, outputs and the files' buffers carved out of one block taken at once: a run's
 // buffers are touched fresh only once, and large pages (where the system
 // has them) make that cheap. Sized for the largest picture.
 class ConversionMemory {
@@ -50,12 +56,14 @@ class ConversionMemory {
   bool Ready() const { return ready_; }
   FrameWorkspace& Workspace(int i) { return workspaces_[static_cast<size_t>(i)]; }
   FrameOutput& Output(int i) { return outputs_[static_cast<size_t>(i)]; }
+  OutputFiles& Files() { return files_; }
 
  private:
   shell::WorkBlockTable table_{1};
   bool ready_ = false;
   std::vector<FrameWorkspace> workspaces_;
   std::vector<FrameOutput> outputs_;
+  OutputFiles files_;
 };
 
 // Frame f: frames holds the records and histograms, pixels finds the bytes
@@ -65,9 +73,9 @@ class ConversionMemory {
 void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, const ConversionSettings& settings,
                   SceneJudge& judge, FrameWorkspace& workspace, FrameOutput& output);
 
-// The bytes of a converted frame's S05 image and preview, in output. Done by
-// the thread that saves them: the 700 KB are then fresh in its own cache,
-// and only the 54 KB of the mapped picture come from the converting thread.
-void BuildOutputFiles(FrameOutput& output);
+// The bytes of a converted frame's S05 image and preview, in files. Done by
+// the thread that saves them: only the 54 KB of the mapped picture come from
+// the converting thread.
+void BuildOutputFiles(const FrameOutput& output, OutputFiles& files);
 
 }  // namespace picbake
