@@ -101,10 +101,30 @@ int32_t WindowSlots(const ConversionSettings& settings, int pipeline_threads) {
   return std::max(Lookahead(pipeline_threads), 1) + 2 * PixelReach(settings.scene_limit);
 }
 
-// Pass 2: every frame converted and written, a checkpoint after each. The
-// run's thread converts in workspace 0 (in the pipeline as well, and alone
-// once the helpers have ended) and writes from the output after the
-// pipeline's.
+// Writes converted frame f's S05 image and preview to their temporaries,
+// built in files: a conversion's failure, or the first file that cannot be
+// written, ends the frame's staging.
+void StageFrameFiles(const ConversionSettings& settings, int32_t f, const FrameOutput& output, OutputFiles& files,
+                     StagedFrame& staged) {
+  ClearStagedFrame(staged);
+  staged.failure = output.failure;
+  if (!staged.failure.empty()) return;
+  BuildOutputFiles(output, files);
+  const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
+  staged.failure = shell::StageWholeFile(OutputPath(settings, name + std::string(kS05Extension)), files.s05,
+                                         kS05FileSize, staged.files[0], &staged.detail);
+  if (!staged.failure.empty()) return;
+  staged.staged = 1;
+  staged.failure = shell::StageWholeFile(
+      OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)), files.preview,
+      files.preview_length, staged.files[1], &staged.detail);
+  if (staged.failure.empty()) staged.staged = 2;
+}
+
+// Pass 2: every frame converted and saved, a checkpoint after each. The
+// run's thread converts in the memory of thread 0 (in the pipeline as well,
+// and alone once the helpers have ended) and puts every frame's files in
+// place.
 PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& survey, FrameWindow& window,
                       ConversionMemory& memory, int pipeline_threads, shell::Tool& tool, std::string& message,
                       shell::MessageDetail& detail) {
@@ -113,41 +133,35 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
   SceneJudge judge(survey.store, window, settings.scene_limit);
   std::unique_ptr<FramePipeline> pipeline;
   if (pipeline_threads > 0) {
-    pipeline =
-        std::make_unique<FramePipeline>(survey.store, window, memory, settings, judge, pipeline_threads, start, end);
+    pipeline = std::make_unique<FramePipeline>(
+        survey.store, window, memory, settings, judge, pipeline_threads, start, end,
+        [&settings](int32_t f, const FrameOutput& output, OutputFiles& files, StagedFrame& staged) {
+          StageFrameFiles(settings, f, output, files, staged);
+        });
   }
-  FrameWorkspace& workspace = memory.Workspace(0);
-  FrameOutput& output = memory.Output(Lookahead(pipeline_threads));
-  OutputFiles& files = memory.Files();
+  StagedFrame own_staged;
   for (int32_t f = start; f <= end; ++f) {
-    const std::string name = shell::FrameNumberText(settings.offset + f - start);
+    StagedFrame* staged = &own_staged;
     if (pipeline) {
-      pipeline->Take(f, output);
+      staged = &pipeline->Take(f);
     } else {
       window.ReleaseBelow(f - reach);
-      ConvertFrame(survey.store, window, f, settings, judge, workspace, output);
+      ConvertFrame(survey.store, window, f, settings, judge, memory.Workspace(0), memory.Output(0));
+      StageFrameFiles(settings, f, memory.Output(0), memory.Files(0), own_staged);
     }
-    BuildOutputFiles(output, files);
-    message = output.failure;
-    if (message.empty()) {
-      message = shell::SaveWholeFile(OutputPath(settings, name + std::string(kS05Extension)), files.s05, kS05FileSize,
-                                     &detail);
-    }
-    if (message.empty()) {
-      message = shell::SaveWholeFile(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)),
-                                     files.preview, files.preview_length, &detail);
-    }
-    if (message == shell::kCancelledMessage) {  // the program is stopping: the file under way was dropped
+    message = PlaceStagedFrame(*staged, detail);
+    if (message == shell::kCancelledMessage) {  // the program is stopping: the files under way were dropped
       pipeline.reset();
       shell::EndCancelledRun(tool);
       return PassEnd::kCancelled;
     }
     if (!message.empty()) return PassEnd::kFailed;
     // A checkpoint that stops the run releases the frames: the helpers end
-    // first. The cancel request is set only here and by the front end's
-    // handlers, which run inside the checkpoint on this thread, so it is seen
-    // here in time. The frames up to the stopping checkpoint are converted
-    // on this thread. A stop request from outside counts as a cancel.
+    // first, and the files of the frames staged ahead are dropped. The
+    // cancel request is set only here and by the front end's handlers, which
+    // run inside the checkpoint on this thread, so it is seen here in time.
+    // The frames up to the stopping checkpoint are converted on this thread.
+    // A stop request from outside counts as a cancel.
     if (tool.port.StopRequested()) tool.progress.cancel_requested = 1;
     if (pipeline && tool.progress.cancel_requested) pipeline.reset();
     const double percent = static_cast<double>(f - start) / static_cast<double>(end - start + 1) * 100.0;
@@ -233,8 +247,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
     } else {
       window = std::make_unique<FrameWindow>(InputBase(settings), survey, slots, tool.work);
     }
-    memory = std::make_unique<ConversionMemory>(std::max(pipeline_threads, 1), Lookahead(pipeline_threads) + 1,
-                                                tool.work);
+    memory = std::make_unique<ConversionMemory>(std::max(pipeline_threads, 1), tool.work);
     if (!window->Ready() || !memory->Ready()) message = shell::kNoMemory;
   }
   if (!message.empty()) {

@@ -16,7 +16,7 @@ constexpr int64_t kCarryBytes = int64_t{kMaxWidth / 2} * kMaxHeight;
 constexpr int64_t Aligned(int64_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
 
 // Blocks from this size on come in large pages: a single thread's buffers
-// (1.4 MB) are worth one.
+// (2.1 MB) are worth one.
 constexpr int64_t kLargePage = int64_t{2} << 20;
 
 constexpr int64_t kWorkspaceBytes = 3 * Aligned(kPlaneBytes) + Aligned(kCarryBytes);
@@ -35,23 +35,25 @@ struct Carver {
 
 }  // namespace
 
-ConversionMemory::ConversionMemory(int workspaces, int outputs, const shell::WorkBlockTable& work) {
+ConversionMemory::ConversionMemory(int threads, const shell::WorkBlockTable& work) {
   table_.largest_grant = work.largest_grant;
-  if (workspaces < 0 || outputs < 0) return;
-  const int64_t total = workspaces * kWorkspaceBytes + outputs * kOutputBytes + kFilesBytes;
-  if (total == 0 || total > INT32_MAX) return;
+  if (threads <= 0) return;
+  const int64_t total = threads * (kWorkspaceBytes + kOutputBytes + kFilesBytes);
+  if (total > INT32_MAX) return;
   auto* block = static_cast<uint8_t*>(shell::AllocWork(table_, static_cast<int32_t>(std::max(total, kLargePage))));
   if (block == nullptr) return;
   Carver carver{block};
-  workspaces_.resize(static_cast<size_t>(workspaces));
-  for (FrameWorkspace& workspace : workspaces_) {
+  workspaces_.resize(static_cast<size_t>(threads));
+  outputs_.resize(static_cast<size_t>(threads));
+  files_.resize(static_cast<size_t>(threads));
+  for (size_t i = 0; i < workspaces_.size(); ++i) {
+    FrameWorkspace& workspace = workspaces_[i];
     for (int32_t*& plane : workspace.planes) plane = reinterpret_cast<int32_t*>(carver.Take(kPlaneBytes));
     workspace.carries = carver.Take(kCarryBytes);
+    outputs_[i].index = new (carver.Take(sizeof(IndexMap))) IndexMap;
+    files_[i].s05 = carver.Take(kS05FileSize);
+    files_[i].preview = carver.Take(kLargestPreviewSize);
   }
-  outputs_.resize(static_cast<size_t>(outputs));
-  for (FrameOutput& output : outputs_) output.index = new (carver.Take(sizeof(IndexMap))) IndexMap;
-  files_.s05 = carver.Take(kS05FileSize);
-  files_.preview = carver.Take(kLargestPreviewSize);
   ready_ = true;
 }
 
@@ -80,6 +82,31 @@ void BuildOutputFiles(const FrameOutput& output, OutputFiles& files) {
   frame.bytes = output.header.data();
   WriteS05Image(*output.index, output.palette, files.s05);
   files.preview_length = WritePreviewPicture(frame, *output.index, output.palette, files.preview);
+}
+
+void ClearStagedFrame(StagedFrame& staged) {
+  for (shell::StagedFile& file : staged.files) shell::DropStagedFile(file);
+  staged.staged = 0;
+  staged.failure.clear();
+  staged.detail = {};
+}
+
+std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail) {
+  std::string message;
+  for (int32_t i = 0; i < staged.staged; ++i) {
+    shell::StagedFile& file = staged.files[static_cast<size_t>(i)];
+    if (message.empty()) {
+      message = shell::PlaceStagedFile(file, &detail);
+    } else {
+      shell::DropStagedFile(file);
+    }
+  }
+  if (message.empty() && !staged.failure.empty()) {
+    message = staged.failure;
+    detail = staged.detail;
+  }
+  staged.staged = 0;
+  return message;
 }
 
 }  // namespace picbake

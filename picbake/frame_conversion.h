@@ -12,6 +12,8 @@
 #include "picbake/frame_file.h"
 #include "picbake/pixel_mapping.h"
 #include "picbake/scene_judgement.h"
+#include "shell/message_detail.h"
+#include "shell/whole_file.h"
 #include "shell/work_memory.h"
 
 namespace picbake {
@@ -34,36 +36,38 @@ struct FrameOutput {
   std::string failure;  // "" when converted
 };
 
-// The bytes of a converted frame's two files, in buffers the saving thread
-// keeps from frame to frame (so the 680 KB it writes into them stay warm in
-// its cache instead of going round the outputs of the frames in flight).
+// The bytes of a converted frame's two files, in buffers the converting
+// thread keeps from frame to frame (so the 680 KB it writes into them stay
+// warm in its cache).
 struct OutputFiles {
   uint8_t* s05 = nullptr;      // kS05FileSize bytes
   uint8_t* preview = nullptr;  // room for the largest preview
   int32_t preview_length = 0;
 };
 
-// Workspaces, outputs and the files' buffers carved out of one block taken at once: a run's
-// buffers are touched fresh only once, and large pages (where the system
-// has them) make that cheap. Sized for the largest picture.
+// What each converting thread works in (a workspace, the output of the
+// frame it converted last and the bytes of that frame's files), carved out
+// of one block taken at once: a run's buffers are touched fresh only once,
+// and large pages (where the system has them) make that cheap. Sized for the
+// largest picture.
 class ConversionMemory {
  public:
   // The block comes from a private table with the largest grant of work.
-  ConversionMemory(int workspaces, int outputs, const shell::WorkBlockTable& work);
+  ConversionMemory(int threads, const shell::WorkBlockTable& work);
   ConversionMemory(const ConversionMemory&) = delete;
   ConversionMemory& operator=(const ConversionMemory&) = delete;
 
   bool Ready() const { return ready_; }
   FrameWorkspace& Workspace(int i) { return workspaces_[static_cast<size_t>(i)]; }
   FrameOutput& Output(int i) { return outputs_[static_cast<size_t>(i)]; }
-  OutputFiles& Files() { return files_; }
+  OutputFiles& Files(int i) { return files_[static_cast<size_t>(i)]; }
 
  private:
   shell::WorkBlockTable table_{1};
   bool ready_ = false;
   std::vector<FrameWorkspace> workspaces_;
   std::vector<FrameOutput> outputs_;
-  OutputFiles files_;
+  std::vector<OutputFiles> files_;
 };
 
 // Frame f: frames holds the records and histograms, pixels finds the bytes
@@ -73,9 +77,26 @@ class ConversionMemory {
 void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, const ConversionSettings& settings,
                   SceneJudge& judge, FrameWorkspace& workspace, FrameOutput& output);
 
-// The bytes of a converted frame's S05 image and preview, in files. Done by
-// the thread that saves them: only the 54 KB of the mapped picture come from
-// the converting thread.
+// The bytes of a converted frame's S05 image and preview, in files.
 void BuildOutputFiles(const FrameOutput& output, OutputFiles& files);
+
+// A frame's two files written to their temporaries (the S05 image, then the
+// preview), or why not: staged counts the files staged, in that order, and
+// failure is the message of the first file that could not be (the detail
+// names it), or of the conversion.
+struct StagedFrame {
+  std::array<shell::StagedFile, 2> files;
+  int32_t staged = 0;
+  std::string failure;
+  shell::MessageDetail detail;
+};
+
+// Drops whatever staged holds and makes it empty.
+void ClearStagedFrame(StagedFrame& staged);
+
+// Puts a frame's staged files in place in their order, and then gives its
+// failure (with its detail): "" when the frame is saved whole. Once a file
+// cannot be placed, the files after it are dropped.
+std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail);
 
 }  // namespace picbake

@@ -8,7 +8,7 @@ int32_t FramePipeline::Lookahead(int threads) { return 2 * (threads > 0 ? thread
 
 FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, ConversionMemory& memory,
                              const ConversionSettings& settings, SceneJudge& judge, int threads, int32_t first,
-                             int32_t last)
+                             int32_t last, StageFiles stage)
     : frames_(frames),
       window_(window),
       settings_(settings),
@@ -16,14 +16,15 @@ FramePipeline::FramePipeline(const FrameStore& frames, FrameWindow& window, Conv
       last_(last),
       lookahead_(Lookahead(threads)),
       reach_(PixelReach(settings.scene_limit)),
-      own_workspace_(memory.Workspace(0)),
+      own_thread_{memory.Workspace(0), memory.Output(0), memory.Files(0)},
+      stage_(std::move(stage)),
       next_claim_(first),
-      next_take_(first),
+      taking_(first),
       slots_(static_cast<size_t>(lookahead_)) {
-  for (int32_t i = 0; i < lookahead_; ++i) slots_[static_cast<size_t>(i)].output = memory.Output(i);
   for (int i = 1; i < threads; ++i) {
-    FrameWorkspace& workspace = memory.Workspace(i);
-    threads_.emplace_back([this, &workspace] { Work(workspace); });
+    threads_.emplace_back([this, thread = Thread{memory.Workspace(i), memory.Output(i), memory.Files(i)}] {
+      Work(thread);
+    });
   }
 }
 
@@ -39,48 +40,49 @@ void FramePipeline::Stop() {
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   window_.StopWaits(false);
+  for (Slot& slot : slots_) ClearStagedFrame(slot.staged);
 }
 
-void FramePipeline::Convert(int32_t f, FrameWorkspace& workspace, std::unique_lock<std::mutex>& lock) {
-  // The slot of f is free: frame f − lookahead has been taken.
+void FramePipeline::Process(int32_t f, Thread& thread, std::unique_lock<std::mutex>& lock) {
+  // The slot of f is free: frame f − lookahead is in place.
   Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
   lock.unlock();
-  ConvertFrame(frames_, window_, f, settings_, judge_, workspace, slot.output);
+  ClearStagedFrame(slot.staged);
+  ConvertFrame(frames_, window_, f, settings_, judge_, thread.workspace, thread.output);
+  stage_(f, thread.output, thread.files, slot.staged);
   lock.lock();
   slot.frame = f;
   slot.ready = true;
   frame_ready_.notify_all();
 }
 
-void FramePipeline::Take(int32_t f, FrameOutput& output) {
+StagedFrame& FramePipeline::Take(int32_t f) {
   Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The frame before f is in place: its slot may take a frame again.
+    taking_ = f;
+    room_free_.notify_all();
     while (!(slot.ready && slot.frame == f)) {
       if (MayClaim()) {
-        Convert(next_claim_++, own_workspace_, lock);
+        Process(next_claim_++, own_thread_, lock);
       } else {
         frame_ready_.wait(lock);
       }
     }
-    std::swap(output, slot.output);
     slot.ready = false;
   }
   // Every frame up to f is converted; those in flight and to come are above f.
   window_.ReleaseBelow(f + 1 - reach_);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    next_take_ = f + 1;
-  }
-  room_free_.notify_all();
+  return slot.staged;
 }
 
-void FramePipeline::Work(FrameWorkspace& workspace) {
+void FramePipeline::Work(Thread thread) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     room_free_.wait(lock, [&] { return stopping_ || next_claim_ > last_ || MayClaim(); });
     if (stopping_ || next_claim_ > last_) return;
-    Convert(next_claim_++, workspace, lock);
+    Process(next_claim_++, thread, lock);
   }
 }
 

@@ -1,22 +1,25 @@
-// Frames converted ahead of the writer by helper threads and by the writer
-// itself.
+// Frames converted and staged side by side by helper threads and the run's
+// thread, put in place in frame order by the run's thread.
 //
-// The run's thread takes the outputs in frame order and writes them itself,
-// so files and checkpoints keep their order. While the frame it is to write
-// next is not ready, it converts the next frame not yet handed out instead of
-// waiting (so n converting threads are n − 1 helpers and the run's thread,
-// and none idles while another frame could be converted). Conversions stay
-// at most Lookahead frames ahead of the writer, each straight into the slot
-// its frame's output waits in. Once a frame is taken, the frames no
-// conversion in flight or to come can reach are released from the window
-// before any further frame is handed out; so with Lookahead + 2 × PixelReach
-// slots the window never makes a conversion wait. Stopping waits for the
-// frames under way and ends the helpers: from then on nothing reads the
-// frames.
+// Each thread takes the next frame not yet handed out, converts it in its
+// own workspace and writes its two files to their temporaries (staging: the
+// heavier half of a frame's work, which thus runs on every thread, each
+// building the 680 KB in its own cache). The run's thread takes the frames
+// in order and puts their files in place, so files appear, and checkpoints
+// come, in frame order, one frame at a time; while the frame it is to take
+// next is not staged, it converts and stages the next frame not yet handed
+// out instead of waiting. Frames stay at most Lookahead frames ahead of the
+// frame being taken, each staged in the slot it waits in. Once a frame is
+// staged and taken, the frames no conversion in flight or to come can reach
+// are released from the window before any further frame is handed out; so
+// with Lookahead + 2 × PixelReach slots the window never makes a conversion
+// wait. Stopping waits for the frames under way, ends the helpers (from then
+// on nothing reads the frames) and drops the files of the frames not taken.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,39 +31,50 @@ namespace picbake {
 
 class FramePipeline {
  public:
-  // How many frames may be converted ahead of the writer.
+  // Writes converted frame f's files (built in files) to their temporaries,
+  // into staged; on any of the threads, for several frames at once.
+  using StageFiles = std::function<void(int32_t f, const FrameOutput& output, OutputFiles& files, StagedFrame& staged)>;
+
+  // How many frames may be staged ahead of the one being taken.
   static int32_t Lookahead(int threads);
 
-  // Converts frames first..last on `threads` threads (the run's thread and
-  // threads − 1 helpers), the pixels taken from window; the run's thread
-  // works in memory's workspace 0, helper i in workspace i, and frame f's
-  // output waits in memory's output f mod Lookahead.
+  // Converts and stages frames first..last on `threads` threads (the run's
+  // thread and threads − 1 helpers), the pixels taken from window; thread i
+  // (the run's thread 0) works in memory's workspace, output and files i.
   FramePipeline(const FrameStore& frames, FrameWindow& window, ConversionMemory& memory,
-                const ConversionSettings& settings, SceneJudge& judge, int threads, int32_t first, int32_t last);
+                const ConversionSettings& settings, SceneJudge& judge, int threads, int32_t first, int32_t last,
+                StageFiles stage);
   ~FramePipeline();
   FramePipeline(const FramePipeline&) = delete;
   FramePipeline& operator=(const FramePipeline&) = delete;
 
-  // Frame f's output, swapped with output: converts other frames on the
-  // calling thread meanwhile. Frames are taken one after another from first
-  // on, by the run's thread.
-  void Take(int32_t f, FrameOutput& output);
+  // Frame f staged, to be put in place by the caller before the next Take:
+  // converts and stages other frames on the calling thread meanwhile.
+  // Frames are taken one after another from first on, by the run's thread.
+  StagedFrame& Take(int32_t f);
 
-  // Ends the helpers once their current frames are done.
+  // Ends the helpers once their current frames are staged, and drops the
+  // files of every frame not put in place.
   void Stop();
 
  private:
   struct Slot {
     int32_t frame = -1;
     bool ready = false;
-    FrameOutput output;
+    StagedFrame staged;
   };
 
-  void Work(FrameWorkspace& workspace);
+  struct Thread {
+    FrameWorkspace& workspace;
+    FrameOutput& output;
+    OutputFiles& files;
+  };
+
+  void Work(Thread thread);
   // Under the lock: whether a frame may be handed out now.
-  bool MayClaim() const { return next_claim_ <= last_ && next_claim_ < next_take_ + lookahead_; }
-  // Converts frame f (just claimed) into its slot, the lock let go meanwhile.
-  void Convert(int32_t f, FrameWorkspace& workspace, std::unique_lock<std::mutex>& lock);
+  bool MayClaim() const { return next_claim_ <= last_ && next_claim_ < taking_ + lookahead_; }
+  // Converts and stages frame f (just claimed) into its slot, the lock let go meanwhile.
+  void Process(int32_t f, Thread& thread, std::unique_lock<std::mutex>& lock);
 
   const FrameStore& frames_;
   FrameWindow& window_;
@@ -69,13 +83,14 @@ class FramePipeline {
   const int32_t last_;
   const int32_t lookahead_;
   const int32_t reach_;
-  FrameWorkspace& own_workspace_;
+  Thread own_thread_;
+  const StageFiles stage_;
 
   std::mutex mutex_;
   std::condition_variable frame_ready_;
   std::condition_variable room_free_;
   int32_t next_claim_;
-  int32_t next_take_;
+  int32_t taking_;  // the frame being taken (or taken last): the frames before it are in place
   bool stopping_ = false;
   std::vector<Slot> slots_;  // frame f waits in slot f mod lookahead
   std::vector<std::thread> threads_;

@@ -251,8 +251,10 @@ std::string StopAtTheThirdSave(std::string_view) {
   return {};
 }
 
-// A termination request during the third file's write: the two files of
-// frame 0 stay, the third is dropped with its temporary, the run ends with
+// A termination request during the third file's write: on one thread the
+// two files of frame 0 stay and the third is dropped with its temporary; on
+// two, whose frames are written side by side, the files that stay are whole
+// and come in order with none missing before them. The run ends with
 // "中止しました" and the status of the signal.
 TEST(PicbakeCommandLine, ATerminationRequestKeepsOnlyWholeFiles) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
@@ -260,19 +262,40 @@ TEST(PicbakeCommandLine, ATerminationRequestKeepsOnlyWholeFiles) {
   for (int n = 0; n < 6; ++n) {
     folder.Write("s" + shell::FrameNumberText(n) + ".bmp", testing::SolidBitmap(8, 2, {uint8_t(10 * n), 20, 30}));
   }
-  std::filesystem::create_directory(folder.path() / "out");
-  EXPECT_EXIT(
-      {
-        shell::SetSaveHook(StopAtTheThirdSave);
-        std::exit(RunPicbake({"--end", "5", "--output-dir", folder / "out", folder / "s0000.bmp"}));
-      },
-      ::testing::ExitedWithCode(143), "中止しました");
-  std::vector<std::string> written;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out")) {
-    written.push_back(entry.path().filename().string());
+  std::filesystem::create_directory(folder.path() / "whole");
+  ASSERT_EQ(RunPicbake({"--end", "5", "--output-dir", folder / "whole", folder / "s0000.bmp"}), 0);
+  std::vector<std::string> in_order;
+  for (int n = 0; n < 6; ++n) {
+    in_order.push_back(shell::FrameNumberText(n) + ".S05");
+    in_order.push_back("TES_" + shell::FrameNumberText(n) + ".bmp");
   }
-  std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"0000.S05", "TES_0000.bmp"}));
+  for (const char* threads : {"1", "2"}) {
+    const std::string out = "out" + std::string(threads);
+    std::filesystem::create_directory(folder.path() / out);
+    EXPECT_EXIT(
+        {
+          shell::SetSaveHook(StopAtTheThirdSave);
+          std::exit(RunPicbake({"--end", "5", "--threads", threads, "--output-dir", folder / out, folder / "s0000.bmp"}));
+        },
+        ::testing::ExitedWithCode(143), "中止しました")
+        << threads;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / out)) {
+      written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end(), [&](const std::string& a, const std::string& b) {
+      return std::find(in_order.begin(), in_order.end(), a) < std::find(in_order.begin(), in_order.end(), b);
+    });
+    if (std::string(threads) == "1") {
+      EXPECT_EQ(written, (std::vector<std::string>{"0000.S05", "TES_0000.bmp"}));
+    } else {
+      ASSERT_LT(written.size(), in_order.size());
+      EXPECT_TRUE(std::equal(written.begin(), written.end(), in_order.begin())) << ::testing::PrintToString(written);
+      for (const std::string& name : written) {
+        EXPECT_EQ(folder.Read(out + "/" + name), folder.Read("whole/" + name)) << name;
+      }
+    }
+  }
 }
 #else  // stop requests from the Windows console
 int saves_before_ctrl_c = 0;
@@ -281,14 +304,14 @@ std::string PressCtrlCAtTheThirdSave(std::string_view) {
   return {};
 }
 
-// Ctrl-C pressed in the console during the third file's write: the two
-// files of frame 0 stay, the third is dropped with its temporary, the run
-// ends with "中止しました" and status 130, as on Linux.
+// Ctrl-C pressed in the console during the third file's write, on one
+// thread: the two files of frame 0 stay, the third is dropped with its
+// temporary, the run ends with "中止しました" and status 130, as on Linux.
 TEST(PicbakeCommandLine, CtrlCKeepsOnlyWholeFiles) {
   if (const auto folder = shell::ConsoleChildArgument()) {
     shell::SetSaveHook(PressCtrlCAtTheThirdSave);
     const shell::JapaneseMessagesForTest japanese;
-    std::exit(RunPicbake({"--end", "5", "--output-dir", *folder + "/out", *folder + "/s0000.bmp"}));
+    std::exit(RunPicbake({"--end", "5", "--threads", "1", "--output-dir", *folder + "/out", *folder + "/s0000.bmp"}));
   }
   const shell::TestFolder folder, log;
   for (int n = 0; n < 6; ++n) {

@@ -1,37 +1,39 @@
 #!/usr/bin/env bash
-# Builds the picbake and reelpack cores and their test binaries with clang 16 and
+# Builds the picbake, reelpack and shell test binaries with clang 16 and
 # ThreadSanitizer into build-tsan/ (no dialogs, no benchmarks) and runs the
 # tests that put work on several threads; the first data race or other thread
 # report stops a binary and fails the job.
 #
 #   bash scripts/tsan.sh              the threaded tests (a few minutes)
-#   bash scripts/tsan.sh all          every test of both binaries (far longer under ThreadSanitizer)
-#   bash scripts/tsan.sh FILTER       the tests of both binaries that FILTER (a --gtest_filter) selects
+#   bash scripts/tsan.sh all          every test of the binaries (far longer under ThreadSanitizer)
+#   bash scripts/tsan.sh FILTER       the tests of the binaries that FILTER (a --gtest_filter) selects
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-tsan
-binaries=(picbake/picbake_test reelpack/reelpack_test)
+binaries=(picbake/picbake_test reelpack/reelpack_test shell/shell_test)
 # The tests whose runs use several threads: picbake's conversion run, side-by-
 # side loading and shared frame reading; reelpack's palette order search with
-# its helper threads, the shared trial batches and the build run. The long
+# its helper threads, the shared trial batches and the build run; the shell's
+# files staged by several threads side by side. The long
 # single-threaded comparisons with the plain implementations are left to the
 # ASan suite.
 declare -A threaded=(
   [picbake_test]='RunConversion.*:LoadFrameRange.*:SurveyFrameRange.*:*Thread*'
   [reelpack_test]='OrderPalette.*:EvaluateTrials.*:SearchThreads.*:BuildRun.*:*Thread*:*Helper*'
+  [shell_test]='StagedFile.*'
 )
 choice=${1:-threaded}
 
 bash scripts/install_deps.sh build tests tsan
-echo "== building the picbake and reelpack tests with ThreadSanitizer into $build/"
+echo "== building the picbake, reelpack and shell tests with ThreadSanitizer into $build/"
 # clang, not GCC: the GCC build's function clones (target_clones) are left out
 # under clang, so the binaries start under ThreadSanitizer. clang 16, since the
 # tests capture structured bindings in lambdas, which clang 14 refuses.
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_DIALOGS=OFF \
   -DBUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-nice -n 19 cmake --build "$build" --target picbake_test reelpack_test -j"$(nproc)"
+nice -n 19 cmake --build "$build" --target picbake_test reelpack_test shell_test -j"$(nproc)"
 
 # halt_on_error: a report ends the binary with a failing status at once. The
 # runtime of clang 16 does not find a symbolizer by itself: it is named.

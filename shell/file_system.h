@@ -30,12 +30,9 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
 bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length, std::string* reason = nullptr);
 void Close(InputFile& file);
 
-// What the letter-case look-up knew of a folder before a save added to it.
+// The folder a save goes to.
 struct FolderState {
   std::string path;
-  bool known = false;
-  uint64_t device = 0, node = 0;
-  int64_t modified_ns = 0;
 };
 
 // One file on its way: written whole to `temporary` beside `target`, then

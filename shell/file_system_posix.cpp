@@ -74,17 +74,12 @@ int64_t NowNs() {
 }
 
 // The entry of folder whose name equals name but for ASCII letter case, or
-// "". known_folder, when given, is the folder's state just taken.
-std::string FindNameIgnoringCase(const std::string& folder, std::string_view name,
-                                 const struct stat* known_folder = nullptr) {
-  struct stat st;
-  if (known_folder != nullptr) {
-    st = *known_folder;
-  } else if (stat(folder.c_str(), &st) != 0) {
-    return {};
-  }
-  if (!S_ISDIR(st.st_mode)) return {};
+// "". The folder's state is taken under the lock, after any change this
+// program's other threads are making to it.
+std::string FindNameIgnoringCase(const std::string& folder, std::string_view name) {
   std::lock_guard<std::mutex> hold(folder_cache_lock);
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   auto cached = folder_cache.find(folder);
   const int64_t now = NowNs();
   if (cached == folder_cache.end() || now >= cached->second.serves_until_ns || !SameState(cached->second, st)) {
@@ -111,22 +106,30 @@ std::string FindNameIgnoringCase(const std::string& folder, std::string_view nam
   return match == cached->second.by_lowered.end() ? std::string() : match->second;
 }
 
-// Records a name this program has just added to a folder, whose state before
-// the change was `before`, so the next look-up need not read the folder again
-// (an unsettled reading keeps the time it is read again at).
-void NoteNewEntry(const FolderState& before, const std::string& name) {
+// Makes a change of this program to a folder (`change`, true when done: an
+// entry created, or renamed into it as added_name, "" for none to note) so
+// that the folder's kept names follow it: the folder's state is taken just
+// before and after, under the lock, and a reading that was current before
+// stays current after. A change of another program in between leaves the
+// states apart, and the folder is read again. (Without the lock, threads
+// saving side by side would each find the others' changes and read the
+// folder again for every file.)
+template <typename Change>
+bool ChangeKeptFolder(const std::string& folder, const std::string& added_name, Change change) {
   std::lock_guard<std::mutex> hold(folder_cache_lock);
-  auto cached = folder_cache.find(before.path);
-  if (cached == folder_cache.end()) return;
-  const FolderNames& names = cached->second;
-  struct stat now;
-  if (names.device != before.device || names.node != before.node ||
-      Nanoseconds(names.modified) != before.modified_ns || stat(before.path.c_str(), &now) != 0) {
+  auto cached = folder_cache.find(folder);
+  if (cached == folder_cache.end()) return change();
+  struct stat before, after;
+  const bool known = stat(folder.c_str(), &before) == 0 && SameState(cached->second, before);
+  const bool done = change();
+  if (!done) return false;
+  if (!known || stat(folder.c_str(), &after) != 0) {
     folder_cache.erase(cached);
-    return;
+    return true;
   }
-  cached->second.by_lowered.try_emplace(AsciiLowered(name), name);
-  cached->second.modified = now.st_mtim;
+  if (!added_name.empty()) cached->second.by_lowered.try_emplace(AsciiLowered(added_name), added_name);
+  cached->second.modified = after.st_mtim;
+  return true;
 }
 
 void Tell(std::string* reason, std::string words) {
@@ -219,23 +222,15 @@ void Close(InputFile& file) {
 
 std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
   save.folder.path = FolderOf(path);
-  struct stat folder_st;
-  save.folder.known = stat(save.folder.path.c_str(), &folder_st) == 0;
-  if (save.folder.known) {
-    save.folder.device = folder_st.st_dev;
-    save.folder.node = folder_st.st_ino;
-    save.folder.modified_ns = Nanoseconds(folder_st.st_mtim);
-  }
   // The name as given when it is there, else an entry that differs only in
-  // letter case (as ResolveLetterCase finds it, from the folder state just
-  // taken), else a new entry.
+  // letter case (as ResolveLetterCase finds it), else a new entry.
   save.target = std::string(path);
   save.mode = NewFileMode();
   struct stat st;
   if (lstat(save.target.c_str(), &st) != 0) {
     const std::string_view name = path.substr(NameStart(path));
     const std::string found =
-        save.folder.known && !name.empty() ? FindNameIgnoringCase(save.folder.path, name, &folder_st) : std::string();
+        name.empty() ? std::string() : FindNameIgnoringCase(save.folder.path, name);
     if (found.empty()) return {};
     save.target = std::string(path.substr(0, NameStart(path))) + found;
     if (lstat(save.target.c_str(), &st) != 0) return {};
@@ -269,7 +264,11 @@ std::string PrepareSave(std::string_view path, PendingSave& save, std::string* r
 std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
   size_t start = NameStart(save.target);
   std::string temporary = save.target.substr(0, start) + "." + save.target.substr(start) + ".partXXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  int fd = -1;
+  ChangeKeptFolder(FolderOf(temporary), "", [&] {
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    return fd >= 0;
+  });
   if (fd < 0) {
     const int error = errno;
     const bool no_folder = error == ENOENT && !shell::IsFolder(FolderOf(save.target));
@@ -304,14 +303,15 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, 
 }
 
 bool MoveIntoPlace(PendingSave& save, std::string* reason) {
-  if (rename(save.temporary.c_str(), save.target.c_str()) != 0) {
-    Tell(reason, SystemReason(errno));
+  const std::string added = save.creates_entry ? save.target.substr(NameStart(save.target)) : std::string();
+  int error = 0;
+  const bool moved = ChangeKeptFolder(FolderOf(save.target), added, [&] {
+    if (rename(save.temporary.c_str(), save.target.c_str()) == 0) return true;
+    error = errno;
     return false;
-  }
-  if (save.creates_entry && save.folder.known && FolderOf(save.target) == save.folder.path) {
-    NoteNewEntry(save.folder, save.target.substr(NameStart(save.target)));
-  }
-  return true;
+  });
+  if (!moved) Tell(reason, SystemReason(error));
+  return moved;
 }
 
 bool KeepSecondName(PendingSave& save) {

@@ -151,18 +151,45 @@ std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, 
 void SetSaveHook(SaveHook hook) { save_hook = hook; }
 
 std::string SaveWholeFile(std::string_view path, const void* data, int32_t length, MessageDetail* detail) {
+  StagedFile staged;
+  const std::string message = StageWholeFile(path, data, length, staged, detail);
+  return message.empty() ? PlaceStagedFile(staged, detail) : message;
+}
+
+std::string StageWholeFile(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                           MessageDetail* detail) {
+  DropStagedFile(staged);
+  staged.path = std::string(path);
+  staged.save = {};
   if (path.empty() || !ValidBytes(data, length)) {
     Describe(detail, path, "nothing to write");
     return std::string(kCannotCreateFile);
   }
-  PendingSave save;
   std::string reason;
-  std::string message = file_system::PrepareSave(path, save, &reason);
-  if (message.empty()) message = WriteChecked(save, data, length, reason);
-  if (message.empty()) message = PutInPlace(save, reason);
+  std::string message = file_system::PrepareSave(path, staged.save, &reason);
+  if (message.empty()) message = WriteChecked(staged.save, data, length, reason);
   if (!message.empty() && message != kCancelledMessage) Describe(detail, path, reason);
   return message;
 }
+
+std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail) {
+  if (staged.save.temporary.empty()) {
+    Describe(detail, staged.path, "nothing was written");
+    return std::string(kCannotCreateFile);
+  }
+  if (StopSignalSeen() != 0) {
+    DiscardTemporary(staged.save);
+    return std::string(kCancelledMessage);
+  }
+  std::string reason;
+  const std::string message = PutInPlace(staged.save, reason);
+  if (!message.empty()) Describe(detail, staged.path, reason);
+  return message;
+}
+
+void DropStagedFile(StagedFile& staged) { DiscardTemporary(staged.save); }
+
+StagedFile::~StagedFile() { DropStagedFile(*this); }
 
 std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail) {
   for (const FileToSave& file : files) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/file_system.h"
 #include "shell/message_detail.h"
 #include "shell/work_memory.h"
 
@@ -51,6 +52,33 @@ std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, 
 // removed instead and the text is "中止しました": the program is stopping,
 // and what it was writing is not left behind.
 std::string SaveWholeFile(std::string_view path, const void* data, int32_t length, MessageDetail* detail = nullptr);
+
+// A file written whole to its temporary and not yet in place: the first half
+// of SaveWholeFile, so that several threads can write files side by side and
+// one puts them in place in the order they are to appear. A staged file
+// that is neither placed nor dropped drops its temporary when it goes.
+struct StagedFile {
+  StagedFile() = default;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile();
+
+  std::string path;  // as the caller named it
+  file_system::PendingSave save;
+};
+
+// Writes the bytes for path to a temporary beside it, checked: "" or the
+// message (the detail names path). Nothing is left behind on a failure.
+std::string StageWholeFile(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                           MessageDetail* detail = nullptr);
+
+// Puts a staged file in its target's place: "" or the message, the detail
+// naming the file. Once a stop request has arrived the temporary is removed
+// instead and the text is "中止しました". Either way the temporary is gone.
+std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail = nullptr);
+
+// Removes a staged file's temporary, if it has one.
+void DropStagedFile(StagedFile& staged);
 
 // One file of a group that belongs together.
 struct FileToSave {

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -75,6 +76,46 @@ TEST(SaveWholeFile, FillingAFreshFolderReadsItNowAndThenOnly) {
   const int64_t readings = file_system::FolderReadings() - readings_before;
   EXPECT_GE(readings, 1);
   EXPECT_LE(readings, 3 + ms / 25) << "in " << ms << " ms";  // one reading serves 40 ms or more
+}
+
+// The same with files staged ahead, by this thread and by another side by
+// side, and put in place in order by this thread, as threads converting
+// frames do: the program's own changes (temporaries created, files put in
+// place) keep the kept names in step, and an entry in another letter case
+// that was there before is still the one replaced.
+TEST(StagedFile, FillingAFreshFolderFromTwoThreadsReadsItNowAndThenOnly) {
+  TestFolder folder;
+  folder.Write("f151.s05", {9});
+  const int64_t readings_before = file_system::FolderReadings();
+  const auto start = std::chrono::steady_clock::now();
+  const uint8_t byte = 1;
+  constexpr int kFiles = 300;
+  std::vector<StagedFile> staged(kFiles);
+  std::vector<std::atomic<int>> outcome(kFiles);  // 0 under way, 1 staged, 2 failed
+  auto stage = [&](int i) {
+    const std::string name = "F" + std::to_string(i) + ".S05";
+    outcome[i] = StageWholeFile(folder / name, &byte, 1, staged[i]).empty() ? 1 : 2;
+  };
+  std::thread odd([&] {
+    for (int i = 1; i < kFiles; i += 2) stage(i);
+  });
+  for (int i = 0; i < kFiles; ++i) {
+    if (i % 2 == 0) stage(i);
+    while (outcome[i] == 0) std::this_thread::yield();
+    if (outcome[i] == 1) {
+      EXPECT_EQ(PlaceStagedFile(staged[i]), "") << i;
+    } else {
+      ADD_FAILURE() << "file " << i << " not staged";
+    }
+  }
+  odd.join();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const int64_t readings = file_system::FolderReadings() - readings_before;
+  EXPECT_LE(readings, 3 + ms / 25) << "in " << ms << " ms";
+  EXPECT_EQ(folder.Entries().size(), static_cast<size_t>(kFiles));
+  EXPECT_TRUE(folder.Has("f151.s05"));
+  EXPECT_EQ(folder.Read("f151.s05"), std::vector<uint8_t>{1});
 }
 
 // A reading taken while the folder's time step is still open may miss a

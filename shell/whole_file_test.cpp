@@ -189,6 +189,48 @@ TEST(SaveWholeFile, CannotCreateInMissingFolderOrOverAFolder) {
   EXPECT_EQ(over_folder.reason, "it is a folder");
 }
 
+// Staged files appear only when placed, in the order they are placed;
+// a dropped one and one that goes unplaced leave nothing behind.
+TEST(StagedFile, AppearsOnlyWhenPlaced) {
+  TestFolder folder;
+  folder.Write("b.bin", {9, 9});
+  const uint8_t one[1] = {1}, two[2] = {2, 2};
+  StagedFile a, b, c;
+  ASSERT_EQ(StageWholeFile(folder / "a.bin", one, 1, a), "");
+  ASSERT_EQ(StageWholeFile(folder / "b.bin", two, 2, b), "");
+  ASSERT_EQ(StageWholeFile(folder / "c.bin", one, 1, c), "");
+  {
+    StagedFile unplaced;
+    ASSERT_EQ(StageWholeFile(folder / "d.bin", one, 1, unplaced), "");
+    EXPECT_EQ(folder.Entries().size(), 5u) << "b.bin and four temporaries";
+  }
+  EXPECT_FALSE(folder.Has("a.bin"));
+  EXPECT_EQ(folder.Read("b.bin"), (std::vector<uint8_t>{9, 9}));
+  EXPECT_EQ(PlaceStagedFile(b), "");
+  EXPECT_EQ(folder.Read("b.bin"), (std::vector<uint8_t>{2, 2}));
+  EXPECT_FALSE(folder.Has("a.bin"));
+  EXPECT_EQ(PlaceStagedFile(a), "");
+  DropStagedFile(c);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.bin", "b.bin"}));
+  EXPECT_EQ(folder.Read("a.bin"), (std::vector<uint8_t>{1}));
+}
+
+// A target that turned into a folder after its file was staged: the
+// placing fails naming the file, and the temporary goes.
+TEST(StagedFile, APlacingThatFailsLeavesNothing) {
+  TestFolder folder;
+  const uint8_t data[1] = {1};
+  StagedFile staged;
+  ASSERT_EQ(StageWholeFile(folder / "x.bin", data, 1, staged), "");
+  std::filesystem::create_directory(folder.path() / "x.bin");
+  MessageDetail detail;
+  EXPECT_EQ(PlaceStagedFile(staged, &detail), kCannotCreateFile);
+  EXPECT_EQ(detail.file, folder / "x.bin");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"x.bin"});
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "x.bin"));
+  EXPECT_EQ(PlaceStagedFile(staged, &detail), kCannotCreateFile) << "placed twice";
+}
+
 }  // namespace
 }  // namespace shell
 
