@@ -67,13 +67,15 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
       if (!survey_frame(i, buffers[0])) break;
     }
   } else {
-    // Reader t takes the frames t, t + readers, … in order, and stops at its
-    // first failure or once it is past the earliest failure found so far.
+    // Each reader takes the next frame not yet taken (so one on a slower or
+    // busier processor takes fewer), and stops at its first failure or once
+    // it is past the earliest failure found so far.
+    std::atomic<size_t> next{0};
     std::atomic<size_t> first_failure{count};
     std::vector<std::thread> running;
     for (size_t t = 0; t < readers; ++t) {
       running.emplace_back([&, t] {
-        for (size_t i = t; i < count && i < first_failure.load(); i += readers) {
+        for (size_t i = next++; i < count && i < first_failure.load(); i = next++) {
           if (survey_frame(i, buffers[t])) continue;
           size_t known = first_failure.load();
           while (i < known && !first_failure.compare_exchange_weak(known, i)) {
