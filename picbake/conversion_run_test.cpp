@@ -224,24 +224,36 @@ TEST(RunConversion, AFailureInPassOneWritesNothing) {
   }
 }
 
+// A file that cannot be written ends the run there: the frames before it
+// and the files of its own frame before it stay, and nothing of the frames
+// converted and written ahead on other threads is left behind.
 TEST(RunConversion, AFailedWriteKeepsTheFramesBeforeIt) {
-  const Series series(4);
-  std::filesystem::create_directory(series.folder.path() / "out" / "0002.S05");  // cannot be replaced
-  shell::FakePort port;
-  shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
-  EXPECT_EQ(RunConversion(series.Settings(0, 3), tool, 2), RunOutcome::kFailed);
-  ASSERT_EQ(port.messages.size(), 1u);
-  EXPECT_EQ(port.messages[0].text, "ファイルを作成できませんでした");
-  EXPECT_EQ(port.messages[0].icon, MessageIcon::kNone);
-  EXPECT_EQ(port.messages[0].detail.file, series.Settings(0, 3).output_folder + "/0002.S05");
-  EXPECT_EQ(port.messages[0].detail.reason, "it is a folder");
-  std::vector<std::string> expected = OutputNames({0, 1});
-  expected.push_back("0002.S05");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(series.Outputs(), expected);
-  EXPECT_EQ(tool.work.count, 0);
-  EXPECT_EQ(tool.progress.job_busy, 0);
-  EXPECT_FALSE(port.window_open);
+  const struct {
+    std::string blocked;  // made a folder, so it cannot be replaced
+    std::vector<std::string> kept;
+  } cases[] = {{"0002.S05", {}}, {"TES_0002.bmp", {"0002.S05"}}};
+  for (const auto& c : cases) {
+    for (int threads : {1, 2, 3}) {
+      const Series series(12);
+      std::filesystem::create_directory(series.folder.path() / "out" / c.blocked);
+      shell::FakePort port;
+      shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+      EXPECT_EQ(RunConversion(series.Settings(0, 11), tool, threads), RunOutcome::kFailed);
+      ASSERT_EQ(port.messages.size(), 1u);
+      EXPECT_EQ(port.messages[0].text, "ファイルを作成できませんでした");
+      EXPECT_EQ(port.messages[0].icon, MessageIcon::kNone);
+      EXPECT_EQ(port.messages[0].detail.file, series.Settings(0, 11).output_folder + "/" + c.blocked);
+      EXPECT_EQ(port.messages[0].detail.reason, "it is a folder");
+      std::vector<std::string> expected = OutputNames({0, 1});
+      expected.push_back(c.blocked);
+      expected.insert(expected.end(), c.kept.begin(), c.kept.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(series.Outputs(), expected) << c.blocked << ", " << threads << " threads";
+      EXPECT_EQ(tool.work.count, 0);
+      EXPECT_EQ(tool.progress.job_busy, 0);
+      EXPECT_FALSE(port.window_open);
+    }
+  }
 }
 
 TEST(RunConversion, ACancelStopsAfterWholeFrames) {
