@@ -30,15 +30,9 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
 bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length, std::string* reason = nullptr);
 void Close(InputFile& file);
 
-// The folder a save goes to.
-struct FolderState {
-  std::string path;
-};
-
 // One file on its way: written whole to `temporary` beside `target`, then
 // put in the target's place.
 struct PendingSave {
-  FolderState folder;
   std::string target;  // the entry to replace or create (links followed)
   bool creates_entry = true;
   uint32_t mode = 0;      // the permission bits the file gets, where the platform has them

@@ -221,7 +221,6 @@ void Close(InputFile& file) {
 }
 
 std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
-  save.folder.path = FolderOf(path);
   // The name as given when it is there, else an entry that differs only in
   // letter case (as ResolveLetterCase finds it), else a new entry.
   save.target = std::string(path);
@@ -230,7 +229,7 @@ std::string PrepareSave(std::string_view path, PendingSave& save, std::string* r
   if (lstat(save.target.c_str(), &st) != 0) {
     const std::string_view name = path.substr(NameStart(path));
     const std::string found =
-        name.empty() ? std::string() : FindNameIgnoringCase(save.folder.path, name);
+        name.empty() ? std::string() : FindNameIgnoringCase(FolderOf(path), name);
     if (found.empty()) return {};
     save.target = std::string(path.substr(0, NameStart(path))) + found;
     if (lstat(save.target.c_str(), &st) != 0) return {};

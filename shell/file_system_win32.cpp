@@ -133,12 +133,12 @@ void Close(InputFile& file) {
 }
 
 std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
-  save.folder.path = FolderOf(path);
   save.target = std::string(path);
   const DWORD attributes = Attributes(save.target);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (!shell::IsFolder(save.folder.path)) {
-      Tell(reason, "no such folder: " + save.folder.path);
+    const std::string folder = FolderOf(path);
+    if (!shell::IsFolder(folder)) {
+      Tell(reason, "no such folder: " + folder);
       return std::string(kCannotCreateFile);
     }
     return {};
