@@ -47,7 +47,6 @@ void FramePipeline::Process(int32_t f, Thread& thread, std::unique_lock<std::mut
   // The slot of f is free: frame f − lookahead is in place.
   Slot& slot = slots_[static_cast<size_t>(f % lookahead_)];
   lock.unlock();
-  ClearStagedFrame(slot.staged);
   ConvertFrame(frames_, window_, f, settings_, judge_, thread.workspace, thread.output);
   stage_(f, thread.output, thread.files, slot.staged);
   lock.lock();

@@ -32,7 +32,8 @@ namespace picbake {
 class FramePipeline {
  public:
   // Writes converted frame f's files (built in files) to their temporaries,
-  // into staged; on any of the threads, for several frames at once.
+  // into staged (dropping what staged held); on any of the threads, for
+  // several frames at once.
   using StageFiles = std::function<void(int32_t f, const FrameOutput& output, OutputFiles& files, StagedFrame& staged)>;
 
   // How many frames may be staged ahead of the one being taken.
