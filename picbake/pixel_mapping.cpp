@@ -333,9 +333,7 @@ struct PairRow {
 };
 
 // The entries of a row's pairs as they lie in the row: left then right.
-// Built here and stored whole: stored one byte at a time, a row whose lines
-// another processor held last (the thread writing the outputs reads them)
-// waited for each line in turn.
+// Built by a vectorised loop and stored whole, not one byte at a time.
 static_assert(std::endian::native == std::endian::little, "the left entry is the low byte");
 PICBAKE_WIDE_LOOPS void PackPairEntries(const int32_t* __restrict left, const int32_t* __restrict right, int32_t pairs,
                                         uint16_t* __restrict entries) {
