@@ -13,7 +13,9 @@ extern "C" {
 }
 
 #include "reelmake/clip_time.h"
+#include "shell/file_system.h"
 #include "shell/progress.h"
+#include "shell/whole_file.h"
 
 namespace reelmake {
 namespace {
@@ -29,6 +31,30 @@ std::string AvText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+// Looks at the video as the other programs look at an input (the shell's
+// reader): a missing file, a link that loops, a name too long, a folder that
+// may not be entered, a folder or a special file is named with the reason
+// before the libraries are given the path. The libraries open the exact name,
+// so a name found only in another letter case counts as missing here.
+std::string CheckVideoFile(const std::string& path) {
+  std::error_code error;
+  const bool exact = std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(path), error));
+  shell::file_system::InputFile file;
+  int64_t size = 0;
+  std::string reason;
+  std::string message = shell::file_system::OpenForReading(path, file, size, &reason);
+  if (message.empty()) {
+    shell::file_system::Close(file);
+    if (!exact && !error) {
+      message = std::string(shell::kFileNotFound);
+      reason = "no such file";
+    }
+  }
+  if (!message.empty()) return path + ": " + message + (reason.empty() ? "" : " (" + reason + ")");
+  if (size == 0) return path + ": the file is empty";
+  return {};
 }
 
 // An open input file with the decoder of one of its streams.
@@ -50,14 +76,8 @@ struct ClipInput {
 
   // Opens the file and reads its stream information.
   std::string Open(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(std::filesystem::path(path), error);
-    if (error) {
-      return path + (std::filesystem::exists(std::filesystem::path(path)) ? ": cannot be read (" : ": not found (") +
-             error.message() + ")";
-    }
-    if (std::filesystem::is_directory(std::filesystem::path(path))) return path + ": is a folder, not a video file";
-    if (size == 0) return path + ": the file is empty";
+    std::string problem = CheckVideoFile(path);
+    if (!problem.empty()) return problem;
     av_log_set_level(AV_LOG_QUIET);  // the libraries' own complaints are not this program's output
     int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     if (status < 0) return path + ": not a video file, or a damaged one (" + AvText(status) + ")";

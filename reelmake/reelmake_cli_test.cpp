@@ -1,10 +1,15 @@
 #include "reelmake/reelmake_cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "picbake/scene_judgement.h"
 #include "reelmake/clip_time.h"
 #include "shell/console_port.h"
+#include "shell/test_folder.h"
 #include "shell/test_command_line.h"
 
 namespace reelmake {
@@ -127,6 +132,41 @@ TEST(RunCommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.first_line) << c.arguments.back();
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// A video path that cannot be looked at is named with the reason, as the
+// other programs name their inputs, and nothing is made.
+TEST(RunCommandLine, AVideoThatCannotBeLookedAtIsNamedWithTheReason) {
+  namespace fs = std::filesystem;
+  shell::TestFolder folder;
+  fs::create_symlink("loop.mp4", folder.path() / "loop.mp4");
+  fs::create_directory(folder.path() / "locked");
+  folder.Write("locked/clip.mp4", {1, 2, 3});
+  fs::permissions(folder.path() / "locked", fs::perms::none);
+  fs::create_directory(folder.path() / "clip.mp4");
+  struct Case {
+    std::string video, err;
+    bool needs_permissions = false;
+  };
+  const std::string long_name = std::string(300, 'n') + ".mp4";
+  const Case cases[] = {
+      {folder / "loop.mp4",
+       "reelmake: " + (folder / "loop.mp4") + ": ファイルをオープンできません (too many levels of symbolic links)\n"},
+      {folder / long_name, "reelmake: " + (folder / long_name) + ": ファイルをオープンできません (file name too long)\n"},
+      {folder / "locked/clip.mp4",
+       "reelmake: " + (folder / "locked/clip.mp4") + ": ファイルをオープンできません (permission denied)\n", true},
+      {folder / "clip.mp4", "reelmake: " + (folder / "clip.mp4") + ": ファイルをオープンできません (it is a folder)\n"},
+      {folder / "missing.mp4", "reelmake: " + (folder / "missing.mp4") + ": ファイルが見つかりません (no such file)\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_permissions && geteuid() == 0) continue;  // the superuser enters any folder
+    const shell::FinishedRun run =
+        shell::RunCapturing(RunCommandLine, kProgramName, {"--output-dir", folder / "out", c.video});
+    EXPECT_EQ(run.status, 1) << c.video;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(fs::exists(folder.path() / "out")) << c.video;
+  }
+  fs::permissions(folder.path() / "locked", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
+#include "shell/stop_signals.h"
 
 namespace shell {
 
@@ -20,6 +21,9 @@ int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry comman
   values.push_back(nullptr);
   const int count = static_cast<int>(arguments.size());
   if (count > 1) {
+    // Before any work: a stop request from the first moment on ends the run
+    // the ordinary way instead of killing it where it stands.
+    InstallStopSignals();
     PrepareTerminal();
     return command_line(count, values.data());
   }

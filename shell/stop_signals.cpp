@@ -19,7 +19,26 @@ struct TemporaryFile {
 TemporaryFile temporary_files[kTemporaryFilesKept];
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// The noted folder: written only while not ready, so a handler that sees
+// it ready reads a whole path.
+struct TemporaryFolder {
+  std::atomic<bool> path_ready{false};
+  char path[kLongestNotedPath];
+};
+TemporaryFolder temporary_folder;
+
 }  // namespace
+
+void NoteTemporaryFolder(const char* path) {
+  temporary_folder.path_ready.store(false);
+  if (path == nullptr || std::strlen(path) >= kLongestNotedPath) return;
+  std::strcpy(temporary_folder.path, path);
+  temporary_folder.path_ready.store(true);
+}
+
+void RemoveNotedFolder(void (*remove_tree)(const char* path)) {
+  if (temporary_folder.path_ready.load()) remove_tree(temporary_folder.path);
+}
 
 int NoteTemporaryFile(const char* path) {
   if (path == nullptr || std::strlen(path) >= kLongestNotedPath) return -1;

@@ -11,7 +11,8 @@
 namespace shell {
 
 // Starts recording stop requests (SIGINT, SIGTERM and SIGHUP on POSIX
-// systems) and clears any recorded earlier.
+// systems) and clears any recorded earlier; while the recording is already
+// on, a request recorded is kept.
 void InstallStopSignals();
 
 // Gives the three requests back their default actions.
@@ -33,6 +34,12 @@ inline constexpr int kTemporaryFilesKept = 8;
 // Returns a ticket for ForgetTemporaryFile, or -1 when none was free.
 int NoteTemporaryFile(const char* path);
 void ForgetTemporaryFile(int ticket);
+
+// A temporary folder of the run (a work folder that holds many files):
+// removed with everything in it by the immediate end that a second request
+// brings. One is noted at a time; noting another replaces it, a null path
+// forgets it. A path too long to note is not cleaned up by the immediate end.
+void NoteTemporaryFolder(const char* path);
 
 // Holds the stop requests back while several files are put in place
 // together, so they land all or none; the requests arrive when it ends.

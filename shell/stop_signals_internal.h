@@ -7,4 +7,7 @@ namespace shell {
 // when remove is.
 void RemoveNotedTemporaries(void (*remove)(const char* path));
 
+// Calls remove_tree for the noted temporary folder, if one is noted.
+void RemoveNotedFolder(void (*remove_tree)(const char* path));
+
 }  // namespace shell

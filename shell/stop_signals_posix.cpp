@@ -1,4 +1,7 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,14 +18,63 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kExitStatusBase = 128;
 
 std::atomic<int> first_stop_signal{0};
+bool installed = false;  // set and read on the program's main thread
 
 static_assert(std::atomic<int>::is_always_lock_free);
+
+// A work folder is at most this deep (folder/stage/file).
+constexpr int kDeepestRemoval = 4;
+constexpr int kRemovalRounds = 3;
+
+// Removes what the folder open at fd holds, with system calls alone (no
+// allocation), as a signal handler may. Entries are read anew after each
+// removal round, so names the removal shifted are not missed.
+void RemoveEntriesAt(int fd, int depth) {
+  alignas(8) char entries[4096];
+  for (;;) {
+    lseek(fd, 0, SEEK_SET);
+    bool removed = false;
+    long got;
+    while ((got = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0) {
+      for (long at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+        at += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (unlinkat(fd, name, 0) == 0) {
+          removed = true;
+          continue;
+        }
+        if (depth >= kDeepestRemoval) continue;
+        const int inner = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) continue;
+        RemoveEntriesAt(inner, depth + 1);
+        close(inner);
+        if (unlinkat(fd, name, AT_REMOVEDIR) == 0) removed = true;
+      }
+    }
+    if (!removed) return;
+  }
+}
+
+void RemoveTreeNow(const char* path) {
+  // Threads still at work may add a file while the folder is emptied: a
+  // few rounds take those too.
+  for (int round = 0; round < kRemovalRounds; ++round) {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    RemoveEntriesAt(fd, 1);
+    close(fd);
+    if (rmdir(path) == 0) return;
+  }
+}
 
 extern "C" void OnStopSignal(int signal_number) {
   int none = 0;
   if (first_stop_signal.compare_exchange_strong(none, signal_number)) return;
   // A second request: the program ends now, leaving no temporary behind.
   RemoveNotedTemporaries([](const char* path) { unlink(path); });
+  RemoveNotedFolder(RemoveTreeNow);
   std::signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -39,11 +91,15 @@ void SetAction(int signal_number, void (*handler)(int)) {
 }  // namespace
 
 void InstallStopSignals() {
-  first_stop_signal.store(0);
+  // A request that came while the handling was already in place (a program
+  // installs it first thing, its run again) is kept for the run to see.
+  if (!installed) first_stop_signal.store(0);
+  installed = true;
   for (int signal_number : kStopSignals) SetAction(signal_number, OnStopSignal);
 }
 
 void RemoveStopSignals() {
+  installed = false;
   for (int signal_number : kStopSignals) SetAction(signal_number, SIG_DFL);
 }
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "shell/stop_signals.h"
 #include "shell/stop_signals_internal.h"
@@ -20,11 +22,20 @@ constexpr int kExitStatusBase = 128;
 constexpr DWORD kWaitStepMs = 10;
 
 std::atomic<int> first_stop_signal{0};
+bool installed = false;  // set and read on the program's main thread
 std::atomic<int> holders{0};
 
 
+// The console's handler runs on a thread of its own, where the library's
+// removal may be used.
+void RemoveTree(const char* path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(WideFromUtf8(path)), ignored);
+}
+
 void RemoveTemporaries() {
   RemoveNotedTemporaries([](const char* path) { DeleteFileW(WideFromUtf8(path).c_str()); });
+  RemoveNotedFolder(RemoveTree);
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -43,11 +54,17 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }  // namespace
 
 void InstallStopSignals() {
-  first_stop_signal.store(0);
+  // A request that came while the handling was already in place (a program
+  // installs it first thing, its run again) is kept for the run to see.
+  if (!installed) first_stop_signal.store(0);
+  installed = true;
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-void RemoveStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
+void RemoveStopSignals() {
+  installed = false;
+  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+}
 
 int StopSignalSeen() { return first_stop_signal.load(); }
 
