@@ -57,6 +57,21 @@ std::string CheckOutputsAreNotInputs(const MovieSettings& settings, std::string_
   return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
 }
 
+// Whether an earlier movie stands where the run writes: either file of the
+// pair, which a run without a frame must not replace.
+bool EarlierMovieStands(const MovieSettings& settings) {
+  return shell::IsFile(OutputPath(settings, kStreamFileName)) || shell::IsFile(OutputPath(settings, kIndexFileName));
+}
+
+MovieBuildFacts FactsOf(const MovieBuild& build, int32_t frames_encoded) {
+  MovieBuildFacts facts;
+  facts.source_frames = frames_encoded;
+  facts.kept_frames = build.entry_count;
+  facts.stream_bytes = build.position;
+  facts.first_frame_ticks = build.first_record_cost < 0 ? 0 : TicksToKeep(build.first_record_cost);
+  return facts;
+}
+
 // The build's ProgressCheck: a checkpoint after every batch of trials.
 double SearchPercent(int frame, int round, int64_t permutation, int end_number, int level) {
   double count = static_cast<double>(PermutationCount(level));
@@ -86,7 +101,12 @@ std::string FrameFileName(std::string_view trimmed_file_field, int n) {
          shell::FrameNumberText(n) + std::string(kS05Extension);
 }
 
-shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool) {
+std::string NoFrameKeptReason(const MovieBuildFacts& facts) {
+  return "the first frame needs " + std::to_string(facts.first_frame_ticks) + " ticks to be drawn, it is shown for " +
+         std::to_string(kTicksPerFrame);
+}
+
+shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool, MovieBuildFacts* facts) {
   if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
   if (std::string check = CheckMovieSettings(settings); !check.empty()) {
     shell::MessageDetail detail;
@@ -106,6 +126,10 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
 
   std::vector<std::span<uint8_t>> frames;
   shell::MessageDetail detail;
+  int32_t frames_encoded = 0;
+  auto tell_facts = [&] {
+    if (facts != nullptr) *facts = FactsOf(build, frames_encoded);
+  };
   if (message.empty()) message = LoadFrames(settings, trimmed, tool, frames, detail);
   if (message.empty()) message = CheckOutputsAreNotInputs(settings, trimmed);
   if (message.empty()) {
@@ -115,13 +139,21 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
             tool, SearchPercent(t, round, permutation, settings.end_number, build.level));
       };
       if (!AddMovieFrame(build, t, frames[static_cast<size_t>(t)], check, message)) {
+        tell_facts();
         return shell::RunOutcome::kCancelled;  // the checkpoint has released all and said so
       }
+      if (message.empty()) frames_encoded = t + 1;
     }
   }
+  tell_facts();
   if (message.empty() && tool.port.StopRequested()) {  // asked to stop after the last checkpoint
     shell::EndCancelledRun(tool);
     return shell::RunOutcome::kCancelled;
+  }
+  if (message.empty() && build.entry_count == 0 && EarlierMovieStands(settings)) {
+    // A movie without a frame is no result to put in the place of one.
+    message = std::string(kNoFrameKeptEarlierMovieLeft);
+    detail = {"", NoFrameKeptReason(FactsOf(build, frames_encoded))};
   }
   bool written = false;
   if (message.empty()) {

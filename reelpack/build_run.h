@@ -24,6 +24,10 @@ inline constexpr std::string_view kNotAnS05File = "Ｓ０５ファイルを指�
 inline constexpr std::string_view kBadFileName = "ファイル名が正しくありません";
 // Success.
 inline constexpr std::string_view kFramesMadeSuffix = "コマ作成できました";
+// No frame kept where a movie stood: the run writes nothing.
+inline constexpr std::string_view kNoFrameKeptEarlierMovieLeft =
+    "採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした。前の mov.bin と IDX00.DAT "
+    "はそのままです";
 
 inline constexpr std::string_view kStreamFileName = shell::kMovieStreamName;
 inline constexpr std::string_view kIndexFileName = shell::kMovieIndexName;
@@ -43,6 +47,23 @@ std::string CheckMovieSettings(const MovieSettings& settings);
 // the name without its last 8 characters, the frame number in four digits, ".s05".
 std::string FrameFileName(std::string_view trimmed_file_field, int n);
 
-shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool);
+// What a run found out about its movie, for a caller that explains the
+// outcome in its own words. Filled as far as the run got.
+struct MovieBuildFacts {
+  int32_t source_frames = 0;      // frames encoded (end number + 1 once all were)
+  int32_t kept_frames = 0;        // frames kept in the movie
+  int64_t stream_bytes = 0;       // length of mov.bin as built
+  int32_t first_frame_ticks = 0;  // ticks the first frame's record needs to be kept; 0 until it is encoded
+};
+
+// Why no frame could be kept, in words: "the first frame needs 5 ticks to be
+// drawn, it is shown for 2".
+std::string NoFrameKeptReason(const MovieBuildFacts& facts);
+
+// The run. A run that keeps no frame writes the empty pair (a header and the
+// end entry) only where neither mov.bin nor IDX00.DAT stands; over an earlier
+// movie it writes nothing and fails with kNoFrameKeptEarlierMovieLeft.
+shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool,
+                                MovieBuildFacts* facts = nullptr);
 
 }  // namespace reelpack

@@ -156,6 +156,91 @@ TEST(BuildRun, NoKeptFrameWritesAnEmptyStream) {
   EXPECT_EQ(folder.Read("IDX00.DAT"), (Bytes{0x04, 0xA4, 0x12, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// A frame of noise with no zero byte: against the empty pages every byte is
+// a literal, so its record costs 30 + 12,696 literals + 2 for each of the
+// 137 rows after the first that start with an address command = 13,000,
+// which needs 8 ticks (7 give 835,227 time units, it needs 838,240).
+Bytes FrameThatNeedsEightTicks(const WindowGeometry& g) {
+  std::mt19937 rng(9);
+  Bytes noise(static_cast<size_t>(g.Bytes()));
+  for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);
+  return testing::MakeS05(g, noise);
+}
+
+// A run that keeps no frame writes the empty pair only where no movie stood;
+// over either file of an earlier pair it writes nothing, and says so.
+TEST(BuildRun, NoKeptFrameLeavesAnEarlierMovieAsItWas) {
+  const WindowGeometry g = MakeWindowGeometry(184, 138);
+  const Bytes earlier_stream = {1, 2, 3, 4, 5}, earlier_index = {4, 0xA4, 0x12, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    bool stream_before, index_before;
+  };
+  const Case cases[] = {
+      {"an earlier pair", true, true},
+      {"an earlier mov.bin alone", true, false},
+      {"an earlier IDX00.DAT alone", false, true},
+      {"nothing before", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    WriteSeries(folder, "", {FrameThatNeedsEightTicks(g)});
+    if (c.stream_before) folder.Write("mov.bin", earlier_stream);
+    if (c.index_before) folder.Write("IDX00.DAT", earlier_index);
+    const std::vector<std::string> entries_before = folder.Entries();
+    BuildAttempt run;
+    MovieBuildFacts facts;
+    run.outcome = RunMovieBuild(SettingsFor(folder, "0000.s05", 0, 184, 138, 1), run.tool, &facts);
+    ASSERT_EQ(run.port.messages.size(), 1u);
+    const auto& shown = run.port.messages[0];
+    EXPECT_EQ(shown.icon, MessageIcon::kNone);
+    if (c.stream_before || c.index_before) {
+      EXPECT_EQ(run.outcome, RunOutcome::kFailed);
+      EXPECT_EQ(shown.text, kNoFrameKeptEarlierMovieLeft);
+      EXPECT_EQ(shown.detail.file, "");
+      EXPECT_EQ(shown.detail.reason, "the first frame needs 8 ticks to be drawn, it is shown for 2");
+      EXPECT_EQ(folder.Entries(), entries_before);  // nothing added, nothing left behind
+      if (c.stream_before) {
+        EXPECT_EQ(folder.Read("mov.bin"), earlier_stream);
+      }
+      if (c.index_before) {
+        EXPECT_EQ(folder.Read("IDX00.DAT"), earlier_index);
+      }
+    } else {
+      EXPECT_EQ(run.outcome, RunOutcome::kSucceeded);
+      EXPECT_EQ(shown.text, "0コマ作成できました");
+      EXPECT_EQ(folder.Read("mov.bin"), Bytes{});
+      EXPECT_EQ(folder.Read("IDX00.DAT"), (Bytes{0x04, 0xA4, 0x12, 0, 0, 0, 0, 0, 0, 0}));
+    }
+    EXPECT_EQ(facts.source_frames, 1);
+    EXPECT_EQ(facts.kept_frames, 0);
+    EXPECT_EQ(facts.stream_bytes, 0);
+    EXPECT_EQ(facts.first_frame_ticks, 8);
+    EXPECT_EQ(run.tool.work.count, 0);
+    EXPECT_EQ(run.tool.progress.job_busy, 0);
+    EXPECT_FALSE(run.port.window_open);
+  }
+}
+
+// The facts of a run that keeps its frames, as the plain build makes them.
+TEST(BuildRun, FactsTellWhatWasBuilt) {
+  TestFolder folder;
+  const WindowGeometry g = MakeWindowGeometry(48, 20);
+  std::vector<Bytes> frames = MovingSeries(g, 5, 11);
+  WriteSeries(folder, "", frames);
+  BuildAttempt run;
+  MovieBuildFacts facts;
+  run.outcome = RunMovieBuild(SettingsFor(folder, "0000.s05", 4, 48, 20, 2), run.tool, &facts);
+  ASSERT_EQ(run.outcome, RunOutcome::kSucceeded) << run.port.LastText();
+  const reelpack::reference::Movie plain = reelpack::reference::BuildMovie(g, 2, frames);
+  EXPECT_EQ(facts.source_frames, 5);
+  EXPECT_EQ(facts.kept_frames, plain.kept);
+  EXPECT_EQ(facts.stream_bytes, static_cast<int64_t>(plain.stream.size()));
+  EXPECT_GE(facts.first_frame_ticks, 1);
+  EXPECT_LE(facts.first_frame_ticks, 2);  // the first frame was kept
+}
+
 TEST(BuildRun, ProgressFollowsFramesRoundsAndTrials) {
   TestFolder folder;
   WindowGeometry g = MakeWindowGeometry(32, 16);

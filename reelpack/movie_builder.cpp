@@ -41,6 +41,7 @@ std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int leve
   build.position = 0;
   build.entry_count = 0;
   build.target_page = 1;
+  build.first_record_cost = -1;
   build.pacing = PacingState{};
   if (!GrowZeroedBytes(build.stream, static_cast<size_t>(kInitialStreamBytes))) {
     return std::string(shell::kNoMemory);
@@ -77,6 +78,7 @@ bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, 
   FrameWindows windows{build.current.data(), build.shown.data(), build.older.data(), build.base.data()};
   auto palette = std::span<const uint8_t, kPaletteBytes>(frame_file.subspan(kS05PaletteOffset, kPaletteBytes));
   int32_t n = EncodeFrame(g, windows, build.target_page, palette, build.record, cost, kNoCostLimit);
+  if (frame == 0) build.first_record_cost = cost;
 
   PacingDecision decision = DecidePacing(build.pacing, frame, cost);
   if (!decision.keep) return true;  // the record was only written in build.record

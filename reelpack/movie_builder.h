@@ -40,6 +40,7 @@ struct MovieBuild {
   int64_t position = 0;        // where the next record starts
   int entry_count = 0;         // kept frames
   int target_page = 1;         // display page the next record is drawn into
+  int32_t first_record_cost = -1;  // FrameCost of frame 0's final record; -1 until it is encoded
   PacingState pacing;
   // Window buffers, row_bytes × height bytes each.
   std::vector<uint8_t> current, shown, older, base;

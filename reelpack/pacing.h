@@ -33,6 +33,10 @@ struct PacingDecision {
 
 PacingDecision DecidePacing(const PacingState& state, int frame, int32_t cost);
 
+// The fewest ticks in which a record of this cost is kept: the least k with
+// TickBudget(k) > RecordNeed(cost), 1 at the least.
+int TicksToKeep(int32_t cost);
+
 // Records a kept frame's decision in the state.
 void AdvancePacing(PacingState& state, int frame, const PacingDecision& decision);
 

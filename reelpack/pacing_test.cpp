@@ -49,6 +49,18 @@ TEST(Pacing, FirstFrameThresholdsAndTheFrameAfter) {
   }
 }
 
+// The ticks a record needs, at the thresholds where the first frame's
+// pacing changes (1,850 is shown early, 3,700 is the last kept in 2 ticks).
+TEST(Pacing, TicksToKeepAtTheThresholds) {
+  const std::pair<int32_t, int> cases[] = {{0, 1},    {1850, 1}, {1851, 2},   {3700, 2},        {3701, 3},
+                                           {5551, 3}, {5552, 4}, {7401, 4},   {7402, 5},        {100000, 55}};
+  for (const auto& [cost, ticks] : cases) {
+    EXPECT_EQ(TicksToKeep(cost), ticks) << cost;
+    // The first frame, which has 2 ticks, is kept exactly when it needs no more.
+    EXPECT_EQ(DecidePacing(PacingState{}, 0, cost).keep, ticks <= 2) << cost;
+  }
+}
+
 TEST(Pacing, WaitsAddUpToTheKeptFramesTime) {
   std::mt19937 rng(3);
   std::uniform_int_distribution<int32_t> cost(30, 6000);

@@ -61,6 +61,10 @@ static_assert(kMinWindowWidth == 16 && kMaxWindowWidth == 256 && kMinWindowHeigh
 
 constexpr int32_t kLastFrameNumber = kMaxFrames - 1;
 constexpr int64_t kPercent = 100;
+// The command line's line for a run that kept no frame where no movie stood.
+constexpr std::string_view kNoFrameKeptEmptyMovie =
+    "採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした。空の mov.bin と IDX00.DAT "
+    "を書きました";
 constexpr int kDigitsPerGroup = 3;
 
 struct ParsedCommandLine {
@@ -195,18 +199,16 @@ int RunCommandLine(int argc, char** argv) {
   shell::ConsolePort port(end_in_range ? settings.end_number + 1 : 0);
   shell::Tool tool(kProgramName, kWorkSlots, port);
   port.Attach(tool);
-  shell::RunOutcome outcome = RunMovieBuild(settings, tool);
+  MovieBuildFacts facts;
+  shell::RunOutcome outcome = RunMovieBuild(settings, tool, &facts);
+  if (outcome == shell::RunOutcome::kSucceeded && facts.kept_frames == 0) {
+    // The run wrote the pair empty (nothing stood there): a movie without a
+    // frame is no result, so its one line goes out as a failure.
+    port.ShowMessage(kNoFrameKeptEmptyMovie, shell::MessageIcon::kNone, {"", NoFrameKeptReason(facts)});
+    return port.Finish(shell::RunOutcome::kFailed);
+  }
   MovieFiles files;
   const bool measured = outcome == shell::RunOutcome::kSucceeded && MeasureMovie(settings, files);
-  if (measured && files.kept == 0) {
-    // A movie without a frame is no result: its message goes out as a failure.
-    const int status = port.Finish(shell::RunOutcome::kFailed);
-    const std::string line =
-        shell::TextIn(shell::CommandLineLanguage(),
-                      "%s: 採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした", {kProgramName});
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return status;
-  }
   const int status = port.Finish(outcome);
   if (measured) std::printf("%s\n", Summary(settings, files).c_str());
   return status;

@@ -128,22 +128,51 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   EXPECT_NE(quoted.out.find("; to see it: reelplay " + quote + spaced + quote + "\n"), std::string::npos) << quoted.out;
 }
 
+// A run that keeps no frame ends with one line on stderr and exit status 1:
+// where no movie stood it wrote the pair empty, over an earlier movie it
+// wrote nothing.
 TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {
-  shell::TestFolder frames, out;
+  shell::TestFolder frames;
   WindowGeometry g = MakeWindowGeometry(184, 138);
   std::mt19937 rng(9);
   std::vector<uint8_t> noise(static_cast<size_t>(g.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // far more changes than a frame's time allows
   frames.Write("0000.S05", testing::MakeS05(g, noise));
-  const std::pair<shell::MessageLanguage, std::string> cases[] = {
-      {shell::MessageLanguage::kJapanese, "reelpack: 0コマ作成できました\nreelpack: 採用できたコマがありません: "},
-      {shell::MessageLanguage::kEnglish, "reelpack: 0 frames made\nreelpack: no frame could be kept: "},
+  const std::string reason = " (the first frame needs 8 ticks to be drawn, it is shown for 2)\n";
+  struct Case {
+    shell::MessageLanguage language;
+    bool earlier_movie;
+    std::string line;
   };
-  for (const auto& [language, lines] : cases) {
-    const shell::FinishedRun run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"}, language);
+  const Case cases[] = {
+      {shell::MessageLanguage::kJapanese, false,
+       "reelpack: 採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした。空の mov.bin と "
+       "IDX00.DAT を書きました" + reason},
+      {shell::MessageLanguage::kEnglish, false,
+       "reelpack: no frame could be kept: each needed more time to draw than it is shown for; mov.bin and IDX00.DAT "
+       "were written empty" + reason},
+      {shell::MessageLanguage::kJapanese, true,
+       "reelpack: 採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした。前の mov.bin と "
+       "IDX00.DAT はそのままです" + reason},
+      {shell::MessageLanguage::kEnglish, true,
+       "reelpack: no frame could be kept: each needed more time to draw than it is shown for; the earlier mov.bin "
+       "and IDX00.DAT were left as they were" + reason},
+  };
+  const std::vector<uint8_t> stream = {7, 7, 7}, index = {4, 0xA4, 0x12, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(shell::LanguageName(c.language)) + (c.earlier_movie ? ", earlier movie" : ""));
+    shell::TestFolder out;
+    if (c.earlier_movie) {
+      out.Write("mov.bin", stream);
+      out.Write("IDX00.DAT", index);
+    }
+    const shell::FinishedRun run = RunCapturing({"-l", "1", "-o", out.path().string(), frames / "0000.S05"}, c.language);
     EXPECT_EQ(run.status, shell::kExitFailure);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(lines), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, c.line);
+    EXPECT_EQ(out.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+    EXPECT_EQ(out.Read("mov.bin"), c.earlier_movie ? stream : std::vector<uint8_t>{});
+    EXPECT_EQ(out.Read("IDX00.DAT").size(), c.earlier_movie ? index.size() : 10u);
   }
 }
 

@@ -192,6 +192,35 @@ TEST(ReelpackDialogTest, BrowsedSeriesIsBuilt) {
   EXPECT_EQ(int(index[0]), (128 - kWindowWidth / 2) / 8);  // the window's column
 }
 
+// A run that keeps no frame over an earlier movie leaves it and says so in
+// its one message box (the box the test's hook records holds the text).
+TEST(ReelpackDialogTest, NoKeptFrameOverAnEarlierMovieSaysItIsLeft) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  const WindowGeometry geometry = MakeWindowGeometry(184, 138);
+  std::mt19937 rng(9);
+  std::vector<uint8_t> noise(static_cast<size_t>(geometry.Bytes()));
+  for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // more than a frame's time can draw
+  folder.Write("run0000.s05", testing::MakeS05(geometry, noise));
+  const std::vector<uint8_t> stream = {1, 2, 3}, index = {4, 0xA4, 0x12, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  folder.Write("mov.bin", stream);
+  folder.Write("IDX00.DAT", index);
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  user.next_choice = shell::NativePath(folder.path() / "run0000.s05");
+  dialog->Click(shell::kBrowseButtonId);
+  dialog->Type(kOptimisationBox, "1");
+  dialog->Click(shell::kActionButtonId);
+  ASSERT_EQ(user.messages.size(), 1u);
+  EXPECT_EQ(user.messages[0].text,
+            "採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした。前の mov.bin と IDX00.DAT "
+            "はそのままです");
+  EXPECT_EQ(user.messages[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(folder.Read("mov.bin"), stream);
+  EXPECT_EQ(folder.Read("IDX00.DAT"), index);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "run0000.s05"}));
+}
+
 // Every clock reading moves 150 ms on, so every checkpoint acts and pumps.
 TEST(ReelpackDialogTest, ProgressTextFollowsTheTrials) {
   shell::CurrentFolderGuard keep_folder;
