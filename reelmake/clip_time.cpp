@@ -68,7 +68,11 @@ std::string ReadClipTime(std::string_view text, int64_t& microseconds) {
 }
 
 std::string ClipTimeText(int64_t microseconds) {
-  const int64_t tenths = (std::max<int64_t>(microseconds, 0) + kMicrosecondsPerSecond / 20) / (kMicrosecondsPerSecond / 10);
+  // Rounded to the nearest tenth from the remainder, so that no time a file
+  // may state overflows.
+  constexpr int64_t kTenth = kMicrosecondsPerSecond / 10;
+  const int64_t from_start = std::max<int64_t>(microseconds, 0);
+  const int64_t tenths = from_start / kTenth + (from_start % kTenth >= kTenth / 2 ? 1 : 0);
   const int64_t seconds = tenths / 10;
   const long long hours = seconds / 3600, minutes = seconds / 60 % 60, secs = seconds % 60, tenth = tenths % 10;
   char text[48];
@@ -86,7 +90,10 @@ int64_t PictureOffset(int64_t k) {
 
 int64_t PicturesIn(int64_t microseconds) {
   if (microseconds <= 0) return 0;
-  return (microseconds * kPicturesPerSecond + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
+  // Whole seconds apart from the rest, so that no time a file may state overflows.
+  const int64_t seconds = microseconds / kMicrosecondsPerSecond;
+  const int64_t rest = microseconds % kMicrosecondsPerSecond;
+  return seconds * kPicturesPerSecond + (rest * kPicturesPerSecond + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
 }
 
 int64_t PictureTimeline::Give(int64_t count) {

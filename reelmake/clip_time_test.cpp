@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace reelmake {
@@ -46,11 +47,26 @@ TEST(ClipTimeText, MinutesOrHours) {
   EXPECT_EQ(ClipTimeText(3723 * kSecond), "1:02:03.0");
 }
 
+// A damaged file may state any time: the largest one still has its text (it
+// overflowed by the rounding's half tenth).
+TEST(ClipTimeText, TheLargestTime) {
+  EXPECT_EQ(ClipTimeText(INT64_MAX), "2562047788:00:54.8");
+  EXPECT_EQ(ClipTimeText(INT64_MIN), "0:00.0");
+}
+
 TEST(PicturesIn, APartOfAPictureCountsAsOne) {
   EXPECT_EQ(PicturesIn(0), 0);
   EXPECT_EQ(PicturesIn(1), 1);
   EXPECT_EQ(PicturesIn(kSecond), 30);
   EXPECT_EQ(PicturesIn(10 * kSecond + 10000), 301);
+}
+
+// A damaged file may state any length: the largest one still gives its
+// count (it overflowed by the 30 pictures a second).
+TEST(PicturesIn, TheLargestTimes) {
+  EXPECT_EQ(PicturesIn(INT64_MAX), int64_t{9223372036854} * 30 + 24);  // 0.775807 s: 24 pictures
+  EXPECT_EQ(PicturesIn(INT64_MAX / 30 + 1), int64_t{307445734561} * 30 + 25);
+  EXPECT_EQ(PicturesIn(INT64_MIN), 0);
 }
 
 // Plays frames at the given times through the timeline: for each picture,
