@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "reelmake/clip_time.h"
 #include "reelmake/test_clips.h"
@@ -209,7 +211,7 @@ TEST(ProbeClip, BadFilesGetOneMessageNamingThem) {
     const char* name;
     const char* reason;
   } cases[] = {
-      {"missing.mp4", "not found"},
+      {"missing.mp4", "ファイルが見つかりません (no such file)"},
       {"empty.mp4", "empty"},
       {"text.mp4", "not a video file"},
       {"sound.wav", "no video stream"},
@@ -220,6 +222,48 @@ TEST(ProbeClip, BadFilesGetOneMessageNamingThem) {
     const std::string message = ProbeClip(folder / c.name, facts);
     EXPECT_EQ(message.rfind(folder / c.name, 0), 0u) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
+}
+
+// Tiny files whose headers claim frames of 16000 x 16000 pixels: a PNG file
+// of 68 bytes (its picture data a few zeros) and a raw YUV file without the
+// frame's bytes. Read, the PNG file took 10 s and 900 MB: its frame of 768 MB
+// was allocated and cleared at every probe and decoding of the file.
+constexpr uint8_t kHugePng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x3e, 0x80, 0x00, 0x00, 0x3e, 0x80, 0x08, 0x02, 0x00, 0x00, 0x00, 0xce, 0x1c, 0x48,
+    0x89, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x40, 0x05, 0x00,
+    0x00, 0x10, 0x00, 0x01, 0x39, 0xbd, 0x8f, 0x65, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44,
+    0xae, 0x42, 0x60, 0x82};
+constexpr std::string_view kHugeYuv = "YUV4MPEG2 W16000 H16000 F30:1 Ip A1:1 C420jpeg\nFRAME\n";
+
+TEST(ProbeClip, RefusesFramesOfMoreThan8KPixels) {
+  shell::TestFolder folder;
+  folder.Write("huge.png", std::vector<uint8_t>(std::begin(kHugePng), std::end(kHugePng)));
+  folder.Write("huge.y4m", std::vector<uint8_t>(kHugeYuv.begin(), kHugeYuv.end()));
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"huge.png", "no picture size"},  // no frame decodes at the largest size read
+      {"huge.y4m", "16000 x 16000 pixels, more than the 7680 x 4320"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder / c.name;
+    ClipFacts facts;
+    const std::string message = ProbeClip(path, facts);
+    EXPECT_EQ(message.rfind(path, 0), 0u) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+
+    // Decoding refuses the frame too, whatever the facts it is given.
+    ClipFacts claimed;
+    claimed.width = claimed.height = 16000;
+    const PictureRequest request{PictureGeometry{32, 32, 0, 0, 16000, 16000}, 0, 8};
+    PicturesTaken taken;
+    const std::string decoding = TakePictures(
+        path, claimed, request, [](int64_t, const std::vector<uint8_t>&) { return std::string(); }, {}, taken);
+    EXPECT_EQ(decoding.rfind(path, 0), 0u) << decoding;
+    EXPECT_EQ(taken.pictures, 0) << c.name;
   }
 }
 
