@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,6 +27,11 @@ constexpr int kBytesPerPixel = 3;
 constexpr int kPixelsPerMetre = 2835;  // 72 dots an inch
 constexpr int kSoundChunk = 4096;      // output samples converted at a time
 constexpr AVRational kMicroseconds = {1, static_cast<int>(kMicrosecondsPerSecond)};
+// The largest frame read: as many pixels as 8K UHD. A damaged header can
+// claim a frame of gigabytes in a file of a few bytes, and the libraries
+// would allocate and clear it each time the file is probed or decoded.
+constexpr int kMostFrameWidth = 7680, kMostFrameHeight = 4320;
+constexpr int64_t kMostFramePixels = int64_t{kMostFrameWidth} * kMostFrameHeight;
 
 std::string AvText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -81,7 +87,11 @@ struct ClipInput {
     av_log_set_level(AV_LOG_QUIET);  // the libraries' own complaints are not this program's output
     int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     if (status < 0) return path + ": not a video file, or a damaged one (" + AvText(status) + ")";
-    status = avformat_find_stream_info(format, nullptr);
+    // The decoders that find the streams' facts refuse larger frames too.
+    std::vector<AVDictionary*> limits(format->nb_streams, nullptr);
+    for (AVDictionary*& limit : limits) av_dict_set_int(&limit, "max_pixels", kMostFramePixels, 0);
+    status = avformat_find_stream_info(format, limits.data());
+    for (AVDictionary*& limit : limits) av_dict_free(&limit);
     if (status < 0) return path + ": damaged, its streams cannot be read (" + AvText(status) + ")";
     packet = av_packet_alloc();
     frame = av_frame_alloc();
@@ -109,6 +119,7 @@ struct ClipInput {
     decoder->pkt_timebase = format->streams[index]->time_base;
     // A damaged stream is an error, not a picture patched over.
     decoder->err_recognition |= AV_EF_EXPLODE;
+    decoder->max_pixels = kMostFramePixels;
     const int status = avcodec_open2(decoder, codec, nullptr);
     if (status < 0) return path + ": cannot decode its " + kind + " (" + name + ": " + AvText(status) + ")";
     return {};
@@ -193,6 +204,14 @@ struct ClipInput {
 };
 
 constexpr const char* kEndEarly = "\1";
+
+// A frame size the file states beyond the largest read, or "".
+std::string FrameSizeProblem(const std::string& path, const AVCodecParameters* parameters) {
+  if (int64_t{parameters->width} * parameters->height <= kMostFramePixels) return {};
+  return path + ": its pictures are " + std::to_string(parameters->width) + " x " + std::to_string(parameters->height) +
+         " pixels, more than the " + std::to_string(kMostFrameWidth) + " x " + std::to_string(kMostFrameHeight) +
+         " (or as many pixels) that can be read";
+}
 
 // How long a decoded frame lasts, in its stream's time base (0: not said).
 int64_t FrameDuration(const AVFrame* frame) {
@@ -283,7 +302,8 @@ std::string ProbeClip(const std::string& path, ClipFacts& facts) {
   if (!message.empty()) return message;
   const int video = input.FirstStream(AVMEDIA_TYPE_VIDEO);
   if (video < 0) return path + ": has no video stream";
-  message = input.OpenDecoder(path, video, "video");
+  message = FrameSizeProblem(path, input.format->streams[video]->codecpar);
+  if (message.empty()) message = input.OpenDecoder(path, video, "video");
   if (!message.empty()) return message;
   const AVStream* stream = input.Stream();
   const AVCodecParameters* parameters = stream->codecpar;

@@ -27,8 +27,9 @@ struct ClipFacts {
 };
 
 // Opens the file and finds its video stream. Messages for a missing or empty
-// file, a file that is not a video (or too damaged to open), no video stream
-// and a video stream without a decoder.
+// file, a file that is not a video (or too damaged to open), no video stream,
+// a video stream without a decoder and frames of more pixels than 8K UHD
+// (7680 x 4320), which are never decoded.
 std::string ProbeClip(const std::string& path, ClipFacts& facts);
 
 // What to take of the clip.
