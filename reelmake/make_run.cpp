@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include "reelmake/clip_time.h"
 #include "reelmake/mono_wave.h"
 #include "reelmake/stage_meter.h"
+#include "reelmake/work_folder.h"
 #include "reelpack/build_run.h"
 #include "reelpack/movie_format.h"
 #include "reelplay/movie_files.h"
@@ -33,16 +36,31 @@ namespace {
 namespace fs = std::filesystem;
 
 // The stages and their shares of the work, as measured on a 10-second
-// 640 x 360 clip (1.2 s, 3.6 s, 2.6 s, 0.2 s and 0.4 s).
+// 640 x 360 clip (1.2 s, 3.6 s, 2.6 s, 0.2 s and 0.4 s). The first three
+// make one build, which the search for the picture size makes several of.
 constexpr Stage kPicturesStage{"pictures", 0.15};
 constexpr Stage kScreensStage{"screens", 0.45};
 constexpr Stage kMovieStage{"movie", 0.32};
+constexpr double kBuildShare = kPicturesStage.share + kScreensStage.share + kMovieStage.share;
+constexpr Stage kBuildStage{"pictures, screens, movie", kBuildShare};
+constexpr Stage kSearchStage{"size search and movie", kBuildShare};
 constexpr Stage kSoundStage{"sound", 0.03};
 constexpr Stage kPiecesStage{"pieces", 0.05};
-constexpr int kStageCount = 5;
-constexpr std::string_view kTemporaryPrefix = ".reelmake-";
+constexpr int kStageCount = 3;
+constexpr std::string_view kBuildFolderPrefix = "build";
+// The size search: a part this short is tried whole; a longer one on
+// samples of kSamplePictures to kLongestSample pictures, kMostSamples at most.
+constexpr int64_t kWholeTrialPictures = 300;
+constexpr int64_t kSamplePictures = 60;
+constexpr int64_t kLongestSample = 150;
+constexpr int64_t kMostSamples = 4;
+constexpr int kMostTrials = 6;
+constexpr int kMostRebuilds = 2;
+constexpr int kSmallestSearchedWidth = 64;
+constexpr std::string_view kResultFolders[] = {kPicturesFolder, kScreensFolder, kMovieFolder};
 constexpr std::string_view kEarlierPrefix = "earlier-";
 constexpr size_t kMostRunsListed = 12;
+constexpr int64_t kTicksPerPicture = 2;  // the player shows a picture every 2 ticks
 constexpr std::string_view kFinished = "終了しました";
 
 fs::path PathOf(const std::string& text) { return fs::path(text); }
@@ -97,47 +115,57 @@ std::string CheckVideoOutsideResults(const MakeSettings& settings) {
   return {};
 }
 
-// A new hidden folder inside the output folder, made for this run only.
-std::string MakeWorkFolder(const std::string& output_folder, std::string& work) {
+// The output folder made where needed, the work folders of runs that are
+// gone removed, and a new hidden folder made inside it for this run only.
+std::string MakeWorkFolder(const std::string& output_folder, WorkFolder& work) {
   std::error_code error;
   fs::create_directories(PathOf(output_folder), error);
-  if (error || !fs::is_directory(PathOf(output_folder))) {
+  if (error || !fs::is_directory(PathOf(output_folder), error)) {
     return output_folder + ": cannot make the output folder (" + (error ? error.message() : "not a folder") + ")";
   }
-  std::string pattern = Joined(output_folder, std::string(kTemporaryPrefix) + "XXXXXX");
-  if (mkdtemp(pattern.data()) == nullptr) {
-    return output_folder + ": cannot write in the output folder (" + std::error_code(errno, std::generic_category()).message() + ")";
-  }
-  work = pattern;
-  for (std::string_view name : {kPicturesFolder, kScreensFolder, kMovieFolder}) {
-    fs::create_directory(PathOf(Joined(work, name)), error);
+  RemoveStaleWorkFolders(output_folder);
+  std::string message = work.Make(output_folder);
+  if (!message.empty()) return message;
+  for (std::string_view name : kResultFolders) {
+    fs::create_directory(PathOf(Joined(work.path(), name)), error);
     if (error) return output_folder + ": cannot write in the output folder (" + error.message() + ")";
   }
   return {};
 }
 
-// Puts the finished folders in place of the earlier ones: each earlier one
-// is moved aside into the work folder first (removed with it), and put back
-// should a later move fail. Stop requests wait until all are in place.
-std::string MoveIntoPlace(const std::string& work, const std::string& output_folder, const std::vector<std::string_view>& names) {
+bool Exists(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+// Puts the finished folders in place of the earlier ones, all of the result
+// folders together: each earlier one is moved aside into the work folder
+// first (removed with it), and put back should a later move fail; an earlier
+// folder that this run did not make (pictures/ of a run that kept them) goes
+// too, so the result is always of one run. Stop requests wait until all are
+// in place.
+std::string MoveIntoPlace(const std::string& work, const std::string& built, const std::string& output_folder,
+                          const std::vector<std::string_view>& made) {
   shell::StopSignalsHeld held;
   std::vector<std::string_view> moved;
   std::error_code error;
-  for (std::string_view name : names) {
+  for (std::string_view name : kResultFolders) {
+    const bool ours = std::find(made.begin(), made.end(), name) != made.end();
     const fs::path target = PathOf(Joined(output_folder, name));
     const fs::path aside = PathOf(Joined(work, std::string(kEarlierPrefix) + std::string(name)));
-    if (fs::exists(fs::symlink_status(target))) fs::rename(target, aside, error);
-    if (!error) fs::rename(PathOf(Joined(work, name)), target, error);
+    if (Exists(target)) fs::rename(target, aside, error);
+    if (!error && ours) fs::rename(PathOf(Joined(built, name)), target, error);
     if (error) {
       const std::string message = TextOf(target) + ": cannot put the result in place (" + error.message() + ")";
       for (std::string_view back : moved) {
         std::error_code ignored;
         const fs::path earlier = PathOf(Joined(work, std::string(kEarlierPrefix) + std::string(back)));
         const fs::path placed = PathOf(Joined(output_folder, back));
-        fs::rename(placed, PathOf(Joined(work, back)), ignored);
-        if (fs::exists(fs::symlink_status(earlier))) fs::rename(earlier, placed, ignored);
+        if (Exists(placed)) fs::rename(placed, PathOf(Joined(built, back)), ignored);
+        if (Exists(earlier)) fs::rename(earlier, placed, ignored);
       }
-      if (fs::exists(fs::symlink_status(aside))) fs::rename(aside, target, error);
+      std::error_code ignored;
+      if (Exists(aside)) fs::rename(aside, target, ignored);
       return message;
     }
     moved.push_back(name);
@@ -145,20 +173,64 @@ std::string MoveIntoPlace(const std::string& work, const std::string& output_fol
   return {};
 }
 
+// Where a file of the work folder ends up: the same name under the output
+// folder, or the output folder itself for what is not kept (the pictures
+// without keep_pictures).
+std::string FinalPlace(const MakeSettings& settings, const std::string& work, const std::string& path) {
+  const std::string inside = work + "/";
+  if (path.rfind(inside, 0) != 0) return path == work ? settings.output_folder : path;
+  std::string rest = path.substr(inside.size());
+  // A file of one of the run's builds (build-1/movie/mov.bin) lands where
+  // the build's folders go.
+  if (rest.rfind(kBuildFolderPrefix, 0) == 0 && rest.find('/') != std::string::npos) {
+    rest = rest.substr(rest.find('/') + 1);
+  }
+  const std::string pictures = std::string(kPicturesFolder) + "/";
+  if (!settings.keep_pictures && rest.rfind(pictures, 0) == 0) return settings.output_folder;
+  return Joined(settings.output_folder, rest);
+}
+
+// A failure's message with its file in its final place and its reason:
+// "FILE: text (reason)".
+std::string FailureText(const MakeSettings& settings, const std::string& work, std::string_view text,
+                        const shell::MessageDetail& detail) {
+  shell::MessageDetail placed = detail;
+  if (!placed.file.empty()) placed.file = FinalPlace(settings, work, placed.file);
+  if (placed.file.empty()) placed.file = settings.output_folder;
+  return placed.file + ": " + std::string(text) +
+         (placed.reason.empty() ? "" : " (" + placed.reason + ")");
+}
+
 // How one program's run inside this one went: "" when it succeeded, else its
 // message with the stage's name; cancelled is set for a stop.
-std::string StageResult(std::string_view stage, shell::RunOutcome outcome, const StagePort& port, bool& cancelled) {
+std::string StageResult(std::string_view stage, shell::RunOutcome outcome, const StagePort& port, bool& cancelled,
+                        const MakeSettings& settings, const std::string& work) {
   if (outcome == shell::RunOutcome::kSucceeded) return {};
   if (outcome == shell::RunOutcome::kCancelled) {
     cancelled = true;
     return std::string(shell::kCancelledMessage);
   }
-  return std::string(stage) + ": " + (port.message().empty() ? "failed" : port.message());
+  const std::string text = port.message().empty() ? "failed" : port.message();
+  return std::string(stage) + ": " + FailureText(settings, work, text, port.detail());
 }
+
+std::string SizeText(const PictureGeometry& g) { return std::to_string(g.width) + " x " + std::to_string(g.height); }
+
+// A size tried, for the summary.
+struct Trial {
+  PictureGeometry geometry;
+  int tenth = 0;  // frames a second in 90 % of the seconds
+  bool holds = false;
+  bool whole = false;  // built on the whole part, not on samples
+};
 
 struct Made {
   ClipFacts facts;
   PictureGeometry geometry;
+  int window_width = 0;
+  std::vector<Trial> trials;  // the sizes the search tried
+  std::string built;          // the build folder whose result is placed
+  bool rate_held = false;     // the placed movie shows the rate asked for
   PicturesTaken taken;
   bool sound_found = false;
   int64_t sound_samples = 0;
@@ -223,7 +295,23 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
                     : settings.fit == Fit::kForced ? "--size" : "contain";
   std::string text = line("動画          %s: %s x %s %s", {settings.video, std::to_string(made.facts.width),
                                                           std::to_string(made.facts.height), made.facts.video_codec});
-  text += line("画の大きさ    %s（%s）、ウィンドウ %s", {size, fit, size});
+  const std::string window = std::to_string(made.window_width) + " x " + std::to_string(g.height);
+  const std::string place = made.window_width > g.width ? shell::TextIn(language, "、画は中央") : std::string();
+  text += line("画の大きさ    %s（%s）、ウィンドウ %s%s", {size, fit, window, place});
+  if (!made.trials.empty()) {
+    std::string tried;
+    for (const Trial& trial : made.trials) {
+      if (!tried.empty()) tried += ", ";
+      tried += shell::TextIn(language, "%s で毎秒 %s%s",
+                             {SizeText(trial.geometry), std::to_string(trial.tenth),
+                              trial.whole ? std::string() : shell::TextIn(language, "（見本）")});
+    }
+    text += line("大きさの探索  毎秒%sコマを9割の秒で: %s%s",
+                 {std::to_string(settings.rate), tried,
+                  made.rate_held ? std::string()
+                             : shell::TextIn(language, "; 動きが多く、どの大きさでも毎秒%sコマになりません",
+                                             {std::to_string(settings.rate)})});
+  }
   const int64_t seconds_end = settings.start + PictureOffset(made.taken.pictures);
   text += line("画            %s 枚、毎秒30枚、動画の時刻 %s〜%s（%s コマを復号）",
                {WithCommas(made.taken.pictures), ClipTimeText(settings.start), ClipTimeText(seconds_end),
@@ -245,26 +333,87 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
   return text;
 }
 
-// The run after the checks, inside the work folder.
-std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::string& work, int64_t limit, Made& made,
-                    bool& cancelled) {
-  StageMeter meter(tool);
+// No frame of the movie could be kept: how long the first picture takes to
+// draw against the time the part gives, and what to do.
+std::string NoFrameKept(const MakeSettings& settings, const Made& made, const reelpack::MovieBuildFacts& facts) {
+  const int64_t pictures = made.taken.pictures;
+  return settings.video + ": no frame could be kept: the first picture needs " +
+         std::to_string(facts.first_frame_ticks) + " ticks of 1/60 s to be drawn, and the part gives " +
+         WithCommas(pictures) + (pictures == 1 ? " picture" : " pictures") + ", " +
+         WithCommas(pictures * kTicksPerPicture) + " ticks in all. Take a longer part (--duration); a still "
+         "picture needs --duration";
+}
+
+// One build of pictures, screens and movie: a part of the clip at one
+// picture size, in a folder of its own inside the work folder (its
+// pictures/, screens/ and movie/).
+struct Build {
+  PictureGeometry geometry;
+  int window_width = 0;
+  int64_t first_picture = 0;  // of the part, counted from settings.start
+  int64_t pictures = 0;
+  std::string folder;
+  PicturesTaken taken;
+  reelpack::MovieBuildFacts facts;
+  reelplay::PlayedMovie movie;  // played back once built
+};
+
+// The window for a picture: as wide as the picture against the right edge,
+// or wider by the columns that centre it on the screen (they stay black:
+// palette index 0, which never moves).
+int WindowWidthFor(const MakeSettings& settings, int picture_width) {
+  if (settings.place == Place::kRight) return picture_width;
+  return std::min(kLargestWidth, (kLargestWidth + picture_width) / 2 / 2 * 2);
+}
+
+// The geometry of the clip's shape at another width (a multiple of 4): the
+// same part of the frame, the height in proportion.
+PictureGeometry AtWidth(const PictureGeometry& full, int width) {
+  PictureGeometry g = full;
+  g.width = width;
+  g.height = std::clamp(static_cast<int>(std::lround(static_cast<double>(full.height) * width / full.width)),
+                        kSmallestSide, kLargestHeight);
+  return g;
+}
+
+// Plays a finished movie back with the player's decoder.
+std::string PlayBack(const std::string& movie_folder, reelplay::PlayedMovie& movie) {
+  reelplay::MovieLocation location;
+  std::string message = reelplay::LocateMovie(movie_folder, location);
+  reelplay::MovieFiles files;
+  if (message.empty()) message = reelplay::LoadMovieFiles(location, files);
+  if (message.empty()) message = reelplay::PlayMovie(files, movie, {});
+  return message.empty() ? message : "the movie does not play back: " + message;
+}
+
+// Runs the pictures, screens and movie stages of one build; progress goes
+// to the meter's stage from `from` to `to`.
+std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter, Build& build, double from, double to,
+                     bool& cancelled) {
   StagePort stage_port(meter);
-  auto share_done = [&](double share) { return meter.Show(share); };
-  const std::string pictures = Joined(work, kPicturesFolder);
-  const std::string screens = Joined(work, kScreensFolder);
-  const std::string movie = Joined(work, kMovieFolder);
+  const std::string pictures = Joined(build.folder, kPicturesFolder);
+  const std::string screens = Joined(build.folder, kScreensFolder);
+  const std::string movie = Joined(build.folder, kMovieFolder);
+  std::error_code error;
+  for (const std::string& folder : {build.folder, pictures, screens, movie}) {
+    fs::create_directory(PathOf(folder), error);
+    if (error) return settings.output_folder + ": cannot write in the output folder (" + error.message() + ")";
+  }
+  const std::string& work = build.folder;
 
   // Pictures.
-  meter.Begin(kPicturesStage, 1, kStageCount);
-  PictureRequest request{made.geometry, settings.start, limit};
+  meter.Within(from, from + (to - from) * kPicturesStage.share / kBuildShare);
+  PictureRequest request{build.geometry, settings.start + PictureOffset(build.first_picture), build.pictures};
   auto save_picture = [&](int64_t number, const std::vector<uint8_t>& bmp) -> std::string {
     if (number >= kMostPictures) return "too long";  // only when the file did not tell its length
     const std::string path = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(static_cast<int>(number)) + ".bmp");
-    const std::string problem = shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()));
-    return problem.empty() || problem == shell::kCancelledMessage ? problem : path + ": " + problem;
+    shell::MessageDetail detail;
+    const std::string problem = shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()), &detail);
+    return problem.empty() || problem == shell::kCancelledMessage ? problem
+                                                                  : FailureText(settings, work, problem, detail);
   };
-  std::string message = TakePictures(settings.video, made.facts, request, save_picture, share_done, made.taken);
+  auto share_done = [&](double share) { return meter.Show(share); };
+  std::string message = TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
   if (message == "too long") {
     return settings.video + ": longer than a movie can hold (" + WithCommas(kMostPictures) +
            " pictures, " + ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond) +
@@ -272,12 +421,13 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   }
   if (message == shell::kCancelledMessage) cancelled = true;
   if (!message.empty()) return message;
-  if (made.taken.pictures == 0) return settings.video + ": no picture lies in the part chosen";
-  meter.End();
-  const int32_t last = static_cast<int32_t>(made.taken.pictures - 1);
+  if (build.taken.pictures == 0) return settings.video + ": no picture lies in the part chosen";
+  const int32_t last = static_cast<int32_t>(build.taken.pictures - 1);
+  double at = from + (to - from) * kPicturesStage.share / kBuildShare;
 
   // Screens.
-  meter.Begin(kScreensStage, 2, kStageCount);
+  meter.Within(at, at + (to - from) * kScreensStage.share / kBuildShare);
+  at += (to - from) * kScreensStage.share / kBuildShare;
   {
     picbake::ConversionSettings conversion;
     conversion.source_name = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(0) + ".bmp");
@@ -286,32 +436,243 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
     conversion.colour_mode = settings.colour_mode;
     conversion.scene_limit = settings.scene_limit;
     conversion.output_folder = screens;
+    conversion.write_previews = settings.keep_previews;
     shell::Tool inner("picbake", shell::kFrameProgramWorkSlots, stage_port);
     stage_port.Bind(inner);
-    message = StageResult("screens (picbake)", picbake::RunConversion(conversion, inner), stage_port, cancelled);
+    message = StageResult("screens (picbake)", picbake::RunConversion(conversion, inner), stage_port, cancelled, settings, work);
     if (!message.empty()) return message;
   }
-  meter.End();
 
   // Movie.
-  meter.Begin(kMovieStage, 3, kStageCount);
+  meter.Within(at, to);
   {
-    reelpack::MovieSettings build;
-    build.file_field = Joined(screens, shell::FrameNumberText(0) + ".S05");
-    build.end_number = last;
-    build.window_width = made.geometry.width;
-    build.window_height = made.geometry.height;
-    build.optimisation_level = settings.level;
-    build.output_folder = movie;
+    reelpack::MovieSettings movie_build;
+    movie_build.file_field = Joined(screens, shell::FrameNumberText(0) + ".S05");
+    movie_build.end_number = last;
+    movie_build.window_width = build.window_width;
+    movie_build.window_height = build.geometry.height;
+    movie_build.optimisation_level = settings.level;
+    movie_build.output_folder = movie;
     shell::Tool inner(reelpack::kProgramName, reelpack::kWorkSlots, stage_port);
     stage_port.Bind(inner);
-    message = StageResult("movie (reelpack)", reelpack::RunMovieBuild(build, inner), stage_port, cancelled);
+    message = StageResult("movie (reelpack)", reelpack::RunMovieBuild(movie_build, inner, &build.facts), stage_port,
+                          cancelled, settings, work);
     if (!message.empty()) return message;
   }
+  if (build.facts.kept_frames == 0) return {};
+  return PlayBack(movie, build.movie);
+}
+
+// How a size did: the whole seconds of the movie that show `rate` frames
+// or more, of the seconds judged. The first second of a sample taken from
+// the middle of the part is left out (its first frame draws the whole
+// picture, which the movie itself does only once).
+struct RateCount {
+  int64_t seconds = 0, fast = 0;
+  std::vector<int> rates;  // frames shown in each second counted
+  bool Holds() const { return seconds > 0 && fast * 10 >= seconds * 9; }
+  // The frames a second that 90 % of the seconds reach.
+  int Tenth() const {
+    if (rates.empty()) return 0;
+    std::vector<int> sorted = rates;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 10];
+  }
+};
+
+void CountRate(const Build& build, int rate, bool skip_first_second, RateCount& count) {
+  for (const reelplay::SecondOfPlay& second : reelplay::FramesShownPerSecond(build.movie)) {
+    if (!second.Judged() || (skip_first_second && second.second == 0)) continue;
+    ++count.seconds;
+    if (second.Rate() >= rate) ++count.fast;
+    count.rates.push_back(static_cast<int>(second.Rate() + 0.5));
+  }
+}
+
+// The parts of the clip a size is tried on: the whole part when it is short,
+// else a few stretches spread over it, about a fifth of it in all.
+struct Sample {
+  int64_t first = 0, pictures = 0;
+};
+std::vector<Sample> SamplesOf(int64_t pictures) {
+  if (pictures <= kWholeTrialPictures) return {{0, pictures}};
+  const int64_t count = std::clamp<int64_t>(pictures / 5 / kSamplePictures, 1, kMostSamples);
+  const int64_t length = std::min<int64_t>(kLongestSample, std::max<int64_t>(kSamplePictures, pictures / 5 / count));
+  std::vector<Sample> samples;
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t centre = pictures * (2 * k + 1) / (2 * count);
+    samples.push_back({std::clamp<int64_t>(centre - length / 2, 0, pictures - length), length});
+  }
+  return samples;
+}
+
+// The largest picture of the clip's shape whose movie shows settings.rate
+// frames a second in 90 % of its seconds: sizes are tried on samples of the
+// part (on the whole of a short part, whose build is then the movie), the
+// next size guessed from the area the last one needed; the winner is built
+// on the whole part and counted, and a smaller size taken when it misses.
+std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& meter, const std::string& work,
+                       int64_t limit, std::unique_ptr<Build>& chosen, std::vector<Trial>& trials, bool& cancelled) {
+  const PictureGeometry full = made.geometry;
+  const int largest = full.width;
+  const int smallest = std::min(largest, kSmallestSearchedWidth);
+  const std::vector<Sample> samples = SamplesOf(limit);
+  const bool whole = samples.size() == 1 && samples[0].pictures == limit;
+  int pass = 0, fail = largest + kWidthStep;  // widths known to hold / to miss
+  int width = largest;
+  std::string message;
+  int built = 0;
+  const auto new_build = [&](int w, int64_t first, int64_t pictures) {
+    auto build = std::make_unique<Build>();
+    build->geometry = AtWidth(full, w);
+    build->window_width = WindowWidthFor(settings, w);
+    build->first_picture = first;
+    build->pictures = pictures;
+    build->folder = Joined(work, std::string(kBuildFolderPrefix) + "-" + std::to_string(++built));
+    return build;
+  };
+  const auto remove = [](const Build& build) {
+    std::error_code ignored;
+    fs::remove_all(PathOf(build.folder), ignored);
+  };
+  // Each trial is given an equal share of the search's part of the bar.
+  const double trial_share = 1.0 / (kMostTrials + 2);
+  double at = 0;
+  std::unique_ptr<Build> best_whole;  // the largest holding whole-part build
+  for (int round = 0; round < kMostTrials && fail - pass > kWidthStep; ++round) {
+    RateCount count;
+    std::unique_ptr<Build> kept;
+    for (const Sample& sample : samples) {
+      std::unique_ptr<Build> build = new_build(width, sample.first, sample.pictures);
+      const double span = trial_share / static_cast<double>(samples.size());
+      message = RunBuild(settings, made, meter, *build, at, at + span, cancelled);
+      at += span;
+      if (!message.empty()) {
+        remove(*build);
+        return message;
+      }
+      CountRate(*build, settings.rate, sample.first > 0, count);
+      if (whole) {
+        kept = std::move(build);
+      } else {
+        remove(*build);
+      }
+    }
+    trials.push_back({AtWidth(full, width), count.Tenth(), count.Holds(), whole});
+    if (count.Holds()) {
+      pass = width;
+      if (kept) best_whole = std::move(kept);
+    } else {
+      fail = width;
+      if (kept) remove(*kept);
+    }
+    if (fail - pass <= kWidthStep) break;
+    // The next width: the area the pace asks for (frames a second fall about
+    // as the area grows), kept inside what is still open.
+    const double ratio = std::sqrt(std::max(0.05, static_cast<double>(count.Tenth()) / settings.rate));
+    int next = static_cast<int>(width * ratio) / kWidthStep * kWidthStep;
+    if (count.Holds()) next = std::max(next, width + kWidthStep);
+    const int low = std::max(pass + kWidthStep, smallest), high = fail - kWidthStep;
+    if (low > high) break;
+    if (pass == 0 && width == smallest) break;
+    next = std::clamp(next, low, high);
+    // Halve what is open when the guess would creep.
+    if (pass > 0 && fail <= largest && (next == low || next == high) && high - low > 4 * kWidthStep) {
+      next = (low + high) / 2 / kWidthStep * kWidthStep;
+    }
+    width = next;
+    if (width == smallest && pass == 0 && !trials.empty() && trials.back().geometry.width == smallest) break;
+  }
+  int winner = pass > 0 ? pass : smallest;
+  if (best_whole && best_whole->geometry.width == winner) {
+    chosen = std::move(best_whole);
+    meter.Within(0, 1);
+    return {};
+  }
+  if (best_whole) remove(*best_whole);
+  // The winner on the whole part; a smaller size while it misses.
+  for (int attempt = 0;; ++attempt) {
+    std::unique_ptr<Build> build = new_build(winner, 0, limit);
+    const double end = attempt == 0 ? 1.0 : std::min(1.0, at + (1 - at) / 2);
+    message = RunBuild(settings, made, meter, *build, at, end, cancelled);
+    at = end;
+    if (!message.empty()) {
+      remove(*build);
+      return message;
+    }
+    RateCount count;
+    CountRate(*build, settings.rate, false, count);
+    trials.push_back({build->geometry, count.Tenth(), count.Holds(), true});
+    const int smaller = std::max(smallest, static_cast<int>(winner * std::sqrt(std::max(
+                                                             0.05, static_cast<double>(count.Tenth()) / settings.rate))) /
+                                               kWidthStep * kWidthStep);
+    if (count.Holds() || winner == smallest || attempt + 1 >= kMostRebuilds || build->facts.kept_frames == 0) {
+      chosen = std::move(build);
+      return {};
+    }
+    remove(*build);
+    winner = std::min(winner - kWidthStep, smaller);
+  }
+}
+
+// The movie's stream must fit the player's range: else how much of the part
+// fits (up to the first frame whose record ends beyond it), as a time.
+std::string CheckStreamRange(const MakeSettings& settings, const Build& build) {
+  if (build.facts.stream_bytes <= reelpack::kStreamRangeBytes) return {};
+  int64_t fits = 0;  // pictures of the part whose frames fit
+  for (const reelplay::KeptFrame& frame : build.movie.frames) {
+    if (static_cast<int64_t>(frame.position) + frame.record_length > reelpack::kStreamRangeBytes) {
+      fits = frame.source_frame;
+      break;
+    }
+  }
+  const int64_t fitting = PictureOffset(fits) / kMicrosecondsPerSecond * kMicrosecondsPerSecond;
+  return settings.video + ": the movie's stream is " + WithCommas(build.facts.stream_bytes) + " bytes, beyond the " +
+         WithCommas(reelpack::kStreamRangeBytes) + " the player reads; the first " + ClipTimeText(fitting) +
+         " of the part fit: choose a shorter part, e.g. --duration " + ClipTimeText(fitting) +
+         (settings.start > 0 ? " with --start " + ClipTimeText(settings.start) : "");
+}
+
+// The run after the checks, inside the work folder.
+std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::string& work, int64_t limit, Made& made,
+                    bool& cancelled) {
+  StageMeter meter(tool);
+  StagePort stage_port(meter);
+  const bool search = settings.rate > 0 && settings.fit != Fit::kForced;
+  std::unique_ptr<Build> chosen;
+  meter.Begin(search ? kSearchStage : kBuildStage, 1, kStageCount);
+  std::string message;
+  if (search) {
+    message = SearchSize(settings, made, meter, work, limit, chosen, made.trials, cancelled);
+  } else {
+    chosen = std::make_unique<Build>();
+    chosen->geometry = made.geometry;
+    chosen->window_width = WindowWidthFor(settings, made.geometry.width);
+    chosen->pictures = limit;
+    chosen->folder = Joined(work, kBuildFolderPrefix);
+    message = RunBuild(settings, made, meter, *chosen, 0, 1, cancelled);
+  }
+  if (!message.empty()) return message;
+  meter.Within(0, 1);
   meter.End();
+  made.geometry = chosen->geometry;
+  made.window_width = chosen->window_width;
+  made.taken = chosen->taken;
+  made.built = chosen->folder;
+  if (search) {
+    RateCount count;
+    CountRate(*chosen, settings.rate, false, count);
+    made.rate_held = count.Holds();
+  }
+  if (chosen->facts.kept_frames == 0) return NoFrameKept(settings, made, chosen->facts);
+  message = CheckStreamRange(settings, *chosen);
+  if (!message.empty()) return message;
+  const std::string movie = Joined(chosen->folder, kMovieFolder);
+  const std::string& built = chosen->folder;
+
 
   // Sound.
-  meter.Begin(kSoundStage, 4, kStageCount);
+  meter.Begin(kSoundStage, 2, kStageCount);
   {
     std::vector<int16_t> samples;
     made.sound_samples = SoundSamplesFor(made.taken.pictures);
@@ -321,23 +682,24 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
     if (!message.empty()) return message;
     const std::vector<uint8_t> wave = MonoWave(samples, kSoundRate);
     const std::string wave_path = Joined(movie, kSoundName);
-    message = shell::SaveWholeFile(wave_path, wave.data(), static_cast<int32_t>(wave.size()));
+    shell::MessageDetail detail;
+    message = shell::SaveWholeFile(wave_path, wave.data(), static_cast<int32_t>(wave.size()), &detail);
     if (message == shell::kCancelledMessage) cancelled = true;
-    if (!message.empty()) return cancelled ? message : wave_path + ": " + message;
+    if (!message.empty()) return cancelled ? message : FailureText(settings, work, message, detail);
     shell::Tool inner("tonecast", shell::kSmallProgramWorkSlots, stage_port);
     stage_port.Bind(inner);
-    message = StageResult("sound (tonecast)", tonecast::RunSoundConversion(wave_path, inner), stage_port, cancelled);
+    message = StageResult("sound (tonecast)", tonecast::RunSoundConversion(wave_path, inner), stage_port, cancelled, settings, work);
     if (!message.empty()) return message;
   }
   meter.End();
 
   // Pieces.
-  meter.Begin(kPiecesStage, 5, kStageCount);
+  meter.Begin(kPiecesStage, 3, kStageCount);
   {
     shell::Tool inner("bankcut", shell::kSmallProgramWorkSlots, stage_port);
     stage_port.Bind(inner);
     message = StageResult("pieces (bankcut)", bankcut::RunSplit(Joined(movie, reelpack::kStreamFileName), inner),
-                          stage_port, cancelled);
+                          stage_port, cancelled, settings, work);
     if (!message.empty()) return message;
   }
   meter.End();
@@ -366,12 +728,13 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
   message = ChoosePart(settings, made.facts, limit);
   if (message.empty()) message = CheckVideoOutsideResults(settings);
   if (!message.empty()) return refuse(message);
-  std::string work;
-  message = MakeWorkFolder(settings.output_folder, work);
+  WorkFolder work_folder;
+  message = MakeWorkFolder(settings.output_folder, work_folder);
   if (!message.empty()) {
-    if (!work.empty()) fs::remove_all(PathOf(work));
+    work_folder.Remove();
     return refuse(message);
   }
+  const std::string& work = work_folder.path();
 
   shell::StartProgress(tool);
   tool.progress.cancel_requested = 0;
@@ -380,10 +743,9 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
   if (message.empty()) {
     std::vector<std::string_view> names = {kScreensFolder, kMovieFolder};
     if (settings.keep_pictures) names.push_back(kPicturesFolder);
-    message = MoveIntoPlace(work, settings.output_folder, names);
+    message = MoveIntoPlace(work, made.built, settings.output_folder, names);
   }
-  std::error_code ignored;
-  fs::remove_all(PathOf(work), ignored);
+  work_folder.Remove();
   if (cancelled) {
     shell::EndCancelledRun(tool);
     return shell::RunOutcome::kCancelled;

@@ -4,8 +4,9 @@
 //   pictures  the clip's first video stream at 30 pictures a second of clip
 //             time, scaled to the picture size, as the 24-bit BMP series
 //             pictures/frame0000.bmp ...
-//   screens   picbake's conversion of that series into screens/ (0000.S05 ...,
-//             TES_0000.bmp ...)
+//   screens   picbake's conversion of that series into screens/ (0000.S05 ...;
+//             its previews TES_0000.bmp ... only with keep_previews, else
+//             they are not even made)
 //   movie     reelpack's build with the window equal to the picture size into
 //             movie/ (mov.bin, IDX00.DAT)
 //   sound     the first sound stream, mono at 15,700 samples a second, 16-bit,
@@ -44,6 +45,18 @@ inline constexpr std::string_view kMovieFolder = "movie";
 inline constexpr std::string_view kPictureBase = "frame";
 inline constexpr std::string_view kSoundName = "sound.wav";
 
+// Where a picture narrower than the screen stands: centred (the window is
+// made wider than the picture, the added columns black) or against the
+// right edge, where the player puts the window.
+enum class Place { kCentre, kRight };
+
+// The sound's level: scaled so that the loudest sample of the part used
+// stands 1 dB below full scale, kept as it is, or a gain in decibels.
+enum class Volume { kPeak, kKeep, kGain };
+
+inline constexpr int kDefaultRate = 15;  // frames shown a second
+inline constexpr int kLeastRate = 1, kMostRate = 30;
+
 struct MakeSettings {
   std::string video;
   std::string output_folder = ".";
@@ -57,6 +70,15 @@ struct MakeSettings {
   int scene_limit = 1;
   bool intermediate = true;
   bool keep_pictures = false;
+  bool keep_previews = false;  // picbake's double-size previews in screens/
+  // The frames a second the movie is to show, held by choosing the picture
+  // size; 0: no search, the largest picture (--rate off). Not used with a
+  // forced size.
+  int rate = kDefaultRate;
+  Place place = Place::kCentre;
+  int audio_track = 0;  // 1 = the first sound track; 0: the one the file marks as its default
+  Volume volume = Volume::kPeak;
+  double volume_db = 0;  // with Volume::kGain
   // How to watch the result, for the summary ("" when reelplay is not there).
   std::string reelplay_command;
   // The final message of a finished run carries the summary (the dialog's

@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "reelmake/clip_time.h"
 #include "reelmake/mono_wave.h"
 #include "reelmake/test_clips.h"
+#include "reelplay/movie_files.h"
+#include "reelplay/movie_playback.h"
+#include "reelplay/movie_report.h"
 #include "reelplay/play_run.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
 #include "shell/test_language.h"
+#include "shell/text.h"
+#include "shell/stop_signals.h"
+#include "shell/whole_file.h"
 #include "shell/work_memory.h"
 
 namespace reelmake {
@@ -38,6 +47,7 @@ MakeSettings SettingsFor(const shell::TestFolder& folder, const std::string& vid
   MakeSettings settings;
   settings.video = folder / video;
   settings.output_folder = folder / "out";
+  settings.rate = 0;  // the largest picture, no size search (its own tests below)
   return settings;
 }
 
@@ -62,7 +72,7 @@ TEST(RunMake, A169ClipWithSoundBecomesPiecesThatPlayBackAsTheirScreens) {
   ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
   const fs::path out = folder.path() / "out";
   for (const char* name : {"movie/mov00.BIN", "movie/wav00.BIN", "movie/IDX00.DAT", "movie/mov.bin", "movie/wav.bin",
-                           "movie/sound.wav", "screens/0000.S05", "screens/0023.S05", "screens/TES_0023.bmp"}) {
+                           "movie/sound.wav", "screens/0000.S05", "screens/0023.S05"}) {
     EXPECT_TRUE(fs::exists(out / name)) << name;
   }
   EXPECT_FALSE(fs::exists(out / "screens/0024.S05"));
@@ -82,6 +92,28 @@ TEST(RunMake, A169ClipWithSoundBecomesPiecesThatPlayBackAsTheirScreens) {
   play.check_series = (out / "screens/0000.S05").string();
   std::string report;
   EXPECT_EQ(reelplay::RunPlay(play, tool, report), shell::RunOutcome::kSucceeded) << port.LastText() << report;
+}
+
+// screens/ holds the S05 images alone unless the previews are asked for;
+// nothing else is left beside them either way.
+TEST(RunMake, PicbakesPreviewsAreKeptOnlyWhenAskedFor) {
+  shell::TestFolder folder;
+  MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(32, 18, 5, 0)));
+  for (bool keep : {false, true}) {
+    settings.keep_previews = keep;
+    const Result result = Make(settings);
+    ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
+    std::vector<std::string> expected, found;
+    for (int n = 0; n < 5; ++n) expected.push_back(shell::FrameNumberText(n) + ".S05");
+    for (int n = 0; keep && n < 5; ++n) expected.push_back("TES_" + shell::FrameNumberText(n) + ".bmp");
+    for (const auto& entry : fs::directory_iterator(folder.path() / "out/screens")) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << (keep ? "kept" : "not kept");
+    ExpectNoWorkFolder(folder);
+  }
 }
 
 TEST(RunMake, WithoutSoundTheMovieGetsSilenceOfThePicturesLength) {
@@ -186,6 +218,216 @@ TEST(RunMake, TheVideoMayNotLieInAFolderTheRunReplaces) {
   EXPECT_EQ(result.outcome, shell::RunOutcome::kRefused);
   EXPECT_NE(result.message.find("replaces"), std::string::npos) << result.message;
   EXPECT_TRUE(fs::exists(folder.path() / "out/movie/clip.mkv"));
+}
+
+// A part too short for its first picture to be drawn: the run says so and
+// what to do, instead of what the empty movie made a later stage say.
+TEST(RunMake, APartTooShortForAnyFrameSaysWhy) {
+  shell::TestFolder folder;
+  samplegen::VideoClipPlan detailed = test::OrdinaryClip(256, 208, 2, 0);
+  detailed.draw = test::SamplePictures;
+  MakeSettings settings = SettingsFor(folder, WriteClip(folder, "short.mp4", detailed));
+  settings.fit = Fit::kForced;
+  settings.forced_width = 256;
+  settings.forced_height = 208;
+  const Result result = Make(settings);
+  EXPECT_EQ(result.outcome, shell::RunOutcome::kFailed);
+  EXPECT_EQ(result.message.rfind(settings.video + ": no frame could be kept: the first picture needs ", 0), 0u)
+      << result.message;
+  EXPECT_NE(result.message.find("the part gives 2 pictures, 4 ticks in all"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("--duration"), std::string::npos) << result.message;
+  EXPECT_FALSE(fs::exists(folder.path() / "out/movie"));
+  ExpectNoWorkFolder(folder);
+}
+
+// The result folder is one unit: pictures/ of an earlier run that kept
+// them goes when a new run does not keep its own.
+TEST(RunMake, AnEarlierRunsPicturesGoWithTheRestOfItsResult) {
+  shell::TestFolder folder;
+  MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(32, 18, 4, 0)));
+  settings.keep_pictures = true;
+  ASSERT_EQ(Make(settings).outcome, shell::RunOutcome::kSucceeded);
+  ASSERT_TRUE(fs::exists(folder.path() / "out/pictures/frame0003.bmp"));
+  settings.keep_pictures = false;
+  ASSERT_EQ(Make(settings).outcome, shell::RunOutcome::kSucceeded);
+  EXPECT_FALSE(fs::exists(folder.path() / "out/pictures"));
+  EXPECT_TRUE(fs::exists(folder.path() / "out/screens/0003.S05"));
+  ExpectNoWorkFolder(folder);
+}
+
+// A write that fails in any stage is named where the file would have been
+// put (not inside the work folder, which is gone by then), with its reason.
+std::string failing_name;
+std::string FailTheNamedWrite(std::string_view temporary) {
+  return temporary.find(failing_name) != std::string_view::npos ? std::string(shell::kWriteError) : std::string();
+}
+
+TEST(RunMake, AFailedWriteIsNamedInItsFinalPlace) {
+  shell::TestFolder folder;
+  const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(32, 18, 4, 300)));
+  const std::string out = settings.output_folder;
+  struct Case {
+    const char* temporary_holds;  // a part of the failing temporary's name
+    std::string message_starts;
+  } cases[] = {
+      {"frame0002", "" + out + ": 書込エラー"},  // a picture: the pictures are not kept, so the folder
+      {"0001.S05", "screens (picbake): " + out + "/screens/0001.S05: 書込エラー"},
+      {"mov.bin", "movie (reelpack): " + out + "/movie/mov.bin: 書込エラー"},
+      {"sound.wav", out + "/movie/sound.wav: 書込エラー"},
+      {"wav.bin", "sound (tonecast): " + out + "/movie/wav.bin: 書込エラー"},
+      {"mov00.BIN", "pieces (bankcut): " + out + "/movie/mov00.BIN: 書込エラー"},
+  };
+  for (const Case& c : cases) {
+    failing_name = c.temporary_holds;
+    shell::SetSaveHook(FailTheNamedWrite);
+    const Result result = Make(settings);
+    shell::SetSaveHook(nullptr);
+    EXPECT_EQ(result.outcome, shell::RunOutcome::kFailed) << c.temporary_holds;
+    EXPECT_EQ(result.message.rfind(c.message_starts, 0), 0u) << c.temporary_holds << ": " << result.message;
+    EXPECT_EQ(result.message.find(".reelmake-"), std::string::npos) << result.message;
+    EXPECT_FALSE(fs::exists(folder.path() / "out/movie")) << c.temporary_holds;
+    ExpectNoWorkFolder(folder);
+  }
+}
+
+// A second stop request, or a SIGKILL, in the middle of a run; then a new
+// run: no work folder is left either way.
+TEST(RunMake, NoWorkFolderOutlivesAnAbruptEnd) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  shell::TestFolder folder;
+  const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(64, 36, 20, 500)));
+  struct Case {
+    int signal_number;
+    int times;
+  } cases[] = {{SIGINT, 2}, {SIGTERM, 2}, {SIGKILL, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          shell::InstallStopSignals();
+          int asked = 0;
+          Make(settings, [&] {
+            if (++asked == 30) {
+              for (int i = 0; i < c.times; ++i) raise(c.signal_number);
+            }
+            return false;
+          });
+          std::_Exit(3);
+        },
+        ::testing::KilledBySignal(c.signal_number), "");
+    if (c.signal_number != SIGKILL) ExpectNoWorkFolder(folder);
+    ASSERT_EQ(Make(settings).outcome, shell::RunOutcome::kSucceeded) << c.signal_number;
+    ExpectNoWorkFolder(folder);
+  }
+}
+
+// What a user sees of a finished movie: the share of its whole seconds that
+// show `rate` frames or more (as the player's report counts them), and the
+// columns of the screen the last frame covers with anything but black.
+struct Seen {
+  double share_at_rate = 0;
+  int left = 256, right = -1;
+  int kept = 0;
+};
+Seen Watch(const fs::path& movie_folder, int rate) {
+  reelplay::MovieLocation location;
+  EXPECT_EQ(reelplay::LocateMovie(movie_folder.string(), location), "");
+  reelplay::MovieFiles files;
+  EXPECT_EQ(reelplay::LoadMovieFiles(location, files), "");
+  reelplay::PlayedMovie movie;
+  Seen seen;
+  std::vector<uint8_t> last(128 * 212);
+  EXPECT_EQ(reelplay::PlayMovie(files, movie,
+                                [&](const reelplay::KeptFrame&, const auto&, const uint8_t* page) {
+                                  std::copy(page, page + last.size(), last.begin());
+                                  return std::string();
+                                }),
+            "");
+  int judged = 0, fast = 0;
+  for (const reelplay::SecondOfPlay& second : reelplay::FramesShownPerSecond(movie)) {
+    if (!second.Judged()) continue;
+    ++judged;
+    if (second.Rate() >= rate) ++fast;
+  }
+  seen.share_at_rate = judged > 0 ? static_cast<double>(fast) / judged : 0;
+  seen.kept = static_cast<int>(movie.frames.size());
+  for (int y = 0; y < 212; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const uint8_t byte = last[static_cast<size_t>(y * 128 + x / 2)];
+      if (((x % 2 == 0) ? byte >> 4 : byte & 15) == 0) continue;
+      seen.left = std::min(seen.left, x);
+      seen.right = std::max(seen.right, x);
+    }
+  }
+  return seen;
+}
+
+// The default run holds 15 frames a second by the size it picks, keeps the
+// largest size for a clip that barely moves, and centres a narrow picture.
+TEST(RunMake, TheSizeSearchHoldsTheRateAndCentresTheNarrowPicture) {
+  struct Case {
+    const char* name;
+    samplegen::VideoClipPlan plan;
+    bool moving;
+    int widest, narrowest;  // of the picture the run may pick
+  };
+  samplegen::VideoClipPlan moving = test::OrdinaryClip(64, 36, 90, 0);
+  moving.draw = test::SamplePictures;
+  // One detailed picture held (losslessly coded, so no frame differs), in
+  // light colours that no palette maps to black.
+  const auto held_picture = [](int, int width, int height, std::vector<uint8_t>& rgb) {
+    test::SamplePictures(0, width, height, rgb);
+    for (uint8_t& v : rgb) v = static_cast<uint8_t>(96 + v / 2);
+  };
+  samplegen::VideoClipPlan portrait = test::GreyClip(36, 64, samplegen::EvenFrameTimes(30, 1, 60));
+  portrait.draw = held_picture;
+  samplegen::VideoClipPlan still = test::GreyClip(64, 48, samplegen::EvenFrameTimes(30, 1, 60));
+  still.draw = held_picture;
+  const Case cases[] = {
+      {"moving.mp4", moving, true, 252, 64},
+      {"portrait.mkv", portrait, false, 120, 116},
+      {"still.mkv", still, false, 256, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell::TestFolder folder;
+    MakeSettings settings = SettingsFor(folder, WriteClip(folder, c.name, c.plan));
+    settings.rate = kDefaultRate;
+    const Result result = Make(settings);
+    ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
+    const Seen seen = Watch(folder.path() / "out/movie", kDefaultRate);
+    EXPECT_GE(seen.share_at_rate, 0.9) << result.summary;
+    const int width = seen.right - seen.left + 1;
+    EXPECT_GE(width, c.narrowest) << result.summary;
+    EXPECT_LE(width, c.widest) << result.summary;
+    // Centred: as much black on the left as on the right, within a byte.
+    EXPECT_LE(std::abs(seen.left - (255 - seen.right)), 2) << seen.left << " " << seen.right;
+    // The sizes tried are listed; a picture that does not move keeps the
+    // largest size at the first try.
+    const size_t line = result.summary.find("大きさの探索  毎秒15コマを9割の秒で: ");
+    ASSERT_NE(line, std::string::npos) << result.summary;
+    const std::string tried = result.summary.substr(line, result.summary.find('\n', line) - line);
+    int sizes = 0;
+    for (size_t at = tried.find("で毎秒"); at != std::string::npos; at = tried.find("で毎秒", at + 1)) ++sizes;
+    if (c.moving) {
+      EXPECT_GT(sizes, 1) << tried;
+    } else {
+      EXPECT_EQ(sizes, 1) << tried;
+    }
+    ExpectNoWorkFolder(folder);
+  }
+}
+
+// Against the right edge when asked: the window as wide as the picture.
+TEST(RunMake, APictureCanStandAgainstTheRightEdge) {
+  shell::TestFolder folder;
+  samplegen::VideoClipPlan portrait = test::GreyClip(36, 64, samplegen::EvenFrameTimes(30, 1, 6));
+  portrait.draw = [](int, int width, int height, std::vector<uint8_t>& rgb) { rgb.assign(rgb.size(), 200); };
+  MakeSettings settings = SettingsFor(folder, WriteClip(folder, "portrait.mkv", portrait));
+  settings.place = Place::kRight;
+  ASSERT_EQ(Make(settings).outcome, shell::RunOutcome::kSucceeded);
+  const Seen seen = Watch(folder.path() / "out/movie", kDefaultRate);
+  EXPECT_EQ(seen.right, 255);
+  EXPECT_EQ(seen.left, 256 - 120);
 }
 
 }  // namespace

@@ -9,13 +9,15 @@ namespace reelmake {
 void StageMeter::Begin(const Stage& stage, int number, int count) {
   stage_ = stage;
   stage_done_ = 0;
+  span_from_ = 0;
+  span_to_ = 1;
   label_ = std::string(stage.name) + " (" + std::to_string(number) + "/" + std::to_string(count) + ")  ";
   last_refresh_ms_ = INT64_MIN / 2;
   Show(0);
 }
 
 bool StageMeter::Show(double stage_share) {
-  stage_done_ = std::clamp(stage_share, 0.0, 1.0);
+  stage_done_ = span_from_ + (span_to_ - span_from_) * std::clamp(stage_share, 0.0, 1.0);
   const int64_t now = port_.NowMilliseconds();
   if (now - last_refresh_ms_ >= shell::kCheckpointIntervalMs) {
     last_refresh_ms_ = now;

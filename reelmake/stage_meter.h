@@ -30,6 +30,13 @@ class StageMeter {
   bool Show(double stage_share);
   // Whether a stop has been asked for (on the run's thread).
   bool Stopped() { return tool_.progress.cancel_requested != 0 || port_.StopRequested(); }
+  // Later shares of the stage (given to Show, and by the runs inside it)
+  // count from `from` to `to` of the stage: a part of the stage made of
+  // several runs. Begin sets it back to the whole stage.
+  void Within(double from, double to) {
+    span_from_ = from;
+    span_to_ = to;
+  }
   // The stage is over: its share counts as done.
   void End();
 
@@ -43,6 +50,7 @@ class StageMeter {
   std::string label_;
   double done_ = 0;        // share of the run before this stage
   double stage_done_ = 0;  // share of the stage
+  double span_from_ = 0, span_to_ = 1;
   int64_t last_refresh_ms_ = INT64_MIN / 2;
 };
 
@@ -54,18 +62,27 @@ class StagePort : public shell::Port {
   // The run's tool, whose cancel flag a stop request sets.
   void Bind(shell::Tool& tool) { tool_ = &tool; }
 
-  void ShowMessage(std::string_view text, shell::MessageIcon) override { message_ = std::string(text); }
+  void ShowMessage(std::string_view text, shell::MessageIcon) override {
+    message_ = std::string(text);
+    detail_ = {};
+  }
+  void ShowMessage(std::string_view text, shell::MessageIcon, const shell::MessageDetail& detail) override {
+    message_ = std::string(text);
+    detail_ = detail;
+  }
   void RefreshProgressWindow(std::string_view, double percent) override;
   void PumpPendingMessages() override;
   bool StopRequested() override { return meter_.port().StopRequested(); }
   int64_t NowMilliseconds() override { return meter_.port().NowMilliseconds(); }
 
   const std::string& message() const { return message_; }
+  const shell::MessageDetail& detail() const { return detail_; }
 
  private:
   StageMeter& meter_;
   shell::Tool* tool_ = nullptr;
   std::string message_;
+  shell::MessageDetail detail_;
 };
 
 }  // namespace reelmake

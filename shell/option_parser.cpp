@@ -162,11 +162,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments, const 
     }
     parsed.given.push_back(option.long_name);
   }
-  if (operands.size() != 1) {
+  if (operands.size() != 1 && !(form.many_operands && !operands.empty())) {
     parsed.usage_error = OperandCountProblem(operands, form.operand_kind);
     return parsed;
   }
   parsed.operand = operands.front();
+  parsed.operands = std::move(operands);
   return parsed;
 }
 

@@ -43,13 +43,15 @@ struct CommandLineForm {
   std::string_view program;
   std::string_view operand_kind;  // what the operand is, in Japanese, for the messages ("BMPファイル")
   std::vector<Option> options;
+  bool many_operands = false;  // one operand or more (a batch), instead of exactly one
 };
 
 enum class CommandLineRequest { kRun, kHelp, kVersion };
 
 struct ParsedArguments {
   CommandLineRequest request = CommandLineRequest::kRun;
-  std::string operand;                  // the one operand, for a run
+  std::string operand;                  // the one operand (the first of many), for a run
+  std::vector<std::string> operands;    // all of them, in order
   std::string usage_error;              // "" when the arguments are usable
   std::vector<std::string_view> given;  // long names of the options given
 
