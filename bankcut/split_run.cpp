@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "shell/progress.h"
 #include "shell/text.h"
@@ -46,27 +48,31 @@ std::string MeasureStream(const std::string& path, Stream& stream, shell::Messag
   return {};
 }
 
-// Copies the pieces of a stream from its file, one piece at a time.
-std::string CopyStreamPieces(shell::Tool& tool, const Stream& stream, const std::function<bool()>& stop_requested,
-                             shell::MessageDetail& detail) {
-  auto* piece = static_cast<uint8_t*>(shell::AllocWork(tool.work, std::min(stream.length, kPieceSize)));
-  if (piece == nullptr) return std::string(shell::kNoMemory);
+// Stages the pieces of a stream, one for each file in `staged`: each is
+// copied from the stream's file into the one piece buffer and written to its
+// temporary before the next is read.
+std::string StageStreamPieces(uint8_t* piece, const Stream& stream, std::span<shell::StagedFile> staged,
+                              const std::function<bool()>& stop_requested, shell::MessageDetail& detail) {
   const std::string prefix(shell::DropLastCharacters(stream.path, kExtensionCharacters));
-  for (int32_t k = 0; k < PieceCount(stream.length); ++k) {
+  for (size_t k = 0; k < staged.size(); ++k) {
     if (stop_requested()) return std::string(shell::kCancelledMessage);
     const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
     const auto size = static_cast<int32_t>(std::min<int64_t>(kPieceSize, stream.length - offset));
     std::string message = shell::ReadFilePart(stream.path, offset, size, piece, &detail);
-    if (message.empty()) message = shell::SaveWholeFile(PieceName(prefix, k), piece, size, &detail);
+    if (message.empty()) {
+      message = shell::StageWholeFile(PieceName(prefix, static_cast<int32_t>(k)), piece, size, staged[k], &detail);
+    }
     if (!message.empty()) return message;
   }
   return {};
 }
 
 // Checks all three inputs before the first piece is written, so a missing or
-// unusable input leaves no half result; then writes the movie's pieces, the
-// sound's pieces and the completed index. Stops at the first message, or
-// with "中止しました" between two files once a stop is asked for.
+// unusable input leaves no half result; then stages the movie's pieces, the
+// sound's pieces and the completed index, and puts them all in place
+// together: a failure anywhere leaves none of them, and the files of those
+// names as they were. Stops at the first message, or with "中止しました"
+// between two files once a stop is asked for.
 std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageDetail& detail) {
   const std::string_view folder_and_prefix = shell::DropLastCharacters(path, kStreamSuffixCharacters);
   const std::function<bool()> stop_requested = [&tool] { return tool.port.StopRequested(); };
@@ -88,12 +94,26 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageD
     return std::string(kBadIndex);
   }
 
-  message = CopyStreamPieces(tool, movie, stop_requested, detail);
-  if (message.empty()) message = CopyStreamPieces(tool, sound, stop_requested, detail);
+  // One piece in memory at a time; every piece and the index wait in their
+  // temporaries until all are written.
+  const int32_t largest_piece = std::min(std::max(movie.length, sound.length), kPieceSize);
+  auto* piece = static_cast<uint8_t*>(shell::AllocWork(tool.work, largest_piece));
+  if (piece == nullptr) return std::string(shell::kNoMemory);
+  const auto movie_pieces = static_cast<size_t>(PieceCount(movie.length));
+  const auto sound_pieces = static_cast<size_t>(PieceCount(sound.length));
+  std::vector<shell::StagedFile> staged(movie_pieces + sound_pieces + 1);  // the index last
+  const std::span<shell::StagedFile> files(staged);
+  message = StageStreamPieces(piece, movie, files.first(movie_pieces), stop_requested, detail);
+  if (message.empty()) {
+    message = StageStreamPieces(piece, sound, files.subspan(movie_pieces, sound_pieces), stop_requested, detail);
+  }
   if (!message.empty()) return message;
   index[kSoundPieceCountOffset] = static_cast<uint8_t>(PieceCount(sound.length) & 0xFF);
   if (stop_requested()) return std::string(shell::kCancelledMessage);
-  return shell::SaveWholeFile(index_path, index, index_length, &detail);
+  message = shell::StageWholeFile(index_path, index, index_length, staged.back(), &detail);
+  if (!message.empty()) return message;
+  if (stop_requested()) return std::string(shell::kCancelledMessage);
+  return shell::PlaceStagedFiles(files, &detail);
 }
 
 }  // namespace
@@ -116,14 +136,17 @@ std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int3
   if (length < 0 || (length > 0 && data == nullptr)) return std::string(shell::kCannotCreateFile);
   const int32_t pieces = PieceCount(length);
   if (pieces > kMaxPieces) return std::string(shell::kFileTooLarge);
+  std::vector<shell::StagedFile> staged(static_cast<size_t>(pieces));
   for (int32_t k = 0; k < pieces; ++k) {
     if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);
     const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
     const int32_t size = length - offset >= kPieceSize ? kPieceSize : static_cast<int32_t>(length - offset);
-    std::string message = shell::SaveWholeFile(PieceName(prefix, k), data + offset, size);
+    std::string message =
+        shell::StageWholeFile(PieceName(prefix, k), data + offset, size, staged[static_cast<size_t>(k)]);
     if (!message.empty()) return message;
   }
-  return {};
+  if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);
+  return shell::PlaceStagedFiles(staged);
 }
 
 shell::RunOutcome RunSplit(std::string_view file_field, shell::Tool& tool) {

@@ -12,6 +12,9 @@
 // stream's length, the index read whole), so a missing or unusable input
 // leaves nothing half done. The streams are then copied piece by piece from
 // their files: a run holds one piece and the index, never a whole stream.
+// Every piece and the completed index go to temporaries first and are put in
+// place together once all are written: a run that fails or is stopped leaves
+// no piece of its own, and the files of those names as they were.
 //
 // | File            | Name (P = the chosen path)                         | Normally    |
 // |-----------------|----------------------------------------------------|-------------|
@@ -59,12 +62,13 @@ int32_t PieceCount(int32_t length);
 // prefix is the stream's path without ".bin" ("mov" + 0 -> "mov00.BIN").
 std::string PieceName(std::string_view prefix, int32_t k);
 
-// Writes the pieces of one stream as prefix + two-digit number + ".BIN".
-// Empty text when all were written, else the first writer's message (later
-// pieces are not written). A stream of more than 100 pieces is refused with
-// "ファイルが大きすぎます" before anything is written. stop_requested, when
-// given, is asked before each piece; once it answers true the pieces end
-// with "中止しました" (the pieces already written stay).
+// Writes the pieces of one stream as prefix + two-digit number + ".BIN",
+// all of them or none. Empty text when all were written, else the first
+// writer's message (and no piece is left). A stream of more than 100 pieces
+// is refused with "ファイルが大きすぎます" before anything is written.
+// stop_requested, when given, is asked before each piece and before they
+// are placed; once it answers true the run ends with "中止しました" and no
+// piece is placed.
 std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length,
                               const std::function<bool()>& stop_requested = {});
 

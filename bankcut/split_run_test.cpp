@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell/fake_port.h"
+#include "shell/stop_signals.h"
 #include "shell/test_folder.h"
 #include "shell/whole_file.h"
 
@@ -262,20 +266,92 @@ TEST(RunSplit, ExactlyOneHundredPiecesAreWritten) {
   EXPECT_EQ(folder.Read("IDX00.DAT"), WithByte4(kIndex, 100));
 }
 
-TEST(RunSplit, PieceThatCannotBeCreatedStopsTheRun) {
+// Every file of a folder with its bytes, to compare a folder before and after.
+using FolderContents = std::vector<std::pair<std::string, Bytes>>;
+FolderContents ContentsOf(const shell::TestFolder& folder) {
+  FolderContents contents;
+  for (const std::string& name : folder.Entries()) {
+    const std::filesystem::path path = folder.path() / name;
+    contents.emplace_back(name, std::filesystem::is_directory(path) ? Bytes{} : folder.Read(name));
+  }
+  return contents;
+}
+
+// A folder cut once before, with a longer movie: its pieces and index must
+// keep their bytes when a later run fails.
+void WriteEarlierCut(const shell::TestFolder& folder) {
+  folder.Write("mov.bin", Stream(kPieceSize * 2 + 7, 1));
+  folder.Write("wav.bin", Stream(kPieceSize + 9, 2));
+  folder.Write("IDX00.DAT", kIndex);
+  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  folder.Write("mov.bin", Stream(kPieceSize + 5, 3));  // the new movie and sound to cut: 2 and 3 pieces
+  folder.Write("wav.bin", Stream(kPieceSize * 2 + 1, 4));
+}
+
+TEST(RunSplit, PieceThatCannotBeCreatedLeavesNoPiece) {
   shell::TestFolder folder;
   folder.Write("mov.bin", Stream(kPieceSize * 2 + 5, 3));
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", kIndex);
   std::filesystem::create_directory(folder.path() / "mov01.BIN");  // in the way of piece 1
+  const FolderContents before = ContentsOf(folder);
   const Split got = RunOn(folder / "mov.bin");
   ExpectMessage(got, shell::kCannotCreateFile);
   EXPECT_EQ(got.messages[0].detail.file, folder / "mov01.BIN");
   EXPECT_EQ(got.messages[0].detail.reason, "it is a folder");
-  EXPECT_TRUE(folder.Has("mov00.BIN"));
-  EXPECT_FALSE(folder.Has("mov02.BIN"));  // later pieces are not written
-  EXPECT_FALSE(folder.Has("wav00.BIN"));
-  EXPECT_EQ(folder.Read("IDX00.DAT"), kIndex);
+  EXPECT_TRUE(ContentsOf(folder) == before) << "piece 0 is not left, nor any temporary";
+}
+
+// A write that fails at the second movie piece, the sound's last piece or
+// the index: nothing of the run is left, and the pieces and the index of
+// the earlier cut keep their bytes.
+std::string failing_name;
+std::string FailTheNamedFile(std::string_view temporary) {
+  return temporary.find("/." + failing_name + ".part") == std::string_view::npos ? std::string()
+                                                                                  : std::string(shell::kWriteError);
+}
+
+TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
+  for (const std::string name : {"mov01.BIN", "wav02.BIN", "IDX00.DAT"}) {
+    SCOPED_TRACE(name);
+    shell::TestFolder folder;
+    WriteEarlierCut(folder);
+    const FolderContents before = ContentsOf(folder);
+    failing_name = name;
+    shell::SetSaveHook(FailTheNamedFile);
+    const Split got = RunOn(folder / "mov.bin");
+    shell::SetSaveHook(nullptr);
+    ExpectMessage(got, shell::kWriteError);
+    EXPECT_EQ(got.messages[0].detail.file, folder / name);
+    EXPECT_TRUE(ContentsOf(folder) == before);
+  }
+}
+
+// A piece that cannot be put in place once all are written (its target
+// turned into a folder meanwhile): the pieces already placed get their old
+// bytes back, the new ones go.
+std::string target_to_block;
+std::string BlockTheTargetAtTheIndex(std::string_view temporary) {
+  if (temporary.find("/.IDX00.DAT.part") == std::string_view::npos) return {};
+  std::filesystem::remove(target_to_block);
+  std::filesystem::create_directory(target_to_block);
+  return {};
+}
+
+TEST(RunSplit, AFailedPlacingPutsTheEarlierPiecesBack) {
+  shell::TestFolder folder;
+  WriteEarlierCut(folder);
+  target_to_block = folder / "wav01.BIN";
+  std::filesystem::remove(target_to_block);
+  std::filesystem::create_directory(target_to_block);  // as the hook leaves it: a folder
+  const FolderContents before = ContentsOf(folder);
+  std::filesystem::remove(target_to_block);  // piece 1 of the sound can be staged
+  shell::SetSaveHook(BlockTheTargetAtTheIndex);
+  const Split got = RunOn(folder / "mov.bin");
+  shell::SetSaveHook(nullptr);
+  ExpectMessage(got, shell::kCannotCreateFile);
+  EXPECT_EQ(got.messages[0].detail.file, folder / "wav01.BIN");
+  EXPECT_TRUE(ContentsOf(folder) == before) << "mov00, mov01 and wav00 as before, no new piece";
 }
 
 TEST(RunSplit, SecondRunWritesTheSameBytes) {
@@ -305,36 +381,55 @@ TEST(RunSplit, PiecesOfALongerEarlierStreamStay) {
 }
 
 // A stop asked for between two files ends the run there with "中止しました":
-// the files written before stay whole, nothing after is written.
-TEST(RunSplit, AStopBetweenFilesKeepsTheWholeFilesBeforeIt) {
-  struct Case {
-    int answers_before_stop;  // the questions answered "go on"
-    std::vector<std::string> pieces;
-  } cases[] = {
-      {0, {}},
-      {1, {"mov00.BIN"}},
-      {2, {"mov00.BIN", "mov01.BIN"}},
-      {3, {"mov00.BIN", "mov01.BIN", "wav00.BIN"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.answers_before_stop);
+// no piece of the run is placed, the earlier cut's files keep their bytes.
+TEST(RunSplit, AStopBetweenFilesPlacesNothing) {
+  // Asked before mov00, mov01, wav00, wav01, wav02, the index, and the placing.
+  for (int answers_before_stop = 0; answers_before_stop < 7; ++answers_before_stop) {
+    SCOPED_TRACE(answers_before_stop);
     shell::TestFolder folder;
-    folder.Write("mov.bin", Stream(kPieceSize + 5, 1));
-    folder.Write("wav.bin", Stream(7, 2));
-    folder.Write("IDX00.DAT", kIndex);
+    WriteEarlierCut(folder);
+    const FolderContents before = ContentsOf(folder);
     shell::FakePort port;
     int asked = 0;
-    port.stop_requested = [&] { return ++asked > c.answers_before_stop; };
+    port.stop_requested = [&] { return ++asked > answers_before_stop; };
     shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
     EXPECT_EQ(RunSplit(folder / "mov.bin", tool), shell::RunOutcome::kCancelled);
     EXPECT_EQ(port.LastText(), "中止しました");
     EXPECT_EQ(tool.work.count, 0);
-    std::vector<std::string> expected = c.pieces;
-    expected.insert(expected.end(), {"IDX00.DAT", "mov.bin", "wav.bin"});
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(folder.Entries(), expected);
-    EXPECT_EQ(folder.Read("IDX00.DAT"), kIndex);
+    EXPECT_TRUE(ContentsOf(folder) == before);
+    EXPECT_EQ(asked, answers_before_stop + 1);
   }
+}
+
+// A second stop request ends the program at once: none of the many staged
+// pieces is left behind as a temporary.
+int stage_count = 0;
+std::string SecondStopAtTheTwelfthPiece(std::string_view) {
+  if (++stage_count == 12) {
+    raise(SIGINT);
+    raise(SIGINT);
+  }
+  return {};
+}
+
+[[noreturn]] void SplitUntilStopped(const std::string& movie) {
+  shell::InstallStopSignals();
+  shell::SetSaveHook(SecondStopAtTheTwelfthPiece);
+  shell::FakePort port;
+  shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
+  RunSplit(movie, tool);
+  std::_Exit(0);
+}
+
+TEST(RunSplit, ASecondStopLeavesNoStagedPiece) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  shell::TestFolder folder;
+  folder.Write("mov.bin", {});
+  std::filesystem::resize_file(folder.path() / "mov.bin", kPieceSize * 14 + 1);  // 15 pieces, read as zeros
+  folder.Write("wav.bin", Stream(10, 4));
+  folder.Write("IDX00.DAT", kIndex);
+  EXPECT_EXIT(SplitUntilStopped(folder / "mov.bin"), ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "wav.bin"}));
 }
 
 TEST(WriteStreamPieces, EmptyStreamWritesNothing) {

@@ -29,8 +29,10 @@ int StopExitStatus();
 
 // A temporary file being written: removed by the immediate end that a
 // second request brings. At most kTemporaryFilesKept are noted at once (a
-// path too long to note is still written; it is only not cleaned up then).
-inline constexpr int kTemporaryFilesKept = 8;
+// path too long to note is still written; it is only not cleaned up then):
+// enough for a group staged whole before it is placed, as bankcut stages
+// 100 movie pieces, 100 sound pieces and the index.
+inline constexpr int kTemporaryFilesKept = 256;
 // Returns a ticket for ForgetTemporaryFile, or -1 when none was free.
 int NoteTemporaryFile(const char* path);
 void ForgetTemporaryFile(int ticket);

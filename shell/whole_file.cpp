@@ -191,47 +191,36 @@ void DropStagedFile(StagedFile& staged) { DiscardTemporary(staged.save); }
 
 StagedFile::~StagedFile() { DropStagedFile(*this); }
 
-std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail) {
-  for (const FileToSave& file : files) {
-    if (file.path.empty() || !ValidBytes(file.data, file.length)) {
-      Describe(detail, file.path, "nothing to write");
+std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail) {
+  auto drop_all = [&staged] {
+    for (StagedFile& file : staged) DiscardTemporary(file.save);
+  };
+  for (const StagedFile& file : staged) {
+    if (file.save.temporary.empty()) {
+      drop_all();
+      Describe(detail, file.path, "nothing was written");
       return std::string(kCannotCreateFile);
     }
   }
-  std::vector<PendingSave> saves(files.size());
-  std::string message, reason;
-  size_t failed = 0;  // the file of the first failure
-  for (; failed < files.size() && message.empty(); ++failed) {
-    message = file_system::PrepareSave(files[failed].path, saves[failed], &reason);
-  }
-  for (size_t i = 0; i < files.size() && message.empty(); ++i) {
-    failed = i + 1;
-    message = WriteChecked(saves[i], files[i].data, files[i].length, reason);
-  }
-  if (!message.empty()) {
-    for (PendingSave& save : saves) DiscardTemporary(save);
-    if (message != kCancelledMessage) Describe(detail, files[failed - 1].path, reason);
-    return message;
-  }
-
   // Every file is whole in its temporary. The replaced files keep a second
   // name until all are in place, so a failed replacement can put them back;
   // stop requests wait meanwhile. (Where the file system has no second names
   // the group is put in place without that safety.)
   StopSignalsHeld held;
   if (StopSignalSeen() != 0) {
-    for (PendingSave& save : saves) DiscardTemporary(save);
+    drop_all();
     return std::string(kCancelledMessage);
   }
-  for (PendingSave& save : saves) {
-    if (!save.creates_entry) file_system::KeepSecondName(save);
+  for (StagedFile& file : staged) {
+    if (!file.save.creates_entry) file_system::KeepSecondName(file.save);
   }
+  std::string message, reason;
   size_t placed = 0;
-  for (; placed < saves.size() && message.empty(); ++placed) message = PutInPlace(saves[placed], reason);
+  for (; placed < staged.size() && message.empty(); ++placed) message = PutInPlace(staged[placed].save, reason);
   if (!message.empty()) {
-    Describe(detail, files[placed - 1].path, reason);
+    Describe(detail, staged[placed - 1].path, reason);
     for (size_t i = 0; i + 1 < placed; ++i) {
-      PendingSave& save = saves[i];
+      PendingSave& save = staged[i].save;
       if (!save.backup.empty()) {
         file_system::RestoreSecondName(save);
         save.backup.clear();
@@ -239,12 +228,39 @@ std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* det
         file_system::RemoveFile(save.target);
       }
     }
-    for (PendingSave& save : saves) DiscardTemporary(save);
+    drop_all();
   }
-  for (PendingSave& save : saves) {
-    if (!save.backup.empty()) file_system::RemoveFile(save.backup);
+  for (StagedFile& file : staged) {
+    if (!file.save.backup.empty()) file_system::RemoveFile(file.save.backup);
+    file.save.backup.clear();
   }
   return message;
+}
+
+std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail) {
+  for (const FileToSave& file : files) {
+    if (file.path.empty() || !ValidBytes(file.data, file.length)) {
+      Describe(detail, file.path, "nothing to write");
+      return std::string(kCannotCreateFile);
+    }
+  }
+  std::vector<StagedFile> staged(files.size());
+  std::string message, reason;
+  size_t failed = 0;  // the file of the first failure
+  for (; failed < files.size() && message.empty(); ++failed) {
+    staged[failed].path = files[failed].path;
+    message = file_system::PrepareSave(files[failed].path, staged[failed].save, &reason);
+  }
+  for (size_t i = 0; i < files.size() && message.empty(); ++i) {
+    failed = i + 1;
+    message = WriteChecked(staged[i].save, files[i].data, files[i].length, reason);
+  }
+  if (!message.empty()) {
+    for (StagedFile& file : staged) DiscardTemporary(file.save);
+    if (message != kCancelledMessage) Describe(detail, files[failed - 1].path, reason);
+    return message;
+  }
+  return PlaceStagedFiles(staged, detail);
 }
 
 }  // namespace shell

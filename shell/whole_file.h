@@ -80,6 +80,14 @@ std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail = nullptr)
 // Removes a staged file's temporary, if it has one.
 void DropStagedFile(StagedFile& staged);
 
+// Puts staged files that belong together in place, in their order: all of
+// them or none. Should a replacement fail, the files already replaced get
+// their old contents back and the entries this group created go again.
+// "" when all are in place, else the first failure's message (the detail
+// names its file); "中止しました" once a stop request has arrived, nothing
+// placed. Either way no temporary is left.
+std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail = nullptr);
+
 // One file of a group that belongs together.
 struct FileToSave {
   std::string path;
@@ -89,10 +97,9 @@ struct FileToSave {
 
 // Creates or replaces files that belong together (a stream and its index):
 // all of them or none. Every target is checked and every file written whole
-// to its temporary before the first one replaces its target; should a
-// replacement still fail, the files already replaced get their old contents
-// back. The message of the first failure, "" when all are in place; the
-// detail names the file that failed.
+// to its temporary before the first one replaces its target, then they are
+// placed as PlaceStagedFiles places them. The message of the first failure,
+// "" when all are in place; the detail names the file that failed.
 std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail = nullptr);
 
 // A check run on every temporary once its bytes are written, before it

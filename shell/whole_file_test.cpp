@@ -231,6 +231,32 @@ TEST(StagedFile, APlacingThatFailsLeavesNothing) {
   EXPECT_EQ(PlaceStagedFile(staged, &detail), kCannotCreateFile) << "placed twice";
 }
 
+// Staged files placed as a group: a placing that fails at the third file
+// gives the replaced first its old bytes back and removes the second, which
+// the group created; a group with a file never written places nothing.
+TEST(StagedFile, AGroupIsPlacedWholeOrNotAtAll) {
+  TestFolder folder;
+  folder.Write("a.bin", {9});
+  const uint8_t data[2] = {1, 2};
+  StagedFile group[3];
+  for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+    ASSERT_EQ(StageWholeFile(folder / name, data, 2, group[name[0] - 'a']), "") << name;
+  }
+  std::filesystem::create_directory(folder.path() / "c.bin");
+  MessageDetail detail;
+  EXPECT_EQ(PlaceStagedFiles(group, &detail), kCannotCreateFile);
+  EXPECT_EQ(detail.file, folder / "c.bin");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.bin", "c.bin"}));
+  EXPECT_EQ(folder.Read("a.bin"), std::vector<uint8_t>{9});
+
+  std::vector<StagedFile> pair(2);
+  ASSERT_EQ(StageWholeFile(folder / "d.bin", data, 2, pair[0]), "");
+  pair[1].path = folder / "e.bin";  // never written
+  EXPECT_EQ(PlaceStagedFiles(pair, &detail), kCannotCreateFile);
+  EXPECT_EQ(detail.file, folder / "e.bin");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.bin", "c.bin"}));
+}
+
 }  // namespace
 }  // namespace shell
 
