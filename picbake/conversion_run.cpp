@@ -76,7 +76,9 @@ std::string CheckOutputsAreNotInputs(const ConversionSettings& settings) {
     inputs.push_back(InputFrameName(InputBase(settings), f));
     const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
     outputs.push_back(OutputPath(settings, name + std::string(kS05Extension)));
-    outputs.push_back(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)));
+    if (settings.write_previews) {
+      outputs.push_back(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)));
+    }
   }
   const std::string clash = shell::FindOutputThatIsAnInput(inputs, outputs);
   return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
@@ -101,20 +103,21 @@ int32_t WindowSlots(const ConversionSettings& settings, int pipeline_threads) {
   return std::max(Lookahead(pipeline_threads), 1) + 2 * PixelReach(settings.scene_limit);
 }
 
-// Writes converted frame f's S05 image and preview to their temporaries,
-// built in files: a conversion's failure, or the first file that cannot be
-// written, ends the frame's staging.
+// Writes converted frame f's S05 image and preview (where the settings want
+// previews) to their temporaries, built in files: a conversion's failure, or
+// the first file that cannot be written, ends the frame's staging.
 void StageFrameFiles(const ConversionSettings& settings, int32_t f, const FrameOutput& output, OutputFiles& files,
                      StagedFrame& staged) {
   ClearStagedFrame(staged);
   staged.failure = output.failure;
   if (!staged.failure.empty()) return;
-  BuildOutputFiles(output, files);
+  BuildOutputFiles(output, files, settings.write_previews);
   const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
   staged.failure = shell::StageWholeFile(OutputPath(settings, name + std::string(kS05Extension)), files.s05,
                                          kS05FileSize, staged.files[0], &staged.detail);
   if (!staged.failure.empty()) return;
   staged.staged = 1;
+  if (!settings.write_previews) return;
   staged.failure = shell::StageWholeFile(
       OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)), files.preview,
       files.preview_length, staged.files[1], &staged.detail);

@@ -1,7 +1,7 @@
 // The conversion run of picbake: checks the settings, loads and checks the
 // whole frame range (pass 1), then converts frame after frame into an S05
-// image and its preview (pass 2) with a checkpoint after each, and ends with
-// one message.
+// image and its preview (pass 2; the preview can be left out) with a
+// checkpoint after each, and ends with one message.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,9 @@ struct ConversionSettings {
   ColourMode colour_mode = ColourMode::kPlainCounts;
   int scene_limit = 1;        // 0, 1, 2 or kSceneUnlimited
   std::string output_folder;  // empty: the current folder
+  // The double-size preview TES_NNNN.bmp beside each S05 image; without it
+  // the preview is not even built (a caller that only wants the images).
+  bool write_previews = true;
 };
 
 inline constexpr std::string_view kBadFrameRange = "開始・終了番号を正しく指定して下さい";

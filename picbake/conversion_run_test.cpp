@@ -370,6 +370,48 @@ TEST(RunConversion, ThreadsAndHeaderSizesDoNotChangeTheBytes) {
   }
 }
 
+// Without previews the run writes the S05 images alone, byte for byte those
+// of a run with previews, on one thread and through the pipeline; and
+// pictures named like the previews are then no outputs to refuse.
+TEST(RunConversion, WithoutPreviewsTheS05ImagesAloneAreWrittenUnchanged) {
+  const Series series(7);
+  std::filesystem::create_directory(series.folder.path() / "with");
+  ConversionSettings with = series.Settings(0, 6);
+  with.output_folder = (series.folder.path() / "with").string();
+  shell::FakePort with_port;
+  shell::Tool with_tool("picbake", shell::kFrameProgramWorkSlots, with_port);
+  ASSERT_EQ(RunConversion(with, with_tool, 1), RunOutcome::kSucceeded) << with_port.LastText();
+  std::vector<std::string> images;
+  for (int n = 0; n < 7; ++n) images.push_back(shell::FrameNumberText(n) + ".S05");
+  for (int threads : {1, 2, 3}) {
+    std::filesystem::remove_all(series.folder.path() / "out");
+    std::filesystem::create_directory(series.folder.path() / "out");
+    ConversionSettings settings = series.Settings(0, 6);
+    settings.write_previews = false;
+    shell::FakePort port;
+    shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+    ASSERT_EQ(RunConversion(settings, tool, threads), RunOutcome::kSucceeded) << port.LastText();
+    EXPECT_EQ(port.LastText(), "終了しました");
+    ASSERT_EQ(series.Outputs(), images) << threads << " threads";
+    for (const std::string& name : images) {
+      EXPECT_EQ(series.Output(name), series.folder.Read("with/" + name)) << name << ", " << threads << " threads";
+    }
+  }
+
+  const shell::TestFolder folder;
+  for (int n = 0; n < 3; ++n) folder.Write("TES_" + shell::FrameNumberText(n) + ".bmp", SeriesFrame(n));
+  ConversionSettings own_folder;
+  own_folder.source_name = folder / "TES_0000.bmp";
+  own_folder.end = 2;
+  own_folder.output_folder = folder.path().string();
+  own_folder.write_previews = false;
+  shell::FakePort port;
+  shell::Tool tool("picbake", shell::kFrameProgramWorkSlots, port);
+  EXPECT_EQ(RunConversion(own_folder, tool, 2), RunOutcome::kSucceeded) << port.LastText();
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(folder.Read("TES_" + shell::FrameNumberText(n) + ".bmp"), SeriesFrame(n));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "0002.S05"));
+}
+
 // A frame of a series with scenes: the grey level drifts by one every
 // `drift_every` frames within a scene and jumps at each scene's start; a
 // frame may be of another width.

@@ -76,11 +76,13 @@ void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, cons
   std::copy_n(frame->bytes, std::clamp(frame->length, 0, kFrameHeaderBytes), output.header.begin());
 }
 
-void BuildOutputFiles(const FrameOutput& output, OutputFiles& files) {
+void BuildOutputFiles(const FrameOutput& output, OutputFiles& files, bool with_preview) {
   if (!output.failure.empty()) return;
+  WriteS05Image(*output.index, output.palette, files.s05);
+  files.preview_length = 0;
+  if (!with_preview) return;
   FrameRecord frame = output.frame;
   frame.bytes = output.header.data();
-  WriteS05Image(*output.index, output.palette, files.s05);
   files.preview_length = WritePreviewPicture(frame, *output.index, output.palette, files.preview);
 }
 

@@ -77,11 +77,12 @@ class ConversionMemory {
 void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, const ConversionSettings& settings,
                   SceneJudge& judge, FrameWorkspace& workspace, FrameOutput& output);
 
-// The bytes of a converted frame's S05 image and preview, in files.
-void BuildOutputFiles(const FrameOutput& output, OutputFiles& files);
+// The bytes of a converted frame's S05 image and, with_preview, its preview,
+// in files (preview_length 0 without it).
+void BuildOutputFiles(const FrameOutput& output, OutputFiles& files, bool with_preview);
 
-// A frame's two files written to their temporaries (the S05 image, then the
-// preview), or why not: staged counts the files staged, in that order, and
+// A frame's files written to their temporaries (the S05 image, then the
+// preview where the run writes previews), or why not: staged counts the files staged, in that order, and
 // failure is the message of the first file that could not be (the detail
 // names it), or of the conversion.
 struct StagedFrame {

@@ -2,9 +2,10 @@
 // thread, put in place in frame order by the run's thread.
 //
 // Each thread takes the next frame not yet handed out, converts it in its
-// own workspace and writes its two files to their temporaries (staging: the
+// own workspace and writes its files to their temporaries (staging: the
 // heavier half of a frame's work, which thus runs on every thread, each
-// building the 680 KB in its own cache). The run's thread takes the frames
+// building the 680 KB of the S05 image and preview in its own cache; a run
+// without previews neither builds nor writes them). The run's thread takes the frames
 // in order and puts their files in place, so files appear, and checkpoints
 // come, in frame order, one frame at a time; while the frame it is to take
 // next is not staged, it converts and stages the next frame not yet handed
