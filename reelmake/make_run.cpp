@@ -15,7 +15,9 @@
 #include "reelmake/clip_reader.h"
 #include "reelmake/clip_time.h"
 #include "reelmake/mono_wave.h"
+#include "reelmake/sound_level.h"
 #include "reelmake/stage_meter.h"
+#include "reelmake/stream_range.h"
 #include "reelmake/work_folder.h"
 #include "reelpack/build_run.h"
 #include "reelpack/movie_format.h"
@@ -224,6 +226,12 @@ struct Trial {
   bool whole = false;  // built on the whole part, not on samples
 };
 
+// What the sound stage made of the clip's sound, for the summary.
+struct SoundMade {
+  int track = 0;     // the sound track taken, 1 = the first in file order; 0: none (silence)
+  SoundLevel level;  // the gain given to it and the samples it clipped
+};
+
 struct Made {
   ClipFacts facts;
   PictureGeometry geometry;
@@ -231,8 +239,10 @@ struct Made {
   std::vector<Trial> trials;  // the sizes the search tried
   std::string built;          // the build folder whose result is placed
   bool rate_held = false;     // the placed movie shows the rate asked for
+  std::vector<reelplay::SecondOfPlay> seconds;  // of the placed movie
+  int64_t kept = 0, stream_bytes = 0;
   PicturesTaken taken;
-  bool sound_found = false;
+  SoundMade sound;
   int64_t sound_samples = 0;
   // From playing the movie back.
   std::string kept_frames, stream, pieces;
@@ -282,6 +292,58 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
   return {};
 }
 
+// A sound track as the summary names it: its codec, channels, language and
+// title as the file gives them ("aac 2ch jpn "Speech"").
+std::string TrackText(const SoundTrack& track) {
+  std::string text = track.codec;
+  if (track.channels > 0) text += " " + std::to_string(track.channels) + "ch";
+  if (!track.language.empty()) text += " " + track.language;
+  if (!track.title.empty()) text += " \"" + track.title + "\"";
+  return text;
+}
+
+// The summary's sound lines: the track taken, and the others the file has;
+// the level given to it and the samples clipped. Silence for a clip without
+// sound.
+std::string SoundLines(const MakeSettings& settings, const Made& made) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const std::string length = ClipTimeText(made.sound_samples * kMicrosecondsPerSecond / kSoundRate);
+  const std::vector<SoundTrack>& tracks = made.facts.sound_tracks;
+  const size_t used = static_cast<size_t>(made.sound.track) - 1;
+  if (made.sound.track <= 0 || used >= tracks.size()) {
+    return shell::TextIn(language, "音            動画に音がありません: 無音 %s", {length}) + "\n";
+  }
+  const auto named = [&](size_t k) {
+    const bool marked = static_cast<int>(k) + 1 == made.facts.default_sound;
+    return TrackText(tracks[k]) + (marked ? shell::TextIn(language, "、既定") : std::string());
+  };
+  std::string others;
+  for (size_t k = 0; k < tracks.size(); ++k) {
+    if (k == used) continue;
+    others += (others.empty() ? "" : "; ") + std::to_string(k + 1) + ": " + named(k);
+  }
+  std::string text = shell::TextIn(language, "音            トラック %s / %s（%s）、モノラル、毎秒15,700、%s%s",
+                                   {std::to_string(made.sound.track), std::to_string(tracks.size()), named(used),
+                                    length, others.empty() ? "" : shell::TextIn(language, "; ほかのトラック %s", {others})});
+  const SoundLevel& level = made.sound.level;
+  char gain[32];
+  std::snprintf(gain, sizeof gain, "%+.1f", level.gain_db);
+  char most[32];
+  std::snprintf(most, sizeof most, "%.0f", kMostPeakGainDb);
+  const std::string how =
+      settings.volume == Volume::kKeep   ? shell::TextIn(language, "元のまま")
+      : settings.volume == Volume::kGain ? shell::TextIn(language, "--volume で指定")
+      : level.peak == 0                  ? shell::TextIn(language, "無音")
+      : level.gain_db >= kMostPeakGainDb ? shell::TextIn(language, "ほぼ無音: 上げるのは %s dB まで", {most})
+                                         : shell::TextIn(language, "最大のサンプルを -1 dB に");
+  const std::string clipped =
+      level.clipped > 0 ? shell::CountIn(language, "; %s サンプルが16ビットを超えて切り詰められました: もっと小さい --volume にして下さい",
+                                         level.clipped, {WithCommas(level.clipped)})
+                        : std::string();
+  text += "\n" + shell::TextIn(language, "音量          %s dB（%s）%s", {gain, how, clipped}) + "\n";
+  return text;
+}
+
 // The lines of the summary, each a text of the catalogue in the user's
 // language.
 std::string Summary(const MakeSettings& settings, const Made& made) {
@@ -318,9 +380,7 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
                 WithCommas(made.taken.frames)});
   text += line("採用したコマ  %s", {made.kept_frames});
   text += line("ストリーム    %s", {made.stream});
-  const std::string sound_length = ClipTimeText(made.sound_samples * kMicrosecondsPerSecond / kSoundRate);
-  text += made.sound_found ? line("音            動画の最初の音声トラック、モノラル、毎秒15,700、%s", {sound_length})
-                           : line("音            動画に音がありません: 無音 %s", {sound_length});
+  text += SoundLines(settings, made);
   text += line("ピース        %s", {made.pieces});
   const std::string movie = Joined(settings.output_folder, kMovieFolder);
   const std::string pictures = settings.keep_pictures
@@ -331,6 +391,24 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
               ? line("見るには      reelplay（reelmake の隣にありません）で再生できます", {})
               : line("見るには      %s %s", {settings.reelplay_command, movie});
   return text;
+}
+
+// The summary on one line: the picture size, the frames kept and their
+// pace, the stream's share of the player's range.
+std::string BriefSummary(const MakeSettings& settings, const Made& made) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const int rate = settings.rate > 0 ? settings.rate : reelplay::kLowFrameRate;
+  int64_t judged = 0, fast = 0;
+  for (const reelplay::SecondOfPlay& second : made.seconds) {
+    if (!second.Judged()) continue;
+    ++judged;
+    if (second.Rate() >= rate) ++fast;
+  }
+  char share[32];
+  std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(made.stream_bytes) / reelpack::kStreamRangeBytes);
+  return shell::TextIn(language, "画 %s、採用 %s / %s コマ、毎秒%sコマ以上の秒 %s %%、ストリーム %s %%",
+                       {SizeText(made.geometry), WithCommas(made.kept), WithCommas(made.taken.pictures),
+                        std::to_string(rate), std::to_string(judged > 0 ? fast * 100 / judged : 0), share});
 }
 
 // No frame of the movie could be kept: how long the first picture takes to
@@ -615,22 +693,9 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
   }
 }
 
-// The movie's stream must fit the player's range: else how much of the part
-// fits (up to the first frame whose record ends beyond it), as a time.
+// The movie's stream must fit the player's range.
 std::string CheckStreamRange(const MakeSettings& settings, const Build& build) {
-  if (build.facts.stream_bytes <= reelpack::kStreamRangeBytes) return {};
-  int64_t fits = 0;  // pictures of the part whose frames fit
-  for (const reelplay::KeptFrame& frame : build.movie.frames) {
-    if (static_cast<int64_t>(frame.position) + frame.record_length > reelpack::kStreamRangeBytes) {
-      fits = frame.source_frame;
-      break;
-    }
-  }
-  const int64_t fitting = PictureOffset(fits) / kMicrosecondsPerSecond * kMicrosecondsPerSecond;
-  return settings.video + ": the movie's stream is " + WithCommas(build.facts.stream_bytes) + " bytes, beyond the " +
-         WithCommas(reelpack::kStreamRangeBytes) + " the player reads; the first " + ClipTimeText(fitting) +
-         " of the part fit: choose a shorter part, e.g. --duration " + ClipTimeText(fitting) +
-         (settings.start > 0 ? " with --start " + ClipTimeText(settings.start) : "");
+  return StreamBeyondRange(settings.video, settings.start, build.facts.stream_bytes, build.movie.frames);
 }
 
 // The run after the checks, inside the work folder.
@@ -659,6 +724,9 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   made.window_width = chosen->window_width;
   made.taken = chosen->taken;
   made.built = chosen->folder;
+  made.seconds = reelplay::FramesShownPerSecond(chosen->movie);
+  made.kept = chosen->facts.kept_frames;
+  made.stream_bytes = chosen->facts.stream_bytes;
   if (search) {
     RateCount count;
     CountRate(*chosen, settings.rate, false, count);
@@ -676,10 +744,11 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   {
     std::vector<int16_t> samples;
     made.sound_samples = SoundSamplesFor(made.taken.pictures);
-    message = TakeSound(settings.video, settings.start, made.sound_samples,
-                        [&](double share) { return meter.Show(share / 2); }, samples, made.sound_found);
+    message = TakeSound(settings.video, settings.audio_track, settings.start, made.sound_samples,
+                        [&](double share) { return meter.Show(share / 2); }, samples, made.sound.track);
     if (message == shell::kCancelledMessage) cancelled = true;
     if (!message.empty()) return message;
+    made.sound.level = LevelSound(samples, settings.volume, settings.volume_db);
     const std::vector<uint8_t> wave = MonoWave(samples, kSoundRate);
     const std::string wave_path = Joined(movie, kSoundName);
     shell::MessageDetail detail;
@@ -712,14 +781,21 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
 
 }  // namespace
 
-shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary) {
+shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary, std::string* brief) {
   summary.clear();
+  if (brief != nullptr) brief->clear();
   auto refuse = [&](const std::string& message) {
     tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
     return shell::RunOutcome::kRefused;
   };
   Made made;
   std::string message = ProbeClip(settings.video, made.facts);
+  if (!message.empty()) return refuse(message);
+  if (made.facts.still && settings.duration < 0) {
+    return refuse(settings.video + ": is a still picture: give --duration, e.g. --duration 5");
+  }
+  int sound_track = 0;
+  message = ChooseSoundTrack(settings.video, made.facts, settings.audio_track, sound_track);
   if (!message.empty()) return refuse(message);
   message = ChoosePictureGeometry(made.facts.width, made.facts.height, made.facts.shape, settings.fit,
                                   settings.forced_width, settings.forced_height, made.geometry);
@@ -757,6 +833,7 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
     return shell::RunOutcome::kFailed;
   }
   summary = Summary(settings, made);
+  if (brief != nullptr) *brief = BriefSummary(settings, made);
   tool.port.ShowMessage(settings.summary_in_message ? std::string(kFinished) + "\n\n" + summary : std::string(kFinished),
                         shell::MessageIcon::kNone);
   return shell::RunOutcome::kSucceeded;

@@ -88,6 +88,9 @@ struct MakeSettings {
 
 // Runs over the settings; shows the run's one message through tool.port.
 // summary receives the summary of a finished run.
-shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary);
+// brief, when given, receives the summary of a finished run on one line
+// (for a batch of clips).
+shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary,
+                          std::string* brief = nullptr);
 
 }  // namespace reelmake

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include "reelpack/palette_order.h"
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
+#include "shell/message_detail.h"
+#include "shell/message_language.h"
 #include "shell/option_parser.h"
+#include "shell/progress.h"
 #include "shell/work_memory.h"
 
 namespace reelmake {
@@ -118,10 +122,30 @@ shell::OptionValueReader ClipTimeReader(int64_t& target) {
   };
 }
 
+// --rate N|off: the frames a second to hold, or no search.
+shell::OptionValueReader RateReader(int& rate) {
+  return [&rate](std::string_view value) -> std::string {
+    if (value == "off") {
+      rate = 0;
+      return {};
+    }
+    int32_t number = 0;
+    if (shell::WholeNumber(number, kLeastRate, kMostRate)(value).empty()) {
+      rate = number;
+      return {};
+    }
+    return shell::TextIn(shell::CommandLineLanguage(), "には %s〜%s の整数か off を指定して下さい（%s は不可）",
+                         {std::to_string(kLeastRate), std::to_string(kMostRate), Quoted(value)});
+  };
+}
+
 shell::CommandLineForm FormFor(MakeSettings& s) {
   return {kProgramName,
           kOperandKind,
-          {{'\0', "output-dir", shell::Text(s.output_folder)},
+          {{'o', "output-dir", shell::Text(s.output_folder)},
+           {'\0', "rate", RateReader(s.rate)},
+           {'\0', "place", shell::OneOf<Place>(s.place, {{"centre", Place::kCentre}, {"right", Place::kRight}})},
+           shell::Flag('\0', "keep-previews", s.keep_previews),
            {'\0', "size", PictureSizeReader(s)},
            {'\0', "fit",
             shell::OneOf<Fit>(s.fit, {{"contain", Fit::kContain}, {"cover", Fit::kCover}, {"stretch", Fit::kStretch}})},
@@ -131,7 +155,8 @@ shell::CommandLineForm FormFor(MakeSettings& s) {
            {'\0', "colour", picbake::ColourModeReader(s.colour_mode)},
            {'\0', "scene", picbake::SceneLimitReader(s.scene_limit)},
            {'\0', "intermediate", picbake::IntermediateColoursReader(s.intermediate)},
-           shell::Flag('\0', "keep-pictures", s.keep_pictures)}};
+           shell::Flag('\0', "keep-pictures", s.keep_pictures)},
+          true};
 }
 
 }  // namespace
@@ -147,7 +172,25 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return parsed;
   }
   parsed.settings.video = read.operand;
+  parsed.videos = read.operands;
   return parsed;
+}
+
+std::vector<std::string> BatchFolders(const std::string& output_folder, const std::vector<std::string>& videos) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  std::vector<std::string> taken;
+  for (const std::string& video : videos) {
+    std::string stem = fs::path(video).stem().string();
+    if (stem.empty() || stem == "." || stem == "..") stem = "clip";
+    std::string name = stem;
+    for (int n = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++n) {
+      name = stem + "-" + std::to_string(n);
+    }
+    taken.push_back(name);
+    folders.push_back((fs::path(output_folder) / name).string());
+  }
+  return folders;
 }
 
 std::string FindReelplay(const std::string& program_path) {
@@ -172,6 +215,89 @@ std::string FindReelplay(const std::string& program_path) {
   return {};
 }
 
+namespace {
+
+// The port of one clip of a batch: its progress is a part of the one bar
+// over all clips, its message is kept for the batch's own line.
+class BatchPort : public shell::Port {
+ public:
+  BatchPort(shell::Port& console, std::string label, int index, int count)
+      : console_(console), label_(std::move(label)), index_(index), count_(count) {}
+
+  void ShowMessage(std::string_view text, shell::MessageIcon icon) override {
+    ShowMessage(text, icon, shell::MessageDetail{});
+  }
+  void ShowMessage(std::string_view text, shell::MessageIcon, const shell::MessageDetail& detail) override {
+    message_ = std::string(text);
+    detail_ = detail;
+  }
+  void OpenProgressWindow() override {
+    if (index_ == 0) console_.OpenProgressWindow();
+  }
+  void RefreshProgressWindow(std::string_view, double percent) override {
+    const double whole = (index_ + std::clamp(percent, 0.0, 100.0) / 100.0) * 100.0 / count_;
+    console_.RefreshProgressWindow(label_ + "  " + shell::ProgressText(whole), whole);
+  }
+  void PumpPendingMessages() override { console_.PumpPendingMessages(); }
+  bool StopRequested() override { return console_.StopRequested(); }
+  int64_t NowMilliseconds() override { return console_.NowMilliseconds(); }
+
+  const std::string& message() const { return message_; }
+  const shell::MessageDetail& detail() const { return detail_; }
+
+ private:
+  shell::Port& console_;
+  std::string label_;
+  int index_, count_;
+  std::string message_;
+  shell::MessageDetail detail_;
+};
+
+// Makes each clip of a batch into its own folder; one line for each, exit
+// status 1 when any failed (the others still made).
+int RunBatch(const ParsedCommandLine& parsed, shell::ConsolePort& port) {
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const std::vector<std::string> folders = BatchFolders(parsed.settings.output_folder, parsed.videos);
+  const int count = static_cast<int>(parsed.videos.size());
+  int failed = 0, made = 0;
+  port.OpenProgressWindow();
+  for (int i = 0; i < count; ++i) {
+    MakeSettings settings = parsed.settings;
+    settings.video = parsed.videos[static_cast<size_t>(i)];
+    settings.output_folder = folders[static_cast<size_t>(i)];
+    const std::string label =
+        std::filesystem::path(settings.video).filename().string() + " (" + std::to_string(i + 1) + "/" +
+        std::to_string(count) + ")";
+    BatchPort clip_port(port, label, i, count);
+    shell::Tool clip_tool(kProgramName, shell::kSmallProgramWorkSlots, clip_port);
+    std::string summary, brief;
+    const shell::RunOutcome outcome = RunMake(settings, clip_tool, summary, &brief);
+    port.ClearBar();
+    if (outcome == shell::RunOutcome::kCancelled) {
+      port.ShowMessage(clip_port.message(), shell::MessageIcon::kNone);
+      return port.Finish(outcome);
+    }
+    if (outcome == shell::RunOutcome::kSucceeded) {
+      ++made;
+      std::printf("%s: %s\n", kProgramName.data(),
+                  shell::TextIn(language, "%s: %s に作りました（%s）", {settings.video, settings.output_folder, brief}).c_str());
+      std::fflush(stdout);
+    } else {
+      ++failed;
+      std::fprintf(stderr, "%s\n",
+                   shell::ConsoleMessageLine(kProgramName, shell::InLanguage(clip_port.message(), language),
+                                             clip_port.detail())
+                       .c_str());
+    }
+  }
+  port.ShowMessage(shell::TextIn(language, "%s 本を作りました（%s 本中）、%s 本は失敗",
+                                 {std::to_string(made), std::to_string(count), std::to_string(failed)}),
+                   shell::MessageIcon::kNone);
+  return port.Finish(failed > 0 ? shell::RunOutcome::kFailed : shell::RunOutcome::kSucceeded);
+}
+
+}  // namespace
+
 int RunCommandLine(int argc, char** argv) {
   ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgramName, kHelp)) {
@@ -183,6 +309,7 @@ int RunCommandLine(int argc, char** argv) {
   shell::ConsolePort port;
   shell::Tool tool(kProgramName, shell::kSmallProgramWorkSlots, port);
   port.Attach(tool);
+  if (parsed.videos.size() > 1) return RunBatch(parsed, port);
   std::string summary;
   const shell::RunOutcome outcome = RunMake(parsed.settings, tool, summary);
   std::fputs(summary.c_str(), stdout);

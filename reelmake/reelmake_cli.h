@@ -16,7 +16,12 @@ struct ParsedCommandLine {
   MakeSettings settings;
   shell::CommandLineRequest request = shell::CommandLineRequest::kRun;
   std::string usage_error;  // "" when the arguments are usable
+  std::vector<std::string> videos;  // every video given, in order (settings.video is the first)
 };
+
+// The result folders of a batch of clips: OUTPUT/<the file's name without
+// its extension>, a name given twice numbered -2, -3, ...
+std::vector<std::string> BatchFolders(const std::string& output_folder, const std::vector<std::string>& videos);
 
 // Reads the arguments after the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -8,6 +8,7 @@
 
 #include "picbake/scene_judgement.h"
 #include "reelmake/clip_time.h"
+#include "reelmake/test_clips.h"
 #include "shell/console_port.h"
 #include "shell/test_folder.h"
 #include "shell/test_command_line.h"
@@ -49,6 +50,37 @@ TEST(ParseCommandLine, DefaultsAreThoseOfTheOtherPrograms) {
   EXPECT_FALSE(s.keep_pictures);
 }
 
+TEST(ParseCommandLine, RatePlaceAndPreviews) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int rate;
+    Place place;
+    bool previews;
+  } cases[] = {
+      {{"a.mp4"}, 15, Place::kCentre, false},
+      {{"--rate", "off", "a.mp4"}, 0, Place::kCentre, false},
+      {{"--rate=24", "--place", "right", "--keep-previews", "a.mp4"}, 24, Place::kRight, true},
+      {{"--rate", "1", "a.mp4"}, 1, Place::kCentre, false},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    ASSERT_EQ(parsed.usage_error, "") << c.arguments.front();
+    EXPECT_EQ(parsed.settings.rate, c.rate) << c.arguments.front();
+    EXPECT_EQ(parsed.settings.place, c.place) << c.arguments.front();
+    EXPECT_EQ(parsed.settings.keep_previews, c.previews) << c.arguments.front();
+  }
+}
+
+// A batch: every clip in its own folder named after it, a clash numbered.
+TEST(BatchFolders, NameEachClipsFolderAfterIt) {
+  const ParsedCommandLine parsed = ParseCommandLine({"-o", "OUT", "a/A.mp4", "B.mkv", "b/A.mov", "c/A.mp4", "noext"});
+  ASSERT_EQ(parsed.usage_error, "");
+  EXPECT_EQ(parsed.videos.size(), 5u);
+  EXPECT_EQ(parsed.settings.output_folder, "OUT");
+  EXPECT_EQ(BatchFolders("OUT", parsed.videos),
+            (std::vector<std::string>{"OUT/A", "OUT/B", "OUT/A-2", "OUT/A-3", "OUT/noext"}));
+}
+
 TEST(ParseCommandLine, SizeForcesThePictureSize) {
   const ParsedCommandLine parsed = ParseCommandLine({"--size", "184x138", "clip.mp4"});
   ASSERT_EQ(parsed.usage_error, "");
@@ -63,7 +95,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
     const char* says;
   } cases[] = {
       {{}, "no video file"},
-      {{"a.mp4", "b.mp4"}, "exactly one"},
+      {{"--rate", "31", "a.mp4"}, "1 to 30 or off"},
+      {{"--rate", "fast", "a.mp4"}, "1 to 30 or off"},
+      {{"--place", "left", "a.mp4"}, "centre or right"},
       {{"--speed", "2", "a.mp4"}, "unknown option --speed"},
       {{"--level"}, "--level needs a value"},
       {{"--level=", "a.mp4"}, "--level needs a value"},
@@ -122,8 +156,6 @@ TEST(RunCommandLine, HelpVersionAndUsageErrors) {
        "reelmake: --size には 幅x高さ を指定して下さい: 横幅は 4 の倍数で 16〜256、縦幅は 16〜212（例 256x144; '250x100' "
        "は不可）（'reelmake --help' を参照して下さい）\n",
        kJapanese},
-      {{"a.mp4", "b.mp4"}, shell::kExitUsage, "",
-       "reelmake: give exactly one video file, not 2: 'a.mp4' 'b.mp4' (see 'reelmake --help')\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(shell::LanguageName(c.language));
@@ -167,6 +199,32 @@ TEST(RunCommandLine, AVideoThatCannotBeLookedAtIsNamedWithTheReason) {
     EXPECT_FALSE(fs::exists(folder.path() / "out")) << c.video;
   }
   fs::permissions(folder.path() / "locked", fs::perms::owner_all);
+}
+
+// A batch makes every clip it can, each into its own folder, says one line
+// for each and fails when any failed.
+TEST(RunCommandLine, ABatchMakesEachClipAndFailsWhenOneFails) {
+  namespace fs = std::filesystem;
+  shell::TestFolder folder;
+  fs::create_directories(folder.path() / "one");
+  fs::create_directories(folder.path() / "two");
+  ASSERT_EQ(samplegen::WriteVideoClip(folder / "one/clip.mkv", test::OrdinaryClip(32, 18, 6, 200)), "");
+  ASSERT_EQ(samplegen::WriteVideoClip(folder / "two/clip.mkv", test::OrdinaryClip(32, 18, 6, 0)), "");
+  folder.Write("broken.mp4", std::vector<uint8_t>(300, 'x'));
+  const shell::FinishedRun run = shell::RunCapturing(
+      RunCommandLine, kProgramName,
+      {"--rate", "off", "-o", folder / "out", folder / "one/clip.mkv", folder / "broken.mp4", folder / "two/clip.mkv"},
+      shell::MessageLanguage::kEnglish);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("reelmake: " + (folder / "one/clip.mkv") + ": made in " + (folder / "out/clip") + " (picture "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(": made in " + (folder / "out/clip-2") + " ("), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.rfind("reelmake: " + (folder / "broken.mp4") + ": not a video file", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("2 of 3 clips made, 1 failed"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(folder.path() / "out/clip/movie/mov00.BIN"));
+  EXPECT_TRUE(fs::exists(folder.path() / "out/clip-2/movie/mov00.BIN"));
+  EXPECT_FALSE(fs::exists(folder.path() / "out/broken"));
 }
 
 }  // namespace

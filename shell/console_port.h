@@ -47,8 +47,11 @@ class ConsolePort : public Port {
 
   void SetLanguage(MessageLanguage language) { language_ = language; }
 
- private:
+  // Clears the progress bar's line, so a line of the program's own can be
+  // printed; the next refresh draws the bar again.
   void ClearBar();
+
+ private:
 
   Tool* tool_ = nullptr;
   int64_t total_units_;
