@@ -447,7 +447,10 @@ std::string TakeSound(const std::string& path, int64_t from, int64_t count, cons
       const int got = swr_convert(resampler, out, kSoundChunk, in, in_count);
       if (got < 0) return path + ": its sound cannot be converted (" + AvText(got) + ")";
       store(got);
-      if (got < kSoundChunk) break;
+      // Once the samples are all there, the rest of the frame is not
+      // converted: at a rate of 1 a second (a damaged header) each sample
+      // in gives 15,700 out, and a frame would be converted for minutes.
+      if (got < kSoundChunk || position >= count) break;
       in = nullptr;
       in_count = 0;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -290,6 +291,37 @@ TEST(TakeSound, MonoAtTheMovieRateAndExactlyAsLong) {
   EXPECT_FALSE(found);
   ASSERT_EQ(samples.size(), 15700u);
   for (int16_t s : samples) ASSERT_EQ(s, 0);
+}
+
+// A WAVE file of 8-bit samples at 1 a second, as a damaged header may say,
+// read in blocks of 65,535 samples (its block size): each sample read gives
+// 15,700, and the first block alone took seconds to convert though a second
+// was asked for.
+TEST(TakeSound, StopsConvertingOnceTheSamplesAreThere) {
+  constexpr uint32_t kBlock = 65535;
+  constexpr uint32_t kSamples = 2 * kBlock;
+  std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                               16, 0, 0, 0, 1, 0, 1, 0,  // PCM, mono
+                               1, 0, 0, 0, 1, 0, 0, 0,   // 1 sample a second, 1 byte a second
+                               0xFF, 0xFF, 8, 0,         // blocks of kBlock bytes, 8 bits a sample
+                               'd', 'a', 't', 'a', 0, 0, 0, 0};
+  auto put32 = [&wave](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) wave[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  put32(4, static_cast<uint32_t>(kWaveHeaderBytes - 8 + kSamples));
+  put32(40, kSamples);
+  for (uint32_t i = 0; i < kSamples; ++i) wave.push_back(static_cast<uint8_t>(128 + i % 64));
+  shell::TestFolder folder;
+  folder.Write("slow.wav", wave);
+
+  std::vector<int16_t> samples;
+  bool found = false;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(TakeSound(folder / "slow.wav", 0, kSoundRate, {}, samples, found), "");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(found);
+  EXPECT_EQ(samples.size(), static_cast<size_t>(kSoundRate));
+  EXPECT_LT(seconds, 2.0);
 }
 
 }  // namespace
