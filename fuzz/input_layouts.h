@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -225,6 +226,204 @@ inline Bytes ComposeSplitInput(const SplitInput& input) {
   const Bytes options = {flags, static_cast<uint8_t>(input.movie_padding_units),
                          static_cast<uint8_t>(input.sound_padding_units)};
   return ComposeInput(options, {input.movie, input.sound, input.index});
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_movie_folder: a finished movie's folder as reelplay finds, joins,
+// plays, checks and reports it.
+//
+// | Byte | Meaning                                                              |
+// |------|----------------------------------------------------------------------|
+// | 0    | bit 0: every name starts with "demo"; bit 1: no index; bit 2: no mov.bin; |
+// |      | bit 3: no wav.bin; bit 4: index bytes 3 and 4 are set to the piece counts written; |
+// |      | bits 5-6: the argument: the folder, mov.bin, IDX00.DAT or wav00.BIN (with the prefix); |
+// |      | bit 7: the argument ends in a blank                                  |
+// | 1    | movie pieces: bits 0-1 how many are written (0-3); bits 2-3 which one is |
+// |      | damaged (mod their number): bit 4 it is missing, bit 5 it is a byte short, |
+// |      | bit 6 a zero byte longer                                             |
+// | 2    | the same for the sound pieces                                        |
+// | 3-7  | letter case of the index, mov.bin, wav.bin, the movie pieces, the sound |
+// |      | pieces: letter i of the name (prefix included) is upper case when bit i mod 8 is set |
+// | 8    | bit 0: the kept frames are checked against S05 images made from their own |
+// |      | windows; bit 1: one pixel of one of those images differs               |
+// | 9    | which kept frame's image differs (mod their number)                  |
+// | 10   | the differing pixel's x (mod the window's width), 11 its y (mod its height) |
+// | then | three pieces: the index, the movie stream, the sound stream          |
+//
+// With n pieces written, a stream is cut as bankcut cuts it after zeros are
+// added behind it up to (n - 1) × 512 KiB + 1 bytes, so a small input still
+// gives full pieces; the whole files hold the stream as it is.
+inline constexpr int kMostPiecesWritten = 3;
+inline constexpr int kArgumentShift = 5;
+inline constexpr int kArgumentChoices = 4;
+inline constexpr int kDamagedPieceShift = 2;
+inline constexpr int kNameKinds = 5;  // index, mov.bin, wav.bin, movie pieces, sound pieces
+
+enum class MovieArgument { kFolder = 0, kMovieFile, kIndexFile, kFirstSoundPiece };
+enum class PieceDamage { kNone, kMissing, kShort, kLong };
+
+struct PieceSet {
+  int count = 0;        // pieces written
+  int damaged = 0;      // which one is damaged
+  PieceDamage damage = PieceDamage::kNone;
+};
+
+struct MovieFolderInput {
+  bool prefixed = false;
+  bool index_absent = false;
+  bool movie_absent = false;
+  bool sound_absent = false;
+  bool counts_follow_pieces = false;
+  MovieArgument argument = MovieArgument::kFolder;
+  bool trailing_blank = false;
+  PieceSet movie_pieces, sound_pieces;
+  uint8_t letter_case[kNameKinds] = {};
+  bool check_series = false;
+  bool differing_pixel = false;
+  uint8_t differing_frame = 0, differing_x = 0, differing_y = 0;
+  Bytes index, movie, sound;
+};
+
+inline PieceSet ReadPieceSet(uint8_t value) {
+  PieceSet set;
+  set.count = value & 3;
+  set.damaged = (value >> kDamagedPieceShift) & 3;
+  set.damage = HasBit(value, 4)   ? PieceDamage::kMissing
+               : HasBit(value, 5) ? PieceDamage::kShort
+               : HasBit(value, 6) ? PieceDamage::kLong
+                                  : PieceDamage::kNone;
+  return set;
+}
+
+inline uint8_t ComposePieceSet(const PieceSet& set) {
+  const uint8_t damage = set.damage == PieceDamage::kMissing ? Bit(4)
+                         : set.damage == PieceDamage::kShort ? Bit(5)
+                         : set.damage == PieceDamage::kLong  ? Bit(6)
+                                                             : 0;
+  return static_cast<uint8_t>(set.count | set.damaged << kDamagedPieceShift | damage);
+}
+
+inline MovieFolderInput ReadMovieFolderInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  MovieFolderInput input;
+  const uint8_t flags = in.Byte();
+  input.prefixed = HasBit(flags, 0);
+  input.index_absent = HasBit(flags, 1);
+  input.movie_absent = HasBit(flags, 2);
+  input.sound_absent = HasBit(flags, 3);
+  input.counts_follow_pieces = HasBit(flags, 4);
+  input.argument = static_cast<MovieArgument>((flags >> kArgumentShift) % kArgumentChoices);
+  input.trailing_blank = HasBit(flags, 7);
+  input.movie_pieces = ReadPieceSet(in.Byte());
+  input.sound_pieces = ReadPieceSet(in.Byte());
+  for (uint8_t& pattern : input.letter_case) pattern = in.Byte();
+  const uint8_t check = in.Byte();
+  input.check_series = HasBit(check, 0);
+  input.differing_pixel = HasBit(check, 1);
+  input.differing_frame = in.Byte();
+  input.differing_x = in.Byte();
+  input.differing_y = in.Byte();
+  input.index = in.Piece();
+  input.movie = in.Piece();
+  input.sound = in.Piece();
+  return input;
+}
+
+inline Bytes ComposeMovieFolderInput(const MovieFolderInput& input) {
+  const auto flags = static_cast<uint8_t>(
+      (input.prefixed ? Bit(0) : 0) | (input.index_absent ? Bit(1) : 0) | (input.movie_absent ? Bit(2) : 0) |
+      (input.sound_absent ? Bit(3) : 0) | (input.counts_follow_pieces ? Bit(4) : 0) |
+      static_cast<int>(input.argument) << kArgumentShift | (input.trailing_blank ? Bit(7) : 0));
+  Bytes options = {flags, ComposePieceSet(input.movie_pieces), ComposePieceSet(input.sound_pieces)};
+  options.insert(options.end(), std::begin(input.letter_case), std::end(input.letter_case));
+  options.push_back(static_cast<uint8_t>((input.check_series ? Bit(0) : 0) | (input.differing_pixel ? Bit(1) : 0)));
+  options.insert(options.end(), {input.differing_frame, input.differing_x, input.differing_y});
+  return ComposeInput(options, {input.index, input.movie, input.sound});
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_clip_reader: a video file as reelmake probes and decodes it.
+//
+// | Byte | Meaning                                                              |
+// |------|----------------------------------------------------------------------|
+// | 0    | the file's extension: value mod 8 of .mp4 .mkv .avi .wav .png .mov .webm .mpg |
+// | 1    | where pictures and sound start: (value mod 16) × 100 ms of clip time |
+// | 2    | pictures wanted at most: value mod 8 + 1                             |
+// | 3    | bits 0-1: the fit (contain, cover, stretch, a forced size); the forced size |
+// |      | is 16 + 16 × (bits 2-3) wide and 16 + 16 × (bits 4-5) high           |
+// | 4    | sound samples wanted: value × 128 (at most 32,640, about 2 s)        |
+// | rest | the file                                                             |
+inline constexpr const char* kClipExtensions[] = {".mp4", ".mkv", ".avi", ".wav", ".png", ".mov", ".webm", ".mpg"};
+inline constexpr int kClipExtensionChoices = 8;
+inline constexpr int kStartChoices = 16;
+inline constexpr int64_t kStartStepMicroseconds = 100000;
+inline constexpr int kMostPicturesTaken = 8;
+inline constexpr int kForcedSideBase = 16;
+inline constexpr int kForcedSideStep = 16;
+inline constexpr int kSoundSampleStep = 128;
+
+struct ClipInput {
+  int extension = 0;   // into kClipExtensions
+  int start_steps = 0; // × kStartStepMicroseconds
+  int pictures = 1;    // 1..kMostPicturesTaken
+  int fit = 0;         // reelmake::Fit as a number
+  int forced_width_steps = 0, forced_height_steps = 0;
+  int sound_steps = 0; // × kSoundSampleStep samples
+  Bytes file;
+};
+
+inline ClipInput ReadClipInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  ClipInput input;
+  input.extension = in.Byte() % kClipExtensionChoices;
+  input.start_steps = in.Byte() % kStartChoices;
+  input.pictures = in.Byte() % kMostPicturesTaken + 1;
+  const uint8_t shape = in.Byte();
+  input.fit = shape & 3;
+  input.forced_width_steps = (shape >> 2) & 3;
+  input.forced_height_steps = (shape >> 4) & 3;
+  input.sound_steps = in.Byte();
+  input.file = in.Rest();
+  return input;
+}
+
+inline Bytes ComposeClipInput(const ClipInput& input) {
+  const Bytes options = {static_cast<uint8_t>(input.extension), static_cast<uint8_t>(input.start_steps),
+                         static_cast<uint8_t>(input.pictures - 1),
+                         static_cast<uint8_t>(input.fit | input.forced_width_steps << 2 | input.forced_height_steps << 4),
+                         static_cast<uint8_t>(input.sound_steps)};
+  return ComposeInputWithRest(options, {}, input.file);
+}
+
+// ---------------------------------------------------------------------------
+// fuzz_clip_time: reelmake's clip times (--start, --duration) and the
+// picture counts made from them.
+//
+// | Byte | Meaning                                                         |
+// |------|-----------------------------------------------------------------|
+// | 0-7  | a time in microseconds (i64, little-endian) as a file may give it |
+// | rest | the text read as a time                                         |
+inline constexpr int kTimeBytes = 8;
+
+struct ClipTimeInput {
+  int64_t any_time = 0;
+  Bytes text;
+};
+
+inline ClipTimeInput ReadClipTimeInput(const uint8_t* data, size_t size) {
+  InputReader in(data, size);
+  ClipTimeInput input;
+  uint64_t bits = 0;
+  for (int i = 0; i < kTimeBytes; ++i) bits |= static_cast<uint64_t>(in.Byte()) << (8 * i);
+  input.any_time = static_cast<int64_t>(bits);
+  input.text = in.Rest();
+  return input;
+}
+
+inline Bytes ComposeClipTimeInput(const ClipTimeInput& input) {
+  Bytes options;
+  for (int i = 0; i < kTimeBytes; ++i) options.push_back(static_cast<uint8_t>(static_cast<uint64_t>(input.any_time) >> (8 * i)));
+  return ComposeInputWithRest(options, {}, input.text);
 }
 
 }  // namespace fuzz

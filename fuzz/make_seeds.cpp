@@ -18,9 +18,14 @@
 #include "reelpack/movie_builder.h"
 #include "reelpack/movie_format.h"
 #include "reelpack/test_frames.h"
+#include "reelplay/png_file.h"
 #include "samplegen/samplegen.h"
 #include "shell/fake_port.h"
 #include "shell/text.h"
+#ifdef FUZZ_CLIP_SEEDS
+#include "reelmake/mono_wave.h"
+#include "samplegen/video_clip.h"
+#endif
 
 namespace {
 
@@ -197,6 +202,69 @@ Movie BuildMovie(const Series& series) {
           Bytes(build.index.begin(), build.index.begin() + index_length)};
 }
 
+// ---------------------------------------------------------------------------
+// Movie folders: a movie built by reelpack's builder with a sound stream,
+// whole and as pieces, in several letter cases.
+
+// wav.bin: unsigned 8-bit samples, a slow saw.
+Bytes SoundStream(size_t samples) {
+  Bytes sound(samples);
+  for (size_t i = 0; i < samples; ++i) sound[i] = static_cast<uint8_t>(64 + (i / 8) % 128);
+  return sound;
+}
+
+// Letter-case patterns (bit i mod 8: letter i upper case): "IDX00.DAT" as
+// reelpack writes it, and two mixtures ("MoV00.BiN", "dEmOiDx00.dAt").
+constexpr uint8_t kIndexAsWritten = 0xC7;
+constexpr uint8_t kMixedCase = 0x55;
+constexpr uint8_t kOtherMixedCase = 0xAA;
+constexpr int kSoundSamples = 600;
+constexpr uint8_t kSoundPiecesNotFitting = 5;
+
+void WriteMovieFolderSeeds(SeedWriter& seeds, const Movie& movie) {
+  fuzz::MovieFolderInput whole;
+  whole.letter_case[0] = kIndexAsWritten;
+  whole.check_series = true;
+  whole.index = movie.index;
+  whole.movie = movie.stream;
+  whole.sound = SoundStream(kSoundSamples);
+  seeds.Write("movie_folder", "whole_files", fuzz::ComposeMovieFolderInput(whole));
+
+  // One piece each, as bankcut leaves a short movie, named from its stream;
+  // one pixel of the check's images differs.
+  fuzz::MovieFolderInput pieces = whole;
+  pieces.prefixed = true;
+  pieces.movie_absent = true;
+  pieces.sound_absent = true;
+  pieces.counts_follow_pieces = true;
+  pieces.argument = fuzz::MovieArgument::kMovieFile;
+  pieces.movie_pieces.count = 1;
+  pieces.sound_pieces.count = 1;
+  pieces.letter_case[0] = kOtherMixedCase;
+  pieces.letter_case[3] = kMixedCase;
+  pieces.letter_case[4] = kOtherMixedCase;
+  pieces.differing_pixel = true;
+  pieces.differing_frame = 1;
+  pieces.differing_x = 5;
+  pieces.differing_y = 3;
+  seeds.Write("movie_folder", "one_piece_each_prefixed", fuzz::ComposeMovieFolderInput(pieces));
+
+  // Two movie pieces beside the whole stream, found from the index's name.
+  fuzz::MovieFolderInput two = whole;
+  two.counts_follow_pieces = true;
+  two.argument = fuzz::MovieArgument::kIndexFile;
+  two.movie_pieces.count = 2;
+  two.letter_case[1] = kOtherMixedCase;
+  two.letter_case[3] = kMixedCase;
+  seeds.Write("movie_folder", "two_movie_pieces_and_whole", fuzz::ComposeMovieFolderInput(two));
+
+  // A sound piece count that does not fit wav.bin, found from a sound piece's name.
+  fuzz::MovieFolderInput misfit = whole;
+  misfit.argument = fuzz::MovieArgument::kFirstSoundPiece;
+  misfit.index[reelpack::kSoundPieceCountOffset] = kSoundPiecesNotFitting;
+  seeds.Write("movie_folder", "sound_count_not_fitting", fuzz::ComposeMovieFolderInput(misfit));
+}
+
 void WriteMovieSeeds(SeedWriter& seeds) {
   const std::vector<Series> all = {RandomSeries("random_16x16", 16, 16, 3, 1),
                                    RandomSeries("random_40x17", 40, 17, 3, 2),
@@ -225,6 +293,134 @@ void WriteMovieSeeds(SeedWriter& seeds) {
   two_pieces.movie_padding_units = kPiecePaddingUnits;
   two_pieces.sound_padding_units = kPiecePaddingUnits;
   seeds.Write("bankcut", "two_pieces_each", fuzz::ComposeSplitInput(two_pieces));
+
+  WriteMovieFolderSeeds(seeds, BuildMovie(all.back()));
+}
+
+// ---------------------------------------------------------------------------
+// Clips: tiny files of the containers and codecs a user's videos come in,
+// written with FFmpeg's libraries (samplegen's video writer), a sound file
+// and a still picture.
+
+#ifdef FUZZ_CLIP_SEEDS
+constexpr int kClipWidth = 64;
+constexpr int kClipHeight = 48;
+constexpr int kClipFrames = 8;
+constexpr int kClipSoundRate = 44100;
+constexpr int kPcmSoundRate = 11025;  // uncompressed: few samples keep the seed small
+constexpr int64_t kClipSoundMs = 300;
+constexpr int kClipSoundSteps = 123;  // × 128 samples: about a second at 15,700 a second
+constexpr int kStereoWaveRate = 22050;
+constexpr int kStereoWaveFrames = kStereoWaveRate / 10;
+constexpr int kStillWidth = 32;
+constexpr int kStillHeight = 24;
+
+// The index of an extension in the clip layout's list.
+int ExtensionChoice(std::string_view extension) {
+  for (int i = 0; i < fuzz::kClipExtensionChoices; ++i) {
+    if (extension == fuzz::kClipExtensions[i]) return i;
+  }
+  fuzz::Require(false, "a clip extension of the layout");
+  return 0;
+}
+
+Bytes ClipSeed(std::string_view extension, int fit, int start_steps, Bytes file) {
+  fuzz::ClipInput input;
+  input.extension = ExtensionChoice(extension);
+  input.start_steps = start_steps;
+  input.pictures = fuzz::kMostPicturesTaken;
+  input.fit = fit;
+  input.forced_width_steps = 1;
+  input.forced_height_steps = 1;
+  input.sound_steps = kClipSoundSteps;
+  input.file = std::move(file);
+  return fuzz::ComposeClipInput(input);
+}
+
+void WriteClipSeeds(SeedWriter& seeds) {
+  struct Form {
+    const char* name;
+    const char* extension;
+    const char* video_codec;
+    const char* sound_codec;
+    int fit;                  // reelmake::Fit as a number
+    int start_steps;          // × 100 ms
+    int sound_rate, sound_channels;  // rate 0: no sound
+  };
+  const Form forms[] = {
+      {"mp4_mpeg4_aac", ".mp4", "mpeg4", "aac", 0, 0, kClipSoundRate, 2},
+      {"mp4_h264_aac", ".mp4", "libx264", "aac", 1, 1, kClipSoundRate, 2},
+      {"mkv_ffv1_pcm", ".mkv", "ffv1", "pcm_s16le", 1, 2, kPcmSoundRate, 1},
+      {"avi_mjpeg_pcm", ".avi", "mjpeg", "pcm_s16le", 3, 0, kPcmSoundRate, 1},
+      {"mov_mpeg4", ".mov", "mpeg4", "", 2, 1, 0, 0},
+      {"webm_vp8_vorbis", ".webm", "libvpx", "libvorbis", 0, 0, kClipSoundRate, 2},
+  };
+  const fuzz::ScratchFolder folder;
+  for (const Form& form : forms) {
+    samplegen::VideoClipPlan plan;
+    plan.width = kClipWidth;
+    plan.height = kClipHeight;
+    plan.video_codec = form.video_codec;
+    plan.frame_times = samplegen::EvenFrameTimes(30, 1, kClipFrames);
+    plan.draw = [](int n, int width, int height, std::vector<uint8_t>& rgb) {
+      const std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(n, width, height);
+      for (size_t i = 0; i < picture.size(); ++i) {
+        rgb[3 * i] = picture[i].r;
+        rgb[3 * i + 1] = picture[i].g;
+        rgb[3 * i + 2] = picture[i].b;
+      }
+    };
+    if (form.sound_rate > 0) {
+      plan.sound_rate = form.sound_rate;
+      plan.sound_channels = form.sound_channels;
+      plan.sound_ms = kClipSoundMs;
+      plan.sound_codec = form.sound_codec;
+    }
+    const std::string name = std::string("clip") + form.extension;
+    const std::string message = samplegen::WriteVideoClip(folder.PathOf(name), plan);
+    if (!message.empty()) {
+      std::printf("no seed %s: %s\n", form.name, message.c_str());  // an encoder this FFmpeg lacks
+      continue;
+    }
+    seeds.Write("clip_reader", form.name, ClipSeed(form.extension, form.fit, form.start_steps, folder.Read(name)));
+  }
+
+  // Sound alone: the movie's own rate, and stereo at another.
+  std::vector<int16_t> samples(static_cast<size_t>(reelmake::kSoundRate) / 10);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 64) * 512 - 16384);
+  seeds.Write("clip_reader", "wav_mono_15700", ClipSeed(".wav", 0, 0, reelmake::MonoWave(samples, reelmake::kSoundRate)));
+  seeds.Write("clip_reader", "wav_stereo_22050", ClipSeed(".wav", 0, 0, samplegen::SampleWave(kStereoWaveFrames, 2, 16, kStereoWaveRate)));
+
+  // A still picture.
+  std::vector<uint8_t> rgb;
+  for (const samplegen::Rgb& pixel : samplegen::SamplePicture(0, kStillWidth, kStillHeight)) rgb.insert(rgb.end(), {pixel.r, pixel.g, pixel.b});
+  Bytes png;
+  if (reelplay::EncodeRgbPng(kStillWidth, kStillHeight, rgb, png).empty()) seeds.Write("clip_reader", "png_still", ClipSeed(".png", 1, 0, png));
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Clip times: texts as --start and --duration take them, each with a time a
+// file may give.
+
+void WriteClipTimeSeeds(SeedWriter& seeds) {
+  struct Seed {
+    const char* name;
+    const char* text;
+    int64_t any_time;
+  };
+  const Seed list[] = {
+      {"seconds", "90", 90'000'000},
+      {"minutes_fraction", "1:30.25", 4'033'333},
+      {"hours", "0:01:30.5", 3'600'000'000},
+      {"fraction_only", "0.000001", -1},
+  };
+  for (const Seed& seed : list) {
+    fuzz::ClipTimeInput input;
+    input.any_time = seed.any_time;
+    input.text.assign(seed.text, seed.text + std::string_view(seed.text).size());
+    seeds.Write("clip_time", seed.name, fuzz::ComposeClipTimeInput(input));
+  }
 }
 
 }  // namespace
@@ -239,6 +435,10 @@ int main(int argc, char** argv) {
   WriteFrameRangeSeeds(seeds);
   WriteWaveSeeds(seeds);
   WriteMovieSeeds(seeds);
+#ifdef FUZZ_CLIP_SEEDS
+  WriteClipSeeds(seeds);
+#endif
+  WriteClipTimeSeeds(seeds);
   std::printf("%d seeds in %s\n", seeds.written(), argv[1]);
   return 0;
 }

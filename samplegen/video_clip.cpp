@@ -93,6 +93,8 @@ struct Writer {
       video->flags |= AV_CODEC_FLAG_QSCALE;
       video->global_quality = FF_QP2LAMBDA * kMpeg4Quantiser;
     }
+    // Motion JPEG takes these planes as full-range ones only.
+    if (codec->id == AV_CODEC_ID_MJPEG) video->color_range = AVCOL_RANGE_JPEG;
     int status = avcodec_open2(video, codec, nullptr);
     if (status < 0) return Failed("cannot open the " + plan.video_codec + " encoder", status);
     video_stream = avformat_new_stream(format, nullptr);

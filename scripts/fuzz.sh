@@ -4,8 +4,10 @@
 # writes their seed corpora and runs each target for SECONDS on its corpus.
 #
 #   bash scripts/fuzz.sh [--parallel] [SECONDS]     (default 60 seconds)
+#   FUZZ_TARGETS="movie_folder clip_reader" bash scripts/fuzz.sh --parallel 3600
 #
-# One after another by default; --parallel starts all targets at once. Every
+# One after another by default; --parallel starts all targets at once.
+# FUZZ_TARGETS names the targets to run (all of them when unset). Every
 # run is niced. Corpora grow in build-fuzz/corpus/<target>/, logs go to
 # build-fuzz/logs/<target>-<SECONDS>s.log, crashing inputs to
 # fuzz/findings/<target>/. Prints executions, seconds and the result of each
@@ -24,13 +26,27 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
   exit 2
 fi
 
-targets=(bmp_frame frame_range wave s05_movie stream_decoder bankcut)
+targets=(bmp_frame frame_range wave s05_movie stream_decoder bankcut movie_folder clip_reader clip_time)
+if [[ -n ${FUZZ_TARGETS:-} ]]; then
+  read -r -a chosen <<<"$FUZZ_TARGETS"
+  for t in "${chosen[@]}"; do
+    if [[ " ${targets[*]} " != *" $t "* ]]; then
+      echo "fuzz.sh: no target $t in FUZZ_TARGETS (targets: ${targets[*]})" >&2
+      exit 2
+    fi
+  done
+  targets=("${chosen[@]}")
+fi
 unit_timeout=${FUZZ_UNIT_TIMEOUT:-60}      # seconds one input may take before it counts as a hang
 slow_unit_report=${FUZZ_SLOW_UNIT:-30}     # seconds after which an input is noted as slow
+# Tighter bounds where every input is small and quick: the clip reader's
+# files of a few kilobytes take milliseconds, so seconds are a fault.
+declare -A target_unit_timeout=([clip_reader]=10)
+declare -A target_slow_unit=([clip_reader]=5)
 build=build-fuzz
 findings=fuzz/findings
 
-bash scripts/install_deps.sh build fuzz
+bash scripts/install_deps.sh build fuzz video
 echo "== building the fuzz targets into $build/"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZERS=ON \
   -DBUILD_DIALOGS=OFF -DBUILD_BENCHMARKS=OFF -DBUILD_TESTS=OFF >/dev/null
@@ -50,10 +66,12 @@ artifacts() { find "$findings/$1" -maxdepth 1 -type f ! -name 'README*' -printf 
 # seconds) and exit status land beside each other in the log folder.
 run_target() {
   local t=$1 log="$build/logs/$1-${seconds}s"
+  local timeout=${FUZZ_UNIT_TIMEOUT:-${target_unit_timeout[$t]:-$unit_timeout}}
+  local slow=${FUZZ_SLOW_UNIT:-${target_slow_unit[$t]:-$slow_unit_report}}
   artifacts "$t" >"$log.before"
   set +e
   /usr/bin/time -f '%e %U %S' -o "$log.time" nice -n 19 "$build/fuzz/fuzz_$t" \
-    -max_total_time="$seconds" -timeout="$unit_timeout" -report_slow_units="$slow_unit_report" \
+    -max_total_time="$seconds" -timeout="$timeout" -report_slow_units="$slow" \
     -print_final_stats=1 -artifact_prefix="$findings/$t/" \
     "$build/corpus/$t" "$build/seeds/$t" >"$log.log" 2>&1
   echo $? >"$log.rc"
