@@ -38,10 +38,10 @@ std::string Shown(const std::string& path) { return shell::ResolveLetterCase(pat
 
 std::string Failed(const std::string& path, std::string_view reason) { return Shown(path) + ": " + std::string(reason); }
 
-// A message about a file with why the file was looked for, the message last
-// so it reads in the user's language: "PATH (why): MESSAGE".
-std::string FailedLooking(const std::string& path, const std::string& why, std::string_view message) {
-  return Shown(path) + " (" + why + "): " + std::string(message);
+// Whether something by this name is there (a file, or what is in its way).
+bool IsThere(const std::string& path) {
+  int32_t ignored = 0;
+  return shell::MeasureFile(path, ignored) != shell::kFileNotFound;
 }
 
 // The prefix of a name that is one of the movie's files, or false.
@@ -75,8 +75,9 @@ bool PrefixOfMovieName(std::string_view name, std::string& prefix) {
 // Reads a whole file of at most `most` bytes.
 std::string ReadWhole(const std::string& path, int64_t most, std::string_view what_limits, std::vector<uint8_t>& bytes) {
   int32_t length = 0;
-  std::string message = shell::MeasureFile(path, length);
-  if (!message.empty()) return Failed(path, message);
+  shell::MessageDetail detail;
+  std::string message = shell::MeasureFile(path, length, &detail);
+  if (!message.empty()) return FileFailure(path, message, detail);
   if (length > most) {
     return Failed(path, Grouped(length) + " bytes, more than " + std::string(what_limits) + " (" + Grouped(most) + " bytes)");
   }
@@ -85,8 +86,8 @@ std::string ReadWhole(const std::string& path, int64_t most, std::string_view wh
   } catch (const std::bad_alloc&) {
     return Failed(path, shell::kNoMemory);
   }
-  if (length > 0) message = shell::ReadFilePart(path, 0, length, bytes.data());
-  return message.empty() ? std::string() : Failed(path, message);
+  if (length > 0) message = shell::ReadFilePart(path, 0, length, bytes.data(), &detail);
+  return message.empty() ? std::string() : FileFailure(path, message, detail);
 }
 
 // Reads the count pieces of a stream and joins them in number order.
@@ -103,13 +104,14 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
   for (int k = 0; k < count; ++k) {
     const std::string path = bankcut::PieceName(prefix, k);
     int32_t length = 0;
-    const std::string message = shell::MeasureFile(path, length);
+    shell::MessageDetail detail;
+    const std::string message = shell::MeasureFile(path, length, &detail);
     if (message == shell::kFileNotFound) {
-      return FailedLooking(path, counted + ", " + bankcut::PieceName(PieceStem(stream_name), 0) + " to " +
-                                     bankcut::PieceName(PieceStem(stream_name), count - 1),
-                           message);
+      return FileFailure(path, message, detail,
+                         counted + ", " + bankcut::PieceName(PieceStem(stream_name), 0) + " to " +
+                             bankcut::PieceName(PieceStem(stream_name), count - 1));
     }
-    if (!message.empty()) return Failed(path, message);
+    if (!message.empty()) return FileFailure(path, message, detail);
     const bool last = k + 1 == count;
     if (!last && length != bankcut::kPieceSize) {
       return Failed(path, Grouped(length) + " bytes; every piece but the last holds " + Grouped(bankcut::kPieceSize) +
@@ -129,9 +131,10 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
   }
   int64_t at = 0;
   for (int k = 0; k < count; ++k) {
+    shell::MessageDetail detail;
     const std::string message = shell::ReadFilePart(stream.paths[static_cast<size_t>(k)], 0, lengths[static_cast<size_t>(k)],
-                                                     stream.bytes.data() + at);
-    if (!message.empty()) return Failed(stream.paths[static_cast<size_t>(k)], message);
+                                                     stream.bytes.data() + at, &detail);
+    if (!message.empty()) return FileFailure(stream.paths[static_cast<size_t>(k)], message, detail);
     at += lengths[static_cast<size_t>(k)];
   }
   stream.present = true;
@@ -144,10 +147,10 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
   return {};
 }
 
-// Whether piece 00 of a stream is there.
+// Whether piece 00 of a stream is there: a file, or something in its way
+// that reading the pieces then names.
 bool FirstPieceExists(const MovieLocation& location, std::string_view stream_name) {
-  int32_t ignored = 0;
-  return shell::MeasureFile(bankcut::PieceName(location.Path(PieceStem(stream_name)), 0), ignored).empty();
+  return IsThere(bankcut::PieceName(location.Path(PieceStem(stream_name)), 0));
 }
 
 // Compares the whole stream with the pieces read, for a note.
@@ -170,8 +173,9 @@ std::string LoadStream(const MovieLocation& location, std::string_view stream_na
                        std::vector<std::string>& notes) {
   const std::string whole_path = location.Path(stream_name);
   int32_t length = 0;
-  std::string message = shell::MeasureFile(whole_path, length);
-  if (!message.empty() && message != shell::kFileNotFound) return Failed(whole_path, message);
+  shell::MessageDetail detail;
+  std::string message = shell::MeasureFile(whole_path, length, &detail);
+  if (!message.empty() && message != shell::kFileNotFound) return FileFailure(whole_path, message, detail);
   const bool whole = message.empty();
   if (counted > 0 && (FirstPieceExists(location, stream_name) || !whole)) {
     message = ReadPieces(location, stream_name, counted, index_path, count_byte, stream, notes);
@@ -206,6 +210,15 @@ std::string Grouped(int64_t n) {
   return n < 0 ? "-" + text : text;
 }
 
+std::string FileFailure(const std::string& path, std::string_view message, const shell::MessageDetail& detail,
+                        std::string_view why) {
+  std::string reasons = detail.reason;
+  if (!why.empty()) reasons += (reasons.empty() ? "" : "; ") + std::string(why);
+  std::string line = Shown(path) + ": " + std::string(message);
+  if (!reasons.empty()) line += " (" + reasons + ")";
+  return line;
+}
+
 std::string LocateMovie(std::string_view argument, MovieLocation& location) {
   const std::string_view path = shell::TrimTrailingWhiteSpace(argument);
   location = MovieLocation{};
@@ -221,8 +234,9 @@ std::string LocateMovie(std::string_view argument, MovieLocation& location) {
   const std::string_view name = path.substr(name_start);
   if (PrefixOfMovieName(name, location.prefix)) return {};
   int32_t ignored = 0;
-  const std::string message = shell::MeasureFile(path, ignored);
-  if (!message.empty()) return std::string(path) + ": " + message;
+  shell::MessageDetail detail;
+  const std::string message = shell::MeasureFile(path, ignored, &detail);
+  if (!message.empty()) return FileFailure(std::string(path), message, detail);
   return {};
 }
 
@@ -242,8 +256,8 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
   message = LoadStream(location, reelpack::kStreamFileName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
   if (!message.empty()) return message;
   if (!files.movie.present) {
-    return FailedLooking(location.Path(reelpack::kStreamFileName),
-                         files.index_path + " counts no movie pieces (byte 3 is 0) to read instead", shell::kFileNotFound);
+    return FileFailure(location.Path(reelpack::kStreamFileName), shell::kFileNotFound, {"", "no such file"},
+                       files.index_path + " counts no movie pieces (byte 3 is 0) to read instead");
   }
 
   // The sound: its pieces, wav.bin, or none.

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/message_detail.h"
+
 namespace reelplay {
 
 // What the argument names: the folder part and the prefix of every name.
@@ -65,5 +67,12 @@ std::string DescribeStreamByte(const StreamFiles& stream, int64_t position);
 
 // n with a comma between groups of three digits.
 std::string Grouped(int64_t n);
+
+// A failure of the shell's loader or writer on a file, as the command line
+// prints it: "PATH: MESSAGE (reason)", the path as the file system spells
+// it, the reason the detail gives, then what else the caller knows
+// ("reason; why"); the parentheses are left out when both are empty.
+std::string FileFailure(const std::string& path, std::string_view message, const shell::MessageDetail& detail,
+                        std::string_view why = {});
 
 }  // namespace reelplay

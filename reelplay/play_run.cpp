@@ -80,9 +80,10 @@ class Outputs {
       DoubleSize(picture_, doubled_);
       std::string message = EncodePalettePng(2 * kScreenWidth, 2 * kScreenHeight, doubled_, picture_.colours, png_);
       const std::string path = JoinPath(settings_.frames_folder, FramePngName(kept.source_frame));
-      if (message.empty()) message = shell::SaveWholeFile(path, png_.data(), static_cast<int32_t>(png_.size()));
+      shell::MessageDetail detail;
+      if (message.empty()) message = shell::SaveWholeFile(path, png_.data(), static_cast<int32_t>(png_.size()), &detail);
       if (message == shell::kCancelledMessage) return message;
-      if (!message.empty()) return path + ": " + message;
+      if (!message.empty()) return FileFailure(path, message, detail);
       ++frames_written_;
     }
     if (next_tile_ < chosen_.size() && chosen_[next_tile_] == static_cast<size_t>(kept.entry)) {
@@ -107,9 +108,12 @@ class Outputs {
       int width = 0, height = 0;
       DrawSheet(tiles_, rgb, width, height);
       std::string message = EncodeRgbPng(width, height, rgb, png_);
-      if (message.empty()) message = shell::SaveWholeFile(settings_.sheet_path, png_.data(), static_cast<int32_t>(png_.size()));
+      shell::MessageDetail detail;
+      if (message.empty()) {
+        message = shell::SaveWholeFile(settings_.sheet_path, png_.data(), static_cast<int32_t>(png_.size()), &detail);
+      }
       if (message == shell::kCancelledMessage) return message;
-      if (!message.empty()) return settings_.sheet_path + ": " + message;
+      if (!message.empty()) return FileFailure(settings_.sheet_path, message, detail);
     }
     return {};
   }

@@ -2,11 +2,19 @@
 #include "reelplay/reelplay_cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "reelplay/test_movie.h"
 #include "shell/console_port.h"
 #include "shell/option_parser.h"
 #include "shell/test_command_line.h"
+#include "shell/test_language.h"
 
 namespace reelplay {
 namespace {
@@ -116,6 +124,85 @@ TEST(RunCommandLine, TheCheckLineInTheUsersLanguage) {
         shell::RunCapturing(RunCommandLine, kProgramName, {"--check", series, folder.path().string()}, language);
     EXPECT_EQ(run.status, shell::kExitSuccess) << run.err;
     EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+  }
+}
+
+// A movie that cannot be opened: one line naming the file and the reason,
+// in the user's language (the reason in English, as every reason is).
+TEST(RunCommandLine, OpenFailuresNameTheFileAndTheReason) {
+  const std::vector<uint8_t> index = {4, 0xA4, 0x12, 1, 0, 0, 0, 0, 0, 0};  // one movie piece counted, no entry
+  struct Case {
+    const char* what;
+    std::function<void(const shell::TestFolder&)> make;
+    std::string argument;  // inside the folder; "" for the folder itself
+    std::string file;      // the file the line names
+    std::string japanese, english, reason;
+  };
+  const std::vector<Case> cases = {
+      {"no index", [](const shell::TestFolder& f) { f.Write("mov.bin", {1, 2, 3}); }, "", "IDX00.DAT",
+       "ファイルが見つかりません", "file not found", "no such file"},
+      {"a FIFO as mov.bin",
+       [&index](const shell::TestFolder& f) {
+         f.Write("IDX00.DAT", index);
+         ASSERT_EQ(mkfifo((f / "mov.bin").c_str(), 0600), 0);
+       },
+       "", "mov.bin", "ファイルをオープンできません", "cannot open the file", "not a regular file"},
+      {"a folder named mov.bin",
+       [&index](const shell::TestFolder& f) {
+         f.Write("IDX00.DAT", index);
+         std::filesystem::create_directory(f.path() / "mov.bin");
+       },
+       "", "mov.bin", "ファイルをオープンできません", "cannot open the file", "it is a folder"},
+      {"a file where the movie's folder should be", [](const shell::TestFolder& f) { f.Write("x", {1}); },
+       "x/mov.bin", "x/IDX00.DAT", "ファイルをオープンできません", "cannot open the file", "not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::TestFolder folder;
+    c.make(folder);
+    const std::string argument = c.argument.empty() ? folder.path().string() : folder / c.argument;
+    for (const shell::MessageLanguage language : {shell::MessageLanguage::kJapanese, shell::MessageLanguage::kEnglish}) {
+      const shell::FinishedRun run = shell::RunCapturing(RunCommandLine, kProgramName, {argument}, language);
+      const std::string& text = language == shell::MessageLanguage::kJapanese ? c.japanese : c.english;
+      EXPECT_EQ(run.status, shell::kExitFailure);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "reelplay: " + folder / c.file + ": " + text + " (" + c.reason + ")\n");
+    }
+  }
+}
+
+// Runs reelplay on a movie without the right to read its index, in a child
+// process that is not root (root reads the file whatever its permissions;
+// the child drops to the user nobody, who may not even enter the folder),
+// and ends with reelplay's exit status.
+[[noreturn]] void RunWithoutReadPermission(const std::string& movie, shell::MessageLanguage language) {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) std::_Exit(2);
+  std::optional<shell::JapaneseMessagesForTest> japanese;
+  std::optional<shell::EnglishMessagesForTest> english;
+  if (language == shell::MessageLanguage::kJapanese) {
+    japanese.emplace();
+  } else {
+    english.emplace();
+  }
+  std::_Exit(shell::RunArguments(RunCommandLine, kProgramName, {movie}));
+}
+
+TEST(RunCommandLine, AnUnreadableIndexIsNamedWithTheReason) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  shell::TestFolder folder;
+  folder.Write("mov.bin", {1, 2, 3});
+  folder.Write("IDX00.DAT", {4, 0xA4, 0x12, 1, 0, 0, 0, 0, 0, 0});
+  std::filesystem::permissions(folder.path() / "IDX00.DAT", std::filesystem::perms::none);
+  const std::pair<shell::MessageLanguage, std::string> cases[] = {
+      {shell::MessageLanguage::kJapanese, "ファイルをオープンできません"},
+      {shell::MessageLanguage::kEnglish, "cannot open the file"},
+  };
+  for (const auto& [language, text] : cases) {
+    const std::string line = "reelplay: " + folder / "IDX00.DAT" + ": " + text + " (permission denied)\n";
+    EXPECT_EXIT(RunWithoutReadPermission(folder.path().string(), language), ::testing::ExitedWithCode(1),
+                ::testing::Eq(line))
+        << shell::LanguageName(language);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "reelpack/build_run.h"
 #include "reelpack/movie_format.h"
+#include "reelplay/movie_files.h"
 #include "reelplay/screen_picture.h"
 #include "shell/command_line_text.h"
 #include "shell/text.h"
@@ -59,15 +60,16 @@ std::string SeriesCheck::Check(const KeptFrame& kept, const reelpack::decoding::
   if (kept.source_frame < 0 || kept.source_frame > kLastSeriesNumber) return where + ", which no four-digit name of the series has";
   const std::string path = SourcePath(kept.source_frame);
   int32_t length = 0;
-  std::string message = shell::MeasureFile(path, length);
+  shell::MessageDetail detail;
+  std::string message = shell::MeasureFile(path, length, &detail);
   if (message.empty() && length < reelpack::kS05MinimumBytes) {
     message = std::to_string(length) + " bytes, shorter than an S05 image (" + std::to_string(reelpack::kS05MinimumBytes) + ")";
   }
   if (message.empty()) {
     image_.resize(static_cast<size_t>(reelpack::kS05MinimumBytes));
-    message = shell::ReadFilePart(path, 0, reelpack::kS05MinimumBytes, image_.data());
+    message = shell::ReadFilePart(path, 0, reelpack::kS05MinimumBytes, image_.data(), &detail);
   }
-  if (!message.empty()) return shell::ResolveLetterCase(path) + ": " + message + " (" + where + ")";
+  if (!message.empty()) return FileFailure(path, message, detail, where);
   ++compared_;
   if (auto difference = FirstDifference(decoded.window, decoded.palette, row_bytes, height, image_)) {
     mismatches_.push_back({kept, *difference});

@@ -11,6 +11,9 @@ constexpr std::string_view kEscapedPercent = "%%";
 constexpr char kLineBreak = '\n';
 // Between the place a message concerns and the message, in a composed line.
 constexpr std::string_view kPlaceSeparator = ": ";
+// Around the reason after a message, in a composed line.
+constexpr std::string_view kReasonOpen = " (";
+constexpr std::string_view kReasonClose = ")";
 
 // The primary language of a Windows language identifier is its low ten bits.
 constexpr uint16_t kPrimaryLanguageMask = 0x03ff;
@@ -98,6 +101,11 @@ Match BestMatch(std::string_view line, std::span<const CatalogueEntry> catalogue
 
 std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue);
 
+// A known message followed by its reason in parentheses, as a file's failure
+// reads ("ファイルが見つかりません (no such file)"): the message translated,
+// the reason (always English) kept. "" when the text is not one.
+std::string MessageWithReasonInLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue);
+
 // The English of a line the catalogue knows, from its best match.
 std::string MatchInLanguage(const Match& best, std::span<const CatalogueEntry> catalogue) {
   const CatalogueEntry& entry = *best.entry;
@@ -113,15 +121,29 @@ std::string MatchInLanguage(const Match& best, std::span<const CatalogueEntry> c
 std::string PlaceAndMessageInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
   for (size_t at = line.find(kPlaceSeparator); at != std::string_view::npos; at = line.find(kPlaceSeparator, at + 1)) {
     const size_t message_start = at + kPlaceSeparator.size();
-    const Match best = BestMatch(line.substr(message_start), catalogue);
+    const std::string_view message = line.substr(message_start);
+    const Match best = BestMatch(message, catalogue);
     if (best.entry != nullptr) return std::string(line.substr(0, message_start)) + MatchInLanguage(best, catalogue);
+    const std::string with_reason = MessageWithReasonInLanguage(message, catalogue);
+    if (!with_reason.empty()) return std::string(line.substr(0, message_start)) + with_reason;
   }
   return std::string(line);
 }
 
+std::string MessageWithReasonInLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue) {
+  if (!text.ends_with(kReasonClose)) return {};
+  for (size_t at = text.find(kReasonOpen); at != std::string_view::npos; at = text.find(kReasonOpen, at + 1)) {
+    const Match best = BestMatch(text.substr(0, at), catalogue);
+    if (best.entry != nullptr) return MatchInLanguage(best, catalogue) + std::string(text.substr(at));
+  }
+  return {};
+}
+
 std::string LineInLanguage(std::string_view line, std::span<const CatalogueEntry> catalogue) {
   const Match best = BestMatch(line, catalogue);
-  return best.entry == nullptr ? PlaceAndMessageInLanguage(line, catalogue) : MatchInLanguage(best, catalogue);
+  if (best.entry != nullptr) return MatchInLanguage(best, catalogue);
+  const std::string with_reason = MessageWithReasonInLanguage(line, catalogue);
+  return with_reason.empty() ? PlaceAndMessageInLanguage(line, catalogue) : with_reason;
 }
 
 }  // namespace

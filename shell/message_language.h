@@ -51,7 +51,10 @@ std::string FillPlaceholders(std::string_view format, std::initializer_list<std:
 // the catalogue takes what the text has there (a number chooses the plural
 // form; a message there is translated too); a line the catalogue does not
 // know but that ends in ": " and a text it knows has that text translated
-// (a place before a message); any other text it does not know stays as it is.
+// (a place before a message); a known text followed by " (reason)" has the
+// text translated and the reason kept, alone or after a place ("PATH:
+// ファイルが見つかりません (no such file)"); any other text it does not know
+// stays as it is.
 std::string InLanguage(std::string_view text, MessageLanguage language);
 std::string InLanguage(std::string_view text, std::span<const CatalogueEntry> catalogue);
 std::string EnglishMessage(std::string_view text);

@@ -98,6 +98,13 @@ TEST(InLanguage, TranslatesFixedAndComposedTexts) {
       {"out/x: 300コマ作成できました", "out/x: 300 frames made"},
       {"note: unknown: 書込エラーです", "note: unknown: 書込エラーです"},
       {"書込エラー: ", "書込エラー: "},
+      // A known message with its reason after it, alone or after a place: the reason kept.
+      {"ファイルが見つかりません (no such file)", "file not found (no such file)"},
+      {"out/mov.bin: ファイルをオープンできません (not a regular file)", "out/mov.bin: cannot open the file (not a regular file)"},
+      {"a: ファイルをオープンできません (a link (to b) that leads nowhere)",
+       "a: cannot open the file (a link (to b) that leads nowhere)"},
+      {"a: 書込エラーです (x)", "a: 書込エラーです (x)"},
+      {"a: 書込エラー (x", "a: 書込エラー (x"},
       {"", ""},
   };
   for (const auto& [japanese, english] : cases) {

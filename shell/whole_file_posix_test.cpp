@@ -6,10 +6,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 #include "shell/file_system.h"
 #include "shell/test_folder.h"
@@ -30,6 +33,43 @@ std::string WithSmallFileSizeLimit(const std::function<std::string()>& save) {
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   return message;
+}
+
+// A named pipe is refused as not a regular file, at once: the loader's open
+// must not wait for a writer (were it to wait, opening the pipe for writing
+// here lets it go on, and the test fails instead of hanging).
+TEST(LoadWholeFile, ANamedPipeIsRefusedWithoutWaiting) {
+  TestFolder folder;
+  const std::string fifo = folder / "mov.bin";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::string loaded, measured, part;
+  MessageDetail load_detail, measure_detail, part_detail;
+  std::thread reader([&] {
+    WorkBlockTable table(4);
+    uint8_t* block = nullptr;
+    int32_t length = 0;
+    loaded = LoadWholeFile(table, fifo, 0, block, length, &load_detail);
+    measured = MeasureFile(fifo, length, &measure_detail);
+    uint8_t byte = 0;
+    part = ReadFilePart(fifo, 0, 1, &byte, &part_detail);
+    done = true;
+  });
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool waited = !done;
+  while (!done) {  // let a waiting open go on: a writer comes and goes
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  reader.join();
+  EXPECT_FALSE(waited) << "the loader waited for a writer";
+  for (const auto& [message, detail] : {std::pair{loaded, load_detail}, {measured, measure_detail}, {part, part_detail}}) {
+    EXPECT_EQ(message, kCannotOpenFile);
+    EXPECT_EQ(detail.file, fifo);
+    EXPECT_EQ(detail.reason, "not a regular file");
+  }
 }
 
 TEST(SaveWholeFile, FailedWriteKeepsTheOldContents) {
