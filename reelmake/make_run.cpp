@@ -51,12 +51,17 @@ constexpr Stage kPiecesStage{"pieces", 0.05};
 constexpr int kStageCount = 3;
 constexpr std::string_view kBuildFolderPrefix = "build";
 // The size search: a part this short is tried whole; a longer one on
-// samples of kSamplePictures to kLongestSample pictures, kMostSamples at most.
-constexpr int64_t kWholeTrialPictures = 300;
-constexpr int64_t kSamplePictures = 60;
+// samples of kSamplePictures to kLongestSample pictures, kMostSamples at most,
+// about a sixth of the part in all (a sample is long enough to judge two
+// seconds after its first). The search ends when the sizes known to hold
+// and to miss are within about a twelfth of the width.
+constexpr int64_t kWholeTrialPictures = 180;
+constexpr int64_t kSamplePictures = 90;
 constexpr int64_t kLongestSample = 150;
 constexpr int64_t kMostSamples = 4;
-constexpr int kMostTrials = 6;
+constexpr int64_t kSampledShareInverse = 6;
+constexpr int kMostTrials = 4;
+constexpr int kSampleLevel = 1;
 constexpr int kMostRebuilds = 2;
 constexpr int kSmallestSearchedWidth = 64;
 constexpr std::string_view kResultFolders[] = {kPicturesFolder, kScreensFolder, kMovieFolder};
@@ -428,6 +433,7 @@ std::string NoFrameKept(const MakeSettings& settings, const Made& made, const re
 struct Build {
   PictureGeometry geometry;
   int window_width = 0;
+  int level = 0;  // reelpack's optimisation level; 0: the settings' level
   int64_t first_picture = 0;  // of the part, counted from settings.start
   int64_t pictures = 0;
   std::string folder;
@@ -529,7 +535,7 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
     movie_build.end_number = last;
     movie_build.window_width = build.window_width;
     movie_build.window_height = build.geometry.height;
-    movie_build.optimisation_level = settings.level;
+    movie_build.optimisation_level = build.level > 0 ? build.level : settings.level;
     movie_build.output_folder = movie;
     shell::Tool inner(reelpack::kProgramName, reelpack::kWorkSlots, stage_port);
     stage_port.Bind(inner);
@@ -547,8 +553,10 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
 // picture, which the movie itself does only once).
 struct RateCount {
   int64_t seconds = 0, fast = 0;
+  double frames = 0;       // shown in the seconds counted, in seconds' worth
   std::vector<int> rates;  // frames shown in each second counted
   bool Holds() const { return seconds > 0 && fast * 10 >= seconds * 9; }
+  double Mean() const { return seconds > 0 ? frames / static_cast<double>(seconds) : 0; }
   // The frames a second that 90 % of the seconds reach.
   int Tenth() const {
     if (rates.empty()) return 0;
@@ -563,19 +571,24 @@ void CountRate(const Build& build, int rate, bool skip_first_second, RateCount& 
     if (!second.Judged() || (skip_first_second && second.second == 0)) continue;
     ++count.seconds;
     if (second.Rate() >= rate) ++count.fast;
+    count.frames += second.Rate();
     count.rates.push_back(static_cast<int>(second.Rate() + 0.5));
   }
 }
 
 // The parts of the clip a size is tried on: the whole part when it is short,
-// else a few stretches spread over it, about a fifth of it in all.
+// else a few stretches spread over it.
 struct Sample {
   int64_t first = 0, pictures = 0;
 };
 std::vector<Sample> SamplesOf(int64_t pictures) {
   if (pictures <= kWholeTrialPictures) return {{0, pictures}};
-  const int64_t count = std::clamp<int64_t>(pictures / 5 / kSamplePictures, 1, kMostSamples);
-  const int64_t length = std::min<int64_t>(kLongestSample, std::max<int64_t>(kSamplePictures, pictures / 5 / count));
+  const int64_t sampled = pictures / kSampledShareInverse;
+  // Two stretches at least where the part has room for them, so a clip
+  // whose pace changes is not judged by its middle alone.
+  const int64_t count = std::clamp<int64_t>((sampled + kSamplePictures - 1) / kSamplePictures,
+                                            pictures >= 2 * kWholeTrialPictures ? 2 : 1, kMostSamples);
+  const int64_t length = std::min<int64_t>(kLongestSample, std::max<int64_t>(kSamplePictures, sampled / count));
   std::vector<Sample> samples;
   for (int64_t k = 0; k < count; ++k) {
     const int64_t centre = pictures * (2 * k + 1) / (2 * count);
@@ -617,11 +630,15 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
   const double trial_share = 1.0 / (kMostTrials + 2);
   double at = 0;
   std::unique_ptr<Build> best_whole;  // the largest holding whole-part build
-  for (int round = 0; round < kMostTrials && fail - pass > kWidthStep; ++round) {
+  const auto settled = [&] { return fail - pass <= std::max(2 * kWidthStep, pass / 12); };
+  for (int round = 0; round < kMostTrials && !settled(); ++round) {
     RateCount count;
     std::unique_ptr<Build> kept;
     for (const Sample& sample : samples) {
       std::unique_ptr<Build> build = new_build(width, sample.first, sample.pictures);
+      // A sample is only measured: the quickest palette order search, whose
+      // pace is that of the movie's within a frame or two in a hundred.
+      if (!whole) build->level = kSampleLevel;
       const double span = trial_share / static_cast<double>(samples.size());
       message = RunBuild(settings, made, meter, *build, at, at + span, cancelled);
       at += span;
@@ -636,29 +653,29 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
         remove(*build);
       }
     }
-    trials.push_back({AtWidth(full, width), count.Tenth(), count.Holds(), whole});
-    if (count.Holds()) {
+    const bool holds = count.Holds();
+    trials.push_back({AtWidth(full, width), count.Tenth(), holds, whole});
+    if (holds) {
       pass = width;
       if (kept) best_whole = std::move(kept);
     } else {
       fail = width;
       if (kept) remove(*kept);
     }
-    if (fail - pass <= kWidthStep) break;
+    if (settled()) break;
     // The next width: the area the pace asks for (frames a second fall about
     // as the area grows), kept inside what is still open.
     const double ratio = std::sqrt(std::max(0.05, static_cast<double>(count.Tenth()) / settings.rate));
     int next = static_cast<int>(width * ratio) / kWidthStep * kWidthStep;
-    if (count.Holds()) next = std::max(next, width + kWidthStep);
+    if (holds) next = std::max(next, width + kWidthStep);
     const int low = std::max(pass + kWidthStep, smallest), high = fail - kWidthStep;
     if (low > high) break;
     if (pass == 0 && width == smallest) break;
-    next = std::clamp(next, low, high);
-    // Halve what is open when the guess would creep.
-    if (pass > 0 && fail <= largest && (next == low || next == high) && high - low > 4 * kWidthStep) {
-      next = (low + high) / 2 / kWidthStep * kWidthStep;
-    }
-    width = next;
+    // A guess that would only creep towards the other bound goes a third of
+    // the way instead.
+    const int third = (high - low) / 3 / kWidthStep * kWidthStep;
+    if (pass > 0 && fail <= largest) next = holds ? std::max(next, low + third) : std::min(next, high - third);
+    width = std::clamp(next, low, high);
     if (width == smallest && pass == 0 && !trials.empty() && trials.back().geometry.width == smallest) break;
   }
   int winner = pass > 0 ? pass : smallest;
