@@ -26,6 +26,7 @@ constexpr int kBmpInfoBytes = 40;
 constexpr int kBytesPerPixel = 3;
 constexpr int kPixelsPerMetre = 2835;  // 72 dots an inch
 constexpr int kSoundChunk = 4096;      // output samples converted at a time
+constexpr int kMostSoundRate = 768000;  // samples a second: the highest rate of recorded sound
 constexpr AVRational kMicroseconds = {1, static_cast<int>(kMicrosecondsPerSecond)};
 // The largest frame read: as many pixels as 8K UHD. A damaged header can
 // claim a frame of gigabytes in a file of a few bytes, and the libraries
@@ -422,6 +423,12 @@ std::string TakeSound(const std::string& path, int64_t from, int64_t count, cons
   };
   message = input.Decode(path, "sound", [&](AVFrame* frame) -> std::string {
     if (resampler == nullptr) {
+      // A rate beyond any sound's (a damaged header) has the resampler build
+      // a filter of millions of taps, for seconds and hundreds of megabytes.
+      if (frame->sample_rate <= 0 || frame->sample_rate > kMostSoundRate) {
+        return path + ": its sound cannot be converted (" + std::to_string(frame->sample_rate) +
+               " samples a second; at most " + std::to_string(kMostSoundRate) + ")";
+      }
       AVChannelLayout in_layout;
       if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame->ch_layout) == 0) {
         av_channel_layout_default(&in_layout, std::max(1, frame->ch_layout.nb_channels));

@@ -324,5 +324,38 @@ TEST(TakeSound, StopsConvertingOnceTheSamplesAreThere) {
   EXPECT_LT(seconds, 2.0);
 }
 
+// A WAVE file whose header says 117,495,279 samples a second: the resampler
+// built its filter for it for 25 s, taking 600 MB.
+TEST(TakeSound, RefusesARateBeyondAnySounds) {
+  constexpr uint32_t kRate = 117495279;
+  constexpr uint32_t kSamples = 2000;
+  std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                               16, 0, 0, 0, 1, 0, 1, 0,  // PCM, mono
+                               0, 0, 0, 0, 0, 0, 0, 0,   // the rate, its bytes a second
+                               2, 0, 16, 0,              // 16 bits a sample
+                               'd', 'a', 't', 'a', 0, 0, 0, 0};
+  auto put32 = [&wave](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) wave[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  put32(4, static_cast<uint32_t>(kWaveHeaderBytes - 8 + 2 * kSamples));
+  put32(24, kRate);
+  put32(28, 2 * kRate);
+  put32(40, 2 * kSamples);
+  for (uint32_t i = 0; i < 2 * kSamples; ++i) wave.push_back(static_cast<uint8_t>(i * 7));
+  shell::TestFolder folder;
+  folder.Write("fast.wav", wave);
+  const std::string path = folder / "fast.wav";
+
+  std::vector<int16_t> samples;
+  bool found = false;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = TakeSound(path, 0, kSoundRate, {}, samples, found);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(message.rfind(path, 0), 0u) << message;
+  EXPECT_NE(message.find("117495279 samples a second"), std::string::npos) << message;
+  EXPECT_EQ(samples.size(), static_cast<size_t>(kSoundRate));
+  EXPECT_LT(seconds, 2.0);
+}
+
 }  // namespace
 }  // namespace reelmake
