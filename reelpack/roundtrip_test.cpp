@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reelpack/build_run.h"
+#include "reelpack/movie_format.h"
 #include "reelpack/stream_decoder.h"
 #include "samplegen/samplegen.h"
 #include "shell/fake_port.h"
@@ -258,6 +259,11 @@ void BuildAndCompare(const shell::TestFolder& folder, const BuildCase& c, RoundT
     ++tally.kept;
     if (d.copy_lines > 0) ++tally.copies;
     EXPECT_EQ(d.bytes_outside_window, 0);
+    EXPECT_EQ(d.addresses_outside_window, 0);
+    // A record without a copy band holds height + top in its copy count.
+    if (d.copy_lines == 0) {
+      EXPECT_EQ(stream[static_cast<size_t>(d.position) + kCopyCountOffset], c.height + top);
+    }
 
     const Bytes source = folder.Read(shell::FrameNumberText(frame) + ".S05");
     ASSERT_EQ(source.size(), kS05Bytes);

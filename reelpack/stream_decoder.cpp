@@ -115,6 +115,12 @@ bool InsideWindow(const MovieIndex& index, int page_offset) {
          byte >= kScreenLineBytes - index.row_bytes;
 }
 
+// The page offset one row below the window's last row, at its left column:
+// where the address command of a skip that reaches the window's end points.
+int PastWindowOffset(const MovieIndex& index) {
+  return (index.window_top + index.window_height) * kScreenLineBytes + kScreenLineBytes - index.row_bytes;
+}
+
 // The message for a command that needs bytes beyond limit: at the end of the
 // stream the record is cut off; before the next record it ran into that one.
 std::string_view CutOffMessage(size_t limit, size_t stream_length) {
@@ -148,8 +154,7 @@ std::string ApplyCopyBand(MovieDecoder& decoder, std::span<const uint8_t> record
 
 // Applies the commands from offset `at` of the stream up to the end mark,
 // reading no byte at or beyond limit. Sets `end` behind the end mark.
-std::string ApplyCommands(MovieDecoder& decoder, size_t at, size_t limit, size_t& end,
-                          int32_t& bytes_outside_window) {
+std::string ApplyCommands(MovieDecoder& decoder, size_t at, size_t limit, size_t& end, DecodedFrame& frame) {
   const std::span<const uint8_t> s = decoder.stream;
   const int page = decoder.target_page;
   const int page_begin = page * kDisplayPageBytes;
@@ -166,7 +171,7 @@ std::string ApplyCommands(MovieDecoder& decoder, size_t at, size_t limit, size_t
       for (size_t i = 0; i < count; ++i) {
         if (address >= page_end) return std::string(kLiteralPastPage);
         decoder.screen[static_cast<size_t>(address)] = s[at + 1 + i];
-        if (!InsideWindow(decoder.index, address - page_begin)) ++bytes_outside_window;
+        if (!InsideWindow(decoder.index, address - page_begin)) ++frame.bytes_outside_window;
         ++address;
       }
       at += 1 + count;
@@ -186,6 +191,10 @@ std::string ApplyCommands(MovieDecoder& decoder, size_t at, size_t limit, size_t
     }
     const int new_address = new_bank * kBankBytes + (b & kAddressHighMask) * kAddressHighUnit + s[at + 1];
     if (new_address < address) return std::string(kAddressDecreasing);
+    const int page_offset = new_address - page_begin;
+    if (!InsideWindow(decoder.index, page_offset) && page_offset != PastWindowOffset(decoder.index)) {
+      ++frame.addresses_outside_window;
+    }
     bank = new_bank;
     address = new_address;
     at += length;
@@ -299,7 +308,7 @@ std::string DecodeNextFrame(MovieDecoder& decoder, DecodedFrame& frame) {
   std::string message = ApplyCopyBand(decoder, head, frame);
   if (!message.empty()) return message;
   size_t end = 0;
-  message = ApplyCommands(decoder, position + kCommandsOffset, limit, end, frame.bytes_outside_window);
+  message = ApplyCommands(decoder, position + kCommandsOffset, limit, end, frame);
   if (!message.empty()) return message;
   if (static_cast<int64_t>(end - position) > kLongestRecord) return std::string(kRecordTooLong);
   frame.record_length = static_cast<int32_t>(end - position);

@@ -124,6 +124,9 @@ struct DecodedFrame {
   // Literal bytes the record stored inside its target page but outside the
   // window (in the margin left of it or in the lines above or below it).
   int32_t bytes_outside_window = 0;
+  // Address commands that point outside the window, other than to the byte
+  // one row below its top-left byte, where a skip to the window's end points.
+  int32_t addresses_outside_window = 0;
 };
 
 struct MovieDecoder {

@@ -204,6 +204,12 @@ TEST(StreamDecoder, DrawsEachRecordIntoItsPage) {
   EXPECT_EQ(frames[1].copy_bytes, 4);
   EXPECT_EQ(frames[0].bytes_outside_window, 1);
   EXPECT_EQ(frames[1].bytes_outside_window, 0);
+  // Addresses outside the window: record 0's into the margin; record 2's to
+  // the byte after the window's last (the line below, column 0), but not its
+  // last, one row below the window's top-left byte.
+  EXPECT_EQ(frames[0].addresses_outside_window, 1);
+  EXPECT_EQ(frames[1].addresses_outside_window, 0);
+  EXPECT_EQ(frames[2].addresses_outside_window, 1);
 }
 
 TEST(StreamDecoder, EmptyMovieHasNoFrames) {

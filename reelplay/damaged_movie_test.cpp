@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "reelpack/movie_format.h"
 #include "reelpack/stream_decoder.h"
+#include "reelplay/movie_playback.h"
 #include "reelplay/play_run.h"
 #include "reelplay/test_movie.h"
 #include "reelplay/video_file.h"
@@ -38,6 +40,30 @@ struct Damage {
 
 std::string Kept(size_t k) { return "record of kept frame " + std::to_string(k); }
 
+// The window's start in the index (bytes 1 and 2), and a new one with the
+// margin (byte 0) that goes with it: the window moved, the index consistent.
+int WindowStart(const Bytes& index) { return index[1] | (index[2] << 8); }
+void MoveWindow(Bytes& index, int start) {
+  index[0] = static_cast<uint8_t>((start % 128) / 8);
+  index[1] = static_cast<uint8_t>(start & 0xFF);
+  index[2] = static_cast<uint8_t>(start >> 8);
+}
+
+// The last record's end mark replaced by a long address command for line
+// `line`, column 0 of its page, then `pixels`, then the end mark again.
+void AddressAtTheEnd(Files& f, int line, const Bytes& pixels) {
+  const int page = f.Page(f.Last());
+  const int offset = line * 128;  // inside the page
+  f.stream.resize(f.stream.size() - 3);
+  f.stream.insert(f.stream.end(), {static_cast<uint8_t>(0xC0 | ((offset % 16384) / 256)), static_cast<uint8_t>(offset % 256),
+                                   static_cast<uint8_t>(2 * page + offset / 16384)});
+  if (!pixels.empty()) {
+    f.stream.push_back(static_cast<uint8_t>(pixels.size() - 1));
+    f.stream.insert(f.stream.end(), pixels.begin(), pixels.end());
+  }
+  f.stream.insert(f.stream.end(), {0xC0, 0x00, 0x04});
+}
+
 TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
   // The small real movie everything is made from.
   shell::TestFolder source;
@@ -49,6 +75,8 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
   const size_t n = testing::IndexEntries(index).size();
   ASSERT_GE(n, 4u);
   const std::string last = Kept(n - 1);
+  const int start = WindowStart(index);
+  const int below_window = start / 128 + plan.height + 1;  // a line under the window, inside the page
 
   const Damage damages[] = {
       {"cut inside the last end mark", [](Files& f) { f.stream.pop_back(); },
@@ -100,6 +128,23 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
        },
        {"mov00.BIN", last, std::string(decoding::kStreamLengthMismatch)}},
       {"sound pieces counted but missing", [](Files& f) { f.index[4] = 1; }, {"wav00.BIN", "counts 1 wav piece", "byte 4"}},
+      // Damage the decoder draws as told: records and the index's window that disagree.
+      {"a record writing below the window", [&](Files& f) { AddressAtTheEnd(f, below_window, {0x12, 0x34}); },
+       {"mov.bin", last, std::string(kPixelsOutsideWindow)}},
+      {"an address below the window", [&](Files& f) { AddressAtTheEnd(f, below_window, {}); },
+       {"mov.bin", last, std::string(kAddressOutsideWindow)}},
+      // (A window moved down or narrowed starts the first record after its first address.)
+      {"the index's window moved a line down", [&](Files& f) { MoveWindow(f.index, start + 128); },
+       {"mov.bin", Kept(0), std::string(decoding::kAddressDecreasing)}},
+      {"the index's window narrowed by 16 pixels", [&](Files& f) { MoveWindow(f.index, start + 8); },
+       {"mov.bin", Kept(0), std::string(decoding::kAddressDecreasing)}},
+      {"the index's window moved two lines up", [&](Files& f) { MoveWindow(f.index, start - 256); },
+       {"mov.bin", Kept(0), std::string(kWindowNotTheRecords)}},
+      {"the index's window widened by 16 pixels", [&](Files& f) { MoveWindow(f.index, start - 8); },
+       {"mov.bin", "record of kept frame", std::string(kAddressOutsideWindow)}},
+      {"a copy count that is not the window's",
+       [](Files& f) { f.stream[static_cast<size_t>(f.entries[0].position) + reelpack::kCopyCountOffset] = 200; },
+       {"mov.bin", Kept(0), std::string(kWindowNotTheRecords)}},
   };
 
   for (const Damage& damage : damages) {
@@ -130,6 +175,19 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
     EXPECT_FALSE(folder.Has("sheet.png"));
     EXPECT_FALSE(folder.Has("movie.mp4"));
     for (const std::string& name : folder.Entries()) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+
+    // The report alone and the check against the series end on the same message.
+    for (const bool check : {false, true}) {
+      SCOPED_TRACE(check ? "--check" : "the report");
+      shell::FakePort alone;
+      shell::Tool plain(kProgramName, shell::kSmallProgramWorkSlots, alone);
+      PlaySettings asked;
+      asked.movie = folder.path().string();
+      if (check) asked.check_series = source / "0000.s05";
+      EXPECT_EQ(RunPlay(asked, plain, report), shell::RunOutcome::kFailed);
+      EXPECT_EQ(alone.LastText(), message);
+      EXPECT_EQ(report, "");
+    }
   }
 }
 

@@ -13,6 +13,18 @@ constexpr int kShortestWindow = reelpack::kMinWindowHeight;
 // Whether a failure of StartMovieDecoding is about the stream rather than the index.
 bool AboutStream(const std::string& message) { return message == decoding::kStreamLengthMismatch; }
 
+// What a decoded record shows that no record of the index's window has.
+std::string_view StructureProblem(const decoding::DecodedFrame& decoded, const std::vector<uint8_t>& stream,
+                                  const WindowChoice& window) {
+  if (decoded.bytes_outside_window > 0) return kPixelsOutsideWindow;
+  if (decoded.addresses_outside_window > 0) return kAddressOutsideWindow;
+  if (decoded.copy_lines == 0) {
+    const size_t at = static_cast<size_t>(decoded.position) + reelpack::kCopyCountOffset;
+    if (at < stream.size() && stream[at] != window.height + window.top) return kWindowNotTheRecords;
+  }
+  return {};
+}
+
 }  // namespace
 
 int64_t SourceFrameOfWaitSum(int64_t wait_sum) {
@@ -79,6 +91,7 @@ std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVi
     const size_t k = decoder.next_entry;
     const decoding::IndexEntry& entry = decoder.index.entries[k];
     message = decoding::DecodeNextFrame(decoder, decoded);
+    if (message.empty()) message = std::string(StructureProblem(decoded, files.movie.bytes, movie.window));
     if (!message.empty()) {
       return DescribeStreamByte(files.movie, entry.position) + ": record of kept frame " + std::to_string(k) + ": " + message;
     }
@@ -91,7 +104,6 @@ std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVi
     kept.position = decoded.position;
     kept.record_length = decoded.record_length;
     kept.copies = decoded.copy_lines > 0;
-    kept.bytes_outside_window = decoded.bytes_outside_window;
     if (!movie.frames.empty() && kept.source_frame <= movie.frames.back().source_frame) movie.source_frames_rise = false;
     movie.frames.push_back(kept);
     if (visit) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reelpack/pacing.h"
@@ -59,7 +60,6 @@ struct KeptFrame {
   int32_t position = 0;      // of its record in the stream
   int32_t record_length = 0;
   bool copies = false;  // the record copies a band from the other page
-  int32_t bytes_outside_window = 0;
 };
 
 struct PlayedMovie {
@@ -76,9 +76,24 @@ struct PlayedMovie {
 using FrameVisitor =
     std::function<std::string(const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page)>;
 
+// Damage the decoder lets pass, as it draws whatever the records say, but
+// that no movie reelpack writes has: every pixel byte of a record lies inside
+// the window the index declares, every address command points into it (or
+// one row below it, where a skip to the window's end goes), and a record
+// without a copy band holds the window's height + top in its copy count. A
+// movie whose index was given another window (bytes 0 to 2 changed together)
+// breaks one of these as soon as its records write where the window is not.
+inline constexpr std::string_view kPixelsOutsideWindow =
+    "ムービーデータが正しくありません（インデックスのウィンドウの外に画素を書いています）";
+inline constexpr std::string_view kAddressOutsideWindow =
+    "ムービーデータが正しくありません（アドレスがインデックスのウィンドウの外です）";
+inline constexpr std::string_view kWindowNotTheRecords =
+    "インデックスが正しくありません（ウィンドウがレコードのコピー数と合いません）";
+
 // Decodes the whole movie once, calling visit (may be empty) for each kept
 // frame in order; fills movie. The first problem's message names the file,
-// the kept frame and the byte of the stream where it was found.
+// the kept frame and the byte of the stream where it was found; the damage
+// above is a problem too.
 std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVisitor& visit);
 
 // The message for a movie that plays without a kept frame: nothing to show.

@@ -136,9 +136,6 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
     if (!movie.source_frames_rise) {
       r += "         note: the waits give some kept frames the source frame of the one before (not reelpack's pacing)\n";
     }
-    int64_t outside = 0;
-    for (const KeptFrame& frame : frames) outside += frame.bytes_outside_window;
-    if (outside > 0) r += "         note: records store " + Grouped(outside) + " bytes outside the window\n";
   }
 
   // Timing.
