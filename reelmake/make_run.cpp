@@ -394,7 +394,7 @@ std::string Summary(const MakeSettings& settings, const Made& made) {
   text += line("場所          %s（画面は %s%s）", {movie, Joined(settings.output_folder, kScreensFolder), pictures});
   text += settings.reelplay_command.empty()
               ? line("見るには      reelplay（reelmake の隣にありません）で再生できます", {})
-              : line("見るには      %s %s", {settings.reelplay_command, movie});
+              : line("見るには      %s %s", {shell::ForShell(settings.reelplay_command), shell::ForShell(movie)});
   return text;
 }
 

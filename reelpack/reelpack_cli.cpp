@@ -123,28 +123,6 @@ std::string WithThousands(int64_t n) {
   return digits;
 }
 
-// The folder as a shell reads it back: quoted when it holds anything but
-// letters, digits and the usual punctuation of paths.
-std::string ForShell(const std::string& folder) {
-  bool plain = !folder.empty();
-  for (char c : folder) {
-    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                c == '.' || c == '_' || c == '-' || c == '+' || c == ':' || c == ',';
-#ifdef _WIN32
-    safe = safe || c == '\\';  // the command prompt's separator
-#endif
-    plain = plain && safe;
-  }
-  if (plain) return folder;
-#ifdef _WIN32
-  return "\"" + folder + "\"";  // the command prompt's quotes; no Windows name holds a '"'
-#else
-  std::string quoted = "'";
-  for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-#endif
-}
-
 struct MovieFiles {
   int64_t stream_bytes = 0;
   int32_t kept = 0;
@@ -180,7 +158,7 @@ std::string Summary(const MovieSettings& settings, const MovieFiles& files) {
       {kProgramName, std::to_string(files.kept), std::to_string(frames), std::to_string(frames - files.kept),
        kStreamFileName, WithThousands(files.stream_bytes),
        std::to_string(files.stream_bytes * kPercent / kStreamRangeBytes), WithThousands(kStreamRangeBytes), too_long,
-       where, ForShell(folder)});
+       where, shell::ForShell(folder)});
 }
 
 }  // namespace

@@ -125,4 +125,24 @@ size_t TerminalColumns(std::string_view line) {
   return columns;
 }
 
+std::string ForShell(const std::string& path) {
+  bool plain = !path.empty();
+  for (char c : path) {
+    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                c == '.' || c == '_' || c == '-' || c == '+' || c == ':' || c == ',';
+#ifdef _WIN32
+    safe = safe || c == '\\';  // the command prompt's separator
+#endif
+    plain = plain && safe;
+  }
+  if (plain) return path;
+#ifdef _WIN32
+  return "\"" + path + "\"";  // the command prompt's quotes; no Windows name holds a '"'
+#else
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
 }  // namespace shell

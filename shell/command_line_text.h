@@ -24,6 +24,11 @@ inline constexpr std::string_view kHelpContext = "help";
 // A terminal line's width: the help keeps every line within it.
 inline constexpr size_t kTerminalColumns = 80;
 
+// A path as a shell reads it back in a command printed for the user to
+// paste: quoted when it holds anything but letters, digits and the usual
+// punctuation of paths (the command prompt's quotes on Windows).
+std::string ForShell(const std::string& path);
+
 // The language the command lines speak, from the environment as the
 // messages read it (LanguageFromEnvironment), read again at each call.
 MessageLanguage CommandLineLanguage();

@@ -90,5 +90,27 @@ TEST(InLanguage, LeavesTextsOfSeveralFillingsToTheirOwnFunctions) {
   EXPECT_EQ(InLanguage("使い方: demo", kCatalogue), "使い方: demo");
 }
 
+// A path printed in a command to paste comes back whole from the shell.
+TEST(ForShell, QuotesWhatTheShellWouldSplitOrExpand) {
+  struct Case {
+    std::string path, printed;
+  } cases[] = {
+      {"out/movie", "out/movie"},
+#ifdef _WIN32
+      {"C:\\clips\\movie", "C:\\clips\\movie"},
+      {"C:\\my clips\\movie", "\"C:\\my clips\\movie\""},
+      {"動画\\movie", "\"動画\\movie\""},
+      {"", "\"\""},
+#else
+      {"/tmp/my clips/movie", "'/tmp/my clips/movie'"},
+      {"it's/movie", "'it'\\''s/movie'"},
+      {"$HOME/movie", "'$HOME/movie'"},
+      {"動画/movie", "'動画/movie'"},
+      {"", "''"},
+#endif
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForShell(c.path), c.printed) << c.path;
+}
+
 }  // namespace
 }  // namespace shell
