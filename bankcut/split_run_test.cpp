@@ -305,10 +305,16 @@ TEST(RunSplit, PieceThatCannotBeCreatedLeavesNoPiece) {
 // A write that fails at the second movie piece, the sound's last piece or
 // the index: nothing of the run is left, and the pieces and the index of
 // the earlier cut keep their bytes.
+// Whether a temporary is the one of the file named name: ".NAME.part…".
+bool TemporaryOf(std::string_view temporary, const std::string& name) {
+  const size_t slash = temporary.find_last_of("/\\");
+  const std::string_view own = slash == std::string_view::npos ? temporary : temporary.substr(slash + 1);
+  return own.starts_with("." + name + ".part");
+}
+
 std::string failing_name;
 std::string FailTheNamedFile(std::string_view temporary) {
-  return temporary.find("/." + failing_name + ".part") == std::string_view::npos ? std::string()
-                                                                                  : std::string(shell::kWriteError);
+  return TemporaryOf(temporary, failing_name) ? std::string(shell::kWriteError) : std::string();
 }
 
 TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
@@ -332,7 +338,7 @@ TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
 // bytes back, the new ones go.
 std::string target_to_block;
 std::string BlockTheTargetAtTheIndex(std::string_view temporary) {
-  if (temporary.find("/.IDX00.DAT.part") == std::string_view::npos) return {};
+  if (!TemporaryOf(temporary, "IDX00.DAT")) return {};
   std::filesystem::remove(target_to_block);
   std::filesystem::create_directory(target_to_block);
   return {};
@@ -401,6 +407,7 @@ TEST(RunSplit, AStopBetweenFilesPlacesNothing) {
   }
 }
 
+#ifndef _WIN32  // the requests are POSIX signals here (the Windows handler is tested on its own)
 // A second stop request ends the program at once: none of the many staged
 // pieces is left behind as a temporary.
 int stage_count = 0;
@@ -431,6 +438,7 @@ TEST(RunSplit, ASecondStopLeavesNoStagedPiece) {
   EXPECT_EXIT(SplitUntilStopped(folder / "mov.bin"), ::testing::KilledBySignal(SIGINT), "");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin", "wav.bin"}));
 }
+#endif
 
 TEST(WriteStreamPieces, EmptyStreamWritesNothing) {
   shell::TestFolder folder;
