@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -197,7 +198,7 @@ TEST(RunMake, AFolderThatCannotBeMadeIsNamed) {
 TEST(RunMake, AStopLeavesNothingHalfMade) {
   shell::TestFolder folder;
   const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(64, 36, 20, 0)));
-  int asked = 0;
+  std::atomic<int> asked = 0;  // the runs' threads ask too
   // Stops at once, then a little later (inside another stage).
   for (int stop_at : {1, 40}) {
     asked = 0;
@@ -304,7 +305,7 @@ TEST(RunMake, NoWorkFolderOutlivesAnAbruptEnd) {
     EXPECT_EXIT(
         {
           shell::InstallStopSignals();
-          int asked = 0;
+          std::atomic<int> asked = 0;  // the runs' threads ask too
           Make(settings, [&] {
             if (++asked == 30) {
               for (int i = 0; i < c.times; ++i) raise(c.signal_number);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the picbake, reelpack and shell test binaries with clang 16 and
-# ThreadSanitizer into build-tsan/ (no dialogs, no benchmarks) and runs the
-# tests that put work on several threads; the first data race or other thread
-# report stops a binary and fails the job.
+# Builds the picbake, reelpack, shell and reelmake test binaries with clang 16
+# and ThreadSanitizer into build-tsan/ (no dialogs, no benchmarks) and runs
+# the tests that put work on several threads; the first data race or other
+# thread report stops a binary and fails the job. FFmpeg's libraries, which
+# reelmake reads clips with, are not instrumented: their own threads are
+# seen only where they meet this code.
 #
 #   bash scripts/tsan.sh              the threaded tests (a few minutes)
 #   bash scripts/tsan.sh all          every test of the binaries (far longer under ThreadSanitizer)
@@ -11,29 +13,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-tsan
-binaries=(picbake/picbake_test reelpack/reelpack_test shell/shell_test)
+binaries=(picbake/picbake_test reelpack/reelpack_test shell/shell_test reelmake/reelmake_test)
 # The tests whose runs use several threads: picbake's conversion run, side-by-
 # side loading and shared frame reading; reelpack's palette order search with
 # its helper threads, the shared trial batches and the build run; the shell's
-# files staged by several threads side by side. The long
-# single-threaded comparisons with the plain implementations are left to the
-# ASan suite.
+# files staged by several threads side by side; reelmake's whole runs, which
+# call picbake's and reelpack's runs in-process with their threads (from its
+# command line too), and its pictures decoded and scaled side by side. The
+# long single-threaded comparisons with the plain implementations are left to
+# the ASan suite.
 declare -A threaded=(
   [picbake_test]='RunConversion.*:LoadFrameRange.*:SurveyFrameRange.*:*Thread*'
   [reelpack_test]='OrderPalette.*:EvaluateTrials.*:SearchThreads.*:BuildRun.*:*Thread*:*Helper*'
   [shell_test]='StagedFile.*'
+  [reelmake_test]='RunMake.*:RunCommandLine.*:TakePictures.*:RunOrderedPipeline.*:*Thread*'
 )
 choice=${1:-threaded}
 
-bash scripts/install_deps.sh build tests tsan
-echo "== building the picbake, reelpack and shell tests with ThreadSanitizer into $build/"
+bash scripts/install_deps.sh build tests tsan video
+echo "== building the picbake, reelpack, shell and reelmake tests with ThreadSanitizer into $build/"
 # clang, not GCC: the GCC build's function clones (target_clones) are left out
 # under clang, so the binaries start under ThreadSanitizer. clang 16, since the
 # tests capture structured bindings in lambdas, which clang 14 refuses.
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_DIALOGS=OFF \
   -DBUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-nice -n 19 cmake --build "$build" --target picbake_test reelpack_test shell_test -j"$(nproc)"
+nice -n 19 cmake --build "$build" --target picbake_test reelpack_test shell_test reelmake_test -j"$(nproc)"
 
 # halt_on_error: a report ends the binary with a failing status at once. The
 # runtime of clang 16 does not find a symbolizer by itself: it is named.
