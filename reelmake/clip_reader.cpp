@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,7 +16,9 @@ extern "C" {
 }
 
 #include "reelmake/clip_time.h"
+#include "reelmake/ordered_pipeline.h"
 #include "shell/file_system.h"
+#include "shell/processors.h"
 #include "shell/progress.h"
 #include "shell/whole_file.h"
 
@@ -137,6 +141,46 @@ struct ClipInput {
     return -1;
   }
 
+  // Whether the file was opened as a picture: by one of the image readers
+  // (image2 for a named picture, the *_pipe ones that know a picture by its
+  // content).
+  bool IsStill() const {
+    const std::string_view reader = format->iformat->name;
+    return reader == "image2" || reader == "image2pipe" || reader.ends_with("_pipe");
+  }
+
+  // The sound tracks in file order.
+  std::vector<SoundTrack> SoundTracks() const {
+    std::vector<SoundTrack> tracks;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+      const AVStream* candidate = format->streams[i];
+      if (candidate->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+      SoundTrack track;
+      track.stream = static_cast<int>(i);
+      const AVCodecDescriptor* descriptor = avcodec_descriptor_get(candidate->codecpar->codec_id);
+      track.codec = descriptor != nullptr ? descriptor->name : "unknown";
+      track.channels = std::max(0, candidate->codecpar->ch_layout.nb_channels);
+      const AVDictionaryEntry* language = av_dict_get(candidate->metadata, "language", nullptr, 0);
+      if (language != nullptr && std::string_view(language->value) != "und") track.language = language->value;
+      const AVDictionaryEntry* title = av_dict_get(candidate->metadata, "title", nullptr, 0);
+      if (title != nullptr) track.title = title->value;
+      tracks.push_back(std::move(track));
+    }
+    return tracks;
+  }
+
+  // The number of the track the file marks as its default, as libavformat
+  // chooses it (the default disposition first, then the one with the most
+  // to it); the first track where it chooses none; 0 without tracks.
+  int DefaultSoundTrack(const std::vector<SoundTrack>& tracks) const {
+    if (tracks.empty()) return 0;
+    const int best = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, FirstStream(AVMEDIA_TYPE_VIDEO), nullptr, 0);
+    for (size_t k = 0; k < tracks.size(); ++k) {
+      if (tracks[k].stream == best) return static_cast<int>(k) + 1;
+    }
+    return 1;
+  }
+
   // Moves to a little before clip time `at` (microseconds); stays at the
   // start when the file cannot seek.
   void SeekBefore(int64_t at) {
@@ -205,6 +249,26 @@ struct ClipInput {
 };
 
 constexpr const char* kEndEarly = "\1";
+// The pictures' pipeline ends (its message is another's): decode no more.
+constexpr const char* kPipelineEnding = "\2";
+
+// Track `track` (0: the default) of `tracks`; see ChooseSoundTrack.
+std::string ChooseTrack(const std::string& path, int tracks, int default_track, int track, int& chosen) {
+  chosen = 0;
+  if (track <= 0) {
+    chosen = default_track;
+    return {};
+  }
+  if (track > tracks) {
+    const std::string has = tracks == 0   ? "it has no sound"
+                            : tracks == 1 ? "it has 1 sound track (--audio 1)"
+                                          : "it has " + std::to_string(tracks) + " sound tracks (--audio 1 to " +
+                                                std::to_string(tracks) + ")";
+    return path + ": has no sound track " + std::to_string(track) + ": " + has;
+  }
+  chosen = track;
+  return {};
+}
 
 // A frame size the file states beyond the largest read, or "".
 std::string FrameSizeProblem(const std::string& path, const AVCodecParameters* parameters) {
@@ -251,12 +315,14 @@ std::vector<uint8_t> BlankBmp(int width, int height) {
 class PictureScaler {
  public:
   explicit PictureScaler(const PictureGeometry& geometry)
-      : geometry_(geometry), bmp_(BlankBmp(geometry.width, geometry.height)) {}
+      : geometry_(geometry), blank_(BlankBmp(geometry.width, geometry.height)) {}
   ~PictureScaler() { sws_freeContext(context_); }
+  PictureScaler(const PictureScaler&) = delete;
+  PictureScaler& operator=(const PictureScaler&) = delete;
 
-  const std::vector<uint8_t>& bmp() const { return bmp_; }
-
-  std::string Scale(AVFrame* frame) {
+  // The frame (cut to the part shown) as the bytes of the picture's BMP file.
+  std::string Scale(AVFrame* frame, std::vector<uint8_t>& bmp) {
+    bmp = blank_;
     // Cut to the part of the frame shown; a frame that has become smaller
     // than that part mid-stream is shown whole.
     const int right = frame->width - geometry_.crop_left - geometry_.crop_width;
@@ -281,7 +347,7 @@ class PictureScaler {
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     // Bottom-up rows: start at the last row and step backwards.
     const int row = kBytesPerPixel * geometry_.width;
-    uint8_t* planes[1] = {bmp_.data() + kBmpHeaderBytes + static_cast<size_t>(row) * (geometry_.height - 1)};
+    uint8_t* planes[1] = {bmp.data() + kBmpHeaderBytes + static_cast<size_t>(row) * (geometry_.height - 1)};
     const int strides[1] = {-row};
     const int rows = sws_scale(context_, frame->data, frame->linesize, 0, frame->height, planes, strides);
     if (rows <= 0) return "the video's frame could not be scaled";
@@ -290,9 +356,27 @@ class PictureScaler {
 
  private:
   PictureGeometry geometry_;
-  std::vector<uint8_t> bmp_;
+  std::vector<uint8_t> blank_;
   SwsContext* context_ = nullptr;
 };
+
+struct FrameFree {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FrameRef = std::unique_ptr<AVFrame, FrameFree>;
+
+// A decoded frame on its way to the sink: the pictures it gives, and its
+// BMP file once scaled.
+struct HeldPictures {
+  FrameRef frame;
+  int64_t count = 0;
+  std::vector<uint8_t> bmp;
+};
+
+// Scaling threads at most: beyond this many, one decoding thread cannot
+// keep them busy (a 640 x 360 frame takes about as long to decode as to
+// scale), and every one more holds two more frames.
+constexpr int kMostScalers = 6;
 
 }  // namespace
 
@@ -314,18 +398,30 @@ std::string ProbeClip(const std::string& path, ClipFacts& facts) {
   const AVRational shape = av_guess_sample_aspect_ratio(input.format, const_cast<AVStream*>(stream), nullptr);
   if (shape.num > 0 && shape.den > 0) facts.shape = PixelShape{shape.num, shape.den};
   facts.origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
-  if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+  facts.still = input.IsStill();
+  if (facts.still) {
+    // The image readers give a picture a length of a frame at 25 a second.
+    facts.origin = 0;
+  } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? av_rescale_q(stream->start_time, stream->time_base, kMicroseconds)
                                                               : facts.origin;
     facts.length = start + av_rescale_q(stream->duration, stream->time_base, kMicroseconds) - facts.origin;
   } else if (input.format->duration != AV_NOPTS_VALUE && input.format->duration > 0) {
     facts.length = input.format->duration;
   }
-  if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) facts.frames_per_second = av_q2d(stream->avg_frame_rate);
+  if (!facts.still && stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
+    facts.frames_per_second = av_q2d(stream->avg_frame_rate);
+  }
   const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
   facts.video_codec = descriptor != nullptr ? descriptor->name : "unknown";
-  facts.has_sound = input.FirstStream(AVMEDIA_TYPE_AUDIO) >= 0;
+  facts.sound_tracks = input.SoundTracks();
+  facts.default_sound = input.DefaultSoundTrack(facts.sound_tracks);
+  facts.has_sound = !facts.sound_tracks.empty();
   return {};
+}
+
+std::string ChooseSoundTrack(const std::string& path, const ClipFacts& facts, int track, int& chosen) {
+  return ChooseTrack(path, static_cast<int>(facts.sound_tracks.size()), facts.default_sound, track, chosen);
 }
 
 std::string TakePictures(const std::string& path, const ClipFacts& facts, const PictureRequest& request,
@@ -338,75 +434,101 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   if (video < 0) return path + ": has no video stream";
   message = input.OpenDecoder(path, video, "video");
   if (!message.empty()) return message;
-  input.SeekBefore(facts.origin + request.from);
+  if (!facts.still) input.SeekBefore(facts.origin + request.from);
 
   const AVStream* stream = input.Stream();
   const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
   const int64_t usual_duration = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), kMicroseconds)
                                                               : kMicrosecondsPerSecond / kPicturesPerSecond;
-  PictureTimeline timeline(facts.origin + request.from, request.limit);
-  PictureScaler scaler(request.geometry);
-  AVFrame* held = av_frame_alloc();
-  if (held == nullptr) return path + ": no memory for reading";
-  int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE;
+  const int threads = request.threads > 0 ? request.threads : shell::UsableProcessorCount();
+  const int workers = threads <= 1 ? 0 : std::min(threads - 1, kMostScalers);
+  std::vector<std::unique_ptr<PictureScaler>> scalers;
+  for (int i = 0; i < std::max(workers, 1); ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
 
-  // The held frame's pictures, scaled once and given `count` times.
-  auto give = [&](int64_t count) -> std::string {
-    if (count <= 0) return {};
-    std::string problem = scaler.Scale(held);
-    if (!problem.empty()) return path + ": " + problem;
-    for (int64_t i = 0; i < count; ++i) {
-      problem = sink(taken.pictures, scaler.bmp());
-      if (!problem.empty()) return problem;
-      ++taken.pictures;
-    }
-    if (progress && !progress(static_cast<double>(taken.pictures) / static_cast<double>(std::max<int64_t>(request.limit, 1)))) {
-      return std::string(shell::kCancelledMessage);
-    }
-    return {};
-  };
-
-  message = input.Decode(path, "video", [&](AVFrame* frame) -> std::string {
-    ++taken.frames;
-    int64_t time = input.FrameTime(frame);
-    if (time == AV_NOPTS_VALUE) time = previous_time == AV_NOPTS_VALUE ? facts.origin : previous_time + held_duration;
-    previous_time = time;
-    std::string problem = give(timeline.FrameArrives(time));
+  PipelineParts<HeldPictures> parts;
+  // Decoding: which frame gives which pictures, frame after frame.
+  parts.produce = [&](const std::function<bool(HeldPictures&&)>& give) -> std::string {
+    PictureTimeline timeline(facts.origin + request.from, request.limit);
+    FrameRef held(av_frame_alloc());
+    if (held == nullptr) return path + ": no memory for reading";
+    int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE;
+    // The held frame's pictures handed on to be scaled; the frame is let go.
+    auto hand_on = [&](int64_t count) -> std::string {
+      if (count <= 0) return {};
+      HeldPictures pictures{FrameRef(av_frame_alloc()), count, {}};
+      if (pictures.frame == nullptr) return path + ": no memory for reading";
+      av_frame_move_ref(pictures.frame.get(), held.get());
+      return give(std::move(pictures)) ? std::string() : std::string(kPipelineEnding);
+    };
+    std::string problem = input.Decode(path, "video", [&](AVFrame* frame) -> std::string {
+      ++taken.frames;
+      if (facts.still) {
+        av_frame_move_ref(held.get(), frame);
+        const std::string handed = hand_on(request.limit);
+        return handed.empty() ? kEndEarly : handed;
+      }
+      int64_t time = input.FrameTime(frame);
+      if (time == AV_NOPTS_VALUE) time = previous_time == AV_NOPTS_VALUE ? facts.origin : previous_time + held_duration;
+      previous_time = time;
+      std::string handed = hand_on(timeline.FrameArrives(time));
+      if (!handed.empty()) return handed;
+      av_frame_unref(held.get());
+      av_frame_move_ref(held.get(), frame);
+      held_time = time;
+      const int64_t stated = FrameDuration(held.get());
+      held_duration = stated > 0 ? av_rescale_q(stated, stream->time_base, kMicroseconds) : usual_duration;
+      if (timeline.full()) return kEndEarly;
+      return {};
+    });
+    if (problem == kEndEarly) problem.clear();
+    if (problem.empty() && taken.frames == 0) problem = path + ": no picture could be decoded from its video stream";
     if (!problem.empty()) return problem;
-    av_frame_unref(held);
-    av_frame_move_ref(held, frame);
-    held_time = time;
-    const int64_t stated = FrameDuration(held);
-    held_duration = stated > 0 ? av_rescale_q(stated, stream->time_base, kMicroseconds) : usual_duration;
-    if (timeline.full()) return kEndEarly;
-    return {};
-  });
-  if (message == kEndEarly) message.clear();
-  if (message.empty() && taken.frames == 0) message = path + ": no picture could be decoded from its video stream";
-  if (message.empty()) {
+    if (facts.still) {
+      taken.end = request.from + PictureOffset(request.limit);
+      return {};
+    }
     // The last frame stays up to the clip's end as the file states it, else
     // for its own duration.
     int64_t end = held_time + held_duration;
     if (facts.length > 0 && facts.origin + facts.length > held_time) end = facts.origin + facts.length;
     taken.end = end - facts.origin;
-    message = give(timeline.ClipEnds(end));
-  }
-  av_frame_free(&held);
-  return message;
+    return hand_on(timeline.ClipEnds(end));
+  };
+  // Scaling, and the BMP file built.
+  parts.work = [&](HeldPictures& pictures, int worker) -> std::string {
+    const std::string problem = scalers[static_cast<size_t>(worker)]->Scale(pictures.frame.get(), pictures.bmp);
+    pictures.frame.reset();
+    return problem.empty() ? problem : path + ": " + problem;
+  };
+  // The sink, in picture order.
+  parts.take = [&](HeldPictures& pictures) -> std::string {
+    for (int64_t i = 0; i < pictures.count; ++i) {
+      std::string problem = sink(taken.pictures, pictures.bmp);
+      if (!problem.empty()) return problem;
+      ++taken.pictures;
+      if (progress && !progress(static_cast<double>(taken.pictures) / static_cast<double>(std::max<int64_t>(request.limit, 1)))) {
+        return std::string(shell::kCancelledMessage);
+      }
+    }
+    return {};
+  };
+  return RunOrderedPipeline(parts, workers, 2 * static_cast<size_t>(workers) + 2);
 }
 
-std::string TakeSound(const std::string& path, int64_t from, int64_t count, const ShareDone& progress,
-                      std::vector<int16_t>& samples, bool& found) {
+std::string TakeSound(const std::string& path, int track, int64_t from, int64_t count, const ShareDone& progress,
+                      std::vector<int16_t>& samples, int& used) {
   samples.assign(static_cast<size_t>(std::max<int64_t>(count, 0)), 0);
-  found = false;
+  used = 0;
   ClipInput input;
   std::string message = input.Open(path);
   if (!message.empty()) return message;
-  const int sound = input.FirstStream(AVMEDIA_TYPE_AUDIO);
-  if (sound < 0) return {};
-  message = input.OpenDecoder(path, sound, "sound");
+  const std::vector<SoundTrack> tracks = input.SoundTracks();
+  int chosen = 0;
+  message = ChooseTrack(path, static_cast<int>(tracks.size()), input.DefaultSoundTrack(tracks), track, chosen);
+  if (!message.empty() || chosen == 0) return message;
+  message = input.OpenDecoder(path, tracks[static_cast<size_t>(chosen) - 1].stream, "sound");
   if (!message.empty()) return message;
-  found = true;
+  used = chosen;
   const int64_t origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
   input.SeekBefore(origin + from);
 

@@ -11,6 +11,7 @@
 
 #include "reelmake/clip_time.h"
 #include "reelmake/test_clips.h"
+#include "reelplay/png_file.h"
 #include "shell/test_folder.h"
 
 namespace reelmake {
@@ -272,9 +273,9 @@ TEST(TakeSound, MonoAtTheMovieRateAndExactlyAsLong) {
   shell::TestFolder folder;
   const std::string with = WriteClip(folder, "with.mkv", test::OrdinaryClip(32, 18, 30, 1000));
   std::vector<int16_t> samples;
-  bool found = false;
-  ASSERT_EQ(TakeSound(with, 0, 12345, {}, samples, found), "");
-  EXPECT_TRUE(found);
+  int used = 0;
+  ASSERT_EQ(TakeSound(with, 0, 0, 12345, {}, samples, used), "");
+  EXPECT_EQ(used, 1);
   ASSERT_EQ(samples.size(), 12345u);
   // The sweep is there, at the level written (0.4 of full scale, with its beat).
   int peak = 0;
@@ -282,13 +283,13 @@ TEST(TakeSound, MonoAtTheMovieRateAndExactlyAsLong) {
   EXPECT_GT(peak, 8000);
   EXPECT_LT(peak, 16000);
   // Longer than the sound track: silence after it.
-  ASSERT_EQ(TakeSound(with, 0, 2 * kSoundRate, {}, samples, found), "");
+  ASSERT_EQ(TakeSound(with, 0, 0, 2 * kSoundRate, {}, samples, used), "");
   ASSERT_EQ(samples.size(), 2u * kSoundRate);
   for (size_t i = kSoundRate + kSoundRate / 10; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
 
   const std::string without = WriteClip(folder, "without.mkv", test::OrdinaryClip(32, 18, 30, 0));
-  ASSERT_EQ(TakeSound(without, 0, 15700, {}, samples, found), "");
-  EXPECT_FALSE(found);
+  ASSERT_EQ(TakeSound(without, 0, 0, 15700, {}, samples, used), "");
+  EXPECT_EQ(used, 0);
   ASSERT_EQ(samples.size(), 15700u);
   for (int16_t s : samples) ASSERT_EQ(s, 0);
 }
@@ -315,13 +316,259 @@ TEST(TakeSound, StopsConvertingOnceTheSamplesAreThere) {
   folder.Write("slow.wav", wave);
 
   std::vector<int16_t> samples;
-  bool found = false;
+  int used = 0;
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(TakeSound(folder / "slow.wav", 0, kSoundRate, {}, samples, found), "");
+  ASSERT_EQ(TakeSound(folder / "slow.wav", 0, 0, kSoundRate, {}, samples, used), "");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_TRUE(found);
+  EXPECT_EQ(used, 1);
   EXPECT_EQ(samples.size(), static_cast<size_t>(kSoundRate));
   EXPECT_LT(seconds, 2.0);
+}
+
+TEST(ProbeClip, ListsTheSoundTracksAndTheOneMarkedDefault) {
+  shell::TestFolder folder;
+  struct Case {
+    const char* name;
+    const char* sound_codec;
+    bool second_default;
+    int default_sound;
+  } cases[] = {
+      {"marked.mkv", "pcm_s16le", true, 2},
+      {"marked.mp4", "aac", true, 2},
+      {"unmarked.mkv", "pcm_s16le", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    samplegen::VideoClipPlan plan = test::TwoTrackClip(6, 200, c.sound_codec);
+    plan.sound_tracks[1].marked_default = c.second_default;
+    const std::string path = WriteClip(folder, c.name, plan);
+    ClipFacts facts;
+    ASSERT_EQ(ProbeClip(path, facts), "");
+    EXPECT_FALSE(facts.still);
+    ASSERT_EQ(facts.sound_tracks.size(), 2u);
+    EXPECT_EQ(facts.default_sound, c.default_sound);
+    EXPECT_EQ(facts.sound_tracks[0].codec, c.sound_codec);
+    EXPECT_EQ(facts.sound_tracks[0].channels, 2);
+    EXPECT_EQ(facts.sound_tracks[0].language, "eng");
+    EXPECT_EQ(facts.sound_tracks[1].language, "jpn");
+    if (std::string_view(c.name).ends_with(".mkv")) EXPECT_EQ(facts.sound_tracks[1].title, "Speech");
+    EXPECT_LT(facts.sound_tracks[0].stream, facts.sound_tracks[1].stream);
+  }
+  // No sound: no tracks, no default.
+  ClipFacts facts;
+  ASSERT_EQ(ProbeClip(WriteClip(folder, "silent.mkv", test::OrdinaryClip(32, 18, 6, 0)), facts), "");
+  EXPECT_TRUE(facts.sound_tracks.empty());
+  EXPECT_EQ(facts.default_sound, 0);
+}
+
+TEST(TakeSound, TheTrackMarkedDefaultOrTheOneAskedFor) {
+  shell::TestFolder folder;
+  for (const char* name : {"two.mkv", "two.mp4"}) {
+    SCOPED_TRACE(name);
+    const std::string path =
+        WriteClip(folder, name, test::TwoTrackClip(30, 1000, std::string_view(name).ends_with(".mp4") ? "aac" : "pcm_s16le"));
+    struct Case {
+      int track;
+      int used;
+      double hz;
+    } cases[] = {{0, 2, test::kSecondTrackHz}, {1, 1, test::kFirstTrackHz}, {2, 2, test::kSecondTrackHz}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE("track " + std::to_string(c.track));
+      std::vector<int16_t> samples;
+      int used = -1;
+      ASSERT_EQ(TakeSound(path, c.track, 0, kSoundRate / 2, {}, samples, used), "");
+      EXPECT_EQ(used, c.used);
+      EXPECT_NEAR(test::ToneHz(samples, 0, kSoundRate), c.hz, c.hz * 0.05);
+    }
+    std::vector<int16_t> samples;
+    int used = -1;
+    const std::string message = TakeSound(path, 3, 0, 100, {}, samples, used);
+    EXPECT_EQ(message, path + ": has no sound track 3: it has 2 sound tracks (--audio 1 to 2)");
+    EXPECT_EQ(used, 0);
+  }
+  // A track asked of a clip without sound.
+  const std::string silent = WriteClip(folder, "silent.mkv", test::OrdinaryClip(32, 18, 6, 0));
+  std::vector<int16_t> samples;
+  int used = -1;
+  EXPECT_EQ(TakeSound(silent, 1, 0, 100, {}, samples, used), silent + ": has no sound track 1: it has no sound");
+}
+
+TEST(ChooseSoundTrack, TheDefaultAnyTrackOfTheFileOrAMessage) {
+  ClipFacts facts;
+  facts.sound_tracks.resize(3);
+  facts.default_sound = 2;
+  struct Case {
+    int tracks, track;
+    int chosen;
+    const char* message;
+  } cases[] = {
+      {3, 0, 2, ""},
+      {3, 1, 1, ""},
+      {3, 3, 3, ""},
+      {3, 4, 0, "clip.mkv: has no sound track 4: it has 3 sound tracks (--audio 1 to 3)"},
+      {1, 2, 0, "clip.mkv: has no sound track 2: it has 1 sound track (--audio 1)"},
+      {0, 0, 0, ""},
+      {0, 1, 0, "clip.mkv: has no sound track 1: it has no sound"},
+  };
+  for (const Case& c : cases) {
+    facts.sound_tracks.resize(static_cast<size_t>(c.tracks));
+    facts.default_sound = c.tracks == 0 ? 0 : std::min(2, c.tracks);
+    int chosen = -1;
+    EXPECT_EQ(ChooseSoundTrack("clip.mkv", facts, c.track, chosen), c.message) << c.tracks << " " << c.track;
+    EXPECT_EQ(chosen, c.chosen) << c.tracks << " " << c.track;
+  }
+}
+
+// A 24-bit BMP file of one colour (blue, green, red), as a picture file.
+std::vector<uint8_t> OneColourBmp(int width, int height, std::array<uint8_t, 3> bgr) {
+  const int row = (3 * width + 3) / 4 * 4;
+  std::vector<uint8_t> bmp(static_cast<size_t>(kBmpHeader) + static_cast<size_t>(row) * height, 0);
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size()));
+  put32(10, kBmpHeader);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c) bmp[kBmpHeader + static_cast<size_t>(y) * row + 3 * x + c] = bgr[static_cast<size_t>(c)];
+    }
+  }
+  return bmp;
+}
+
+TEST(TakePictures, AStillGivesItsPictureForEveryPictureAsked) {
+  shell::TestFolder folder;
+  constexpr int kWidth = 40, kHeight = 30;
+  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = 200;
+    rgb[i + 1] = 60;
+    rgb[i + 2] = 30;
+  }
+  std::vector<uint8_t> png;
+  if (!reelplay::EncodeRgbPng(kWidth, kHeight, rgb, png).empty()) GTEST_SKIP() << "this build has no PNG writer";
+  folder.Write("photo.png", png);
+  folder.Write("photo-named.mp4", png);  // the content counts, not the name
+  folder.Write("photo.bmp", OneColourBmp(kWidth, kHeight, {30, 60, 200}));
+  for (const char* name : {"photo.png", "photo-named.mp4", "photo.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder / name;
+    ClipFacts facts;
+    ASSERT_EQ(ProbeClip(path, facts), "");
+    EXPECT_TRUE(facts.still);
+    EXPECT_EQ(facts.length, -1);
+    EXPECT_EQ(facts.width, kWidth);
+    EXPECT_EQ(facts.height, kHeight);
+    EXPECT_TRUE(facts.sound_tracks.empty());
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const PictureRequest request{PictureGeometry{32, 24, 0, 0, kWidth, kHeight}, kSecond, 75, threads};
+      PicturesTaken taken;
+      std::vector<std::vector<uint8_t>> pictures;
+      ASSERT_EQ(TakePictures(
+                    path, facts, request,
+                    [&](int64_t, const std::vector<uint8_t>& bmp) {
+                      pictures.push_back(bmp);
+                      return std::string();
+                    },
+                    {}, taken),
+                "");
+      EXPECT_EQ(taken.pictures, 75);
+      ASSERT_EQ(pictures.size(), 75u);
+      for (const std::vector<uint8_t>& picture : pictures) ASSERT_EQ(picture, pictures.front());
+      const std::array<int, 3> bgr = PixelOf(pictures.back(), 32, 24, 16, 12);
+      EXPECT_NEAR(bgr[0], 30, 3);
+      EXPECT_NEAR(bgr[1], 60, 3);
+      EXPECT_NEAR(bgr[2], 200, 3);
+    }
+  }
+}
+
+// The pictures of a clip with detail, taken on `threads` threads.
+Taken TakeOn(const std::string& path, int threads, const PictureGeometry& geometry) {
+  Taken t;
+  t.message = ProbeClip(path, t.facts);
+  if (!t.message.empty()) return t;
+  const PictureRequest request{geometry, 0, 1000, threads};
+  t.message = TakePictures(
+      path, t.facts, request,
+      [&](int64_t number, const std::vector<uint8_t>& bmp) {
+        EXPECT_EQ(number, static_cast<int64_t>(t.pictures.size()));
+        t.pictures.push_back(bmp);
+        return std::string();
+      },
+      {}, t.taken);
+  return t;
+}
+
+TEST(TakePictures, TheSameBytesOnOneThreadAndOnSeveral) {
+  shell::TestFolder folder;
+  // 25 frames a second (some shown twice), of detail; shrunk, cut and grown.
+  samplegen::VideoClipPlan plan = test::OrdinaryClip(96, 54, 50, 0);
+  plan.frame_times = samplegen::EvenFrameTimes(25, 1, 50);
+  plan.draw = test::SamplePictures;
+  const std::string path = WriteClip(folder, "detail.mp4", plan);
+  std::vector<uint8_t> clip = folder.Read("detail.mp4");
+  for (size_t i = clip.size() / 2; i < clip.size() * 3 / 4; i += 7) clip[i] ^= 0x33;
+  folder.Write("damaged.mp4", clip);
+  struct Case {
+    const char* name;
+    PictureGeometry geometry;
+  } cases[] = {
+      {"detail.mp4", {64, 36, 0, 0, 96, 54}},
+      {"detail.mp4", {48, 48, 21, 0, 54, 54}},
+      {"detail.mp4", {192, 108, 0, 0, 96, 54}},
+      {"damaged.mp4", {64, 36, 0, 0, 96, 54}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.geometry.width));
+    const Taken one = TakeOn(folder / c.name, 1, c.geometry);
+    if (std::string_view(c.name) == "detail.mp4") {
+      ASSERT_EQ(one.message, "");
+      EXPECT_EQ(one.taken.pictures, 60);
+    } else {
+      EXPECT_NE(one.message.find("damaged"), std::string::npos) << one.message;
+    }
+    for (int threads : {2, 4, 7}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const Taken several = TakeOn(folder / c.name, threads, c.geometry);
+      EXPECT_EQ(several.message, one.message);
+      EXPECT_EQ(several.taken.pictures, one.taken.pictures);
+      EXPECT_EQ(several.taken.frames, one.taken.frames);
+      EXPECT_EQ(several.taken.end, one.taken.end);
+      EXPECT_TRUE(several.pictures == one.pictures);
+    }
+  }
+}
+
+TEST(TakePictures, ASinkMessageOrAStopEndsTheRunOnAnyNumberOfThreads) {
+  shell::TestFolder folder;
+  const std::string path = WriteClip(folder, "grey.mkv", test::GreyClip(32, 18, samplegen::EvenFrameTimes(30, 1, 90)));
+  ClipFacts facts;
+  ASSERT_EQ(ProbeClip(path, facts), "");
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const PictureRequest request{PictureGeometry{32, 18, 0, 0, 32, 18}, 0, 90, threads};
+    PicturesTaken taken;
+    int64_t given = 0;
+    EXPECT_EQ(TakePictures(
+                  path, facts, request,
+                  [&](int64_t number, const std::vector<uint8_t>&) {
+                    ++given;
+                    return number == 20 ? std::string("disk full") : std::string();
+                  },
+                  {}, taken),
+              "disk full");
+    EXPECT_EQ(given, 21);
+    EXPECT_EQ(taken.pictures, 20);
+  }
 }
 
 // A WAVE file whose header says 117,495,279 samples a second: the resampler
@@ -347,9 +594,9 @@ TEST(TakeSound, RefusesARateBeyondAnySounds) {
   const std::string path = folder / "fast.wav";
 
   std::vector<int16_t> samples;
-  bool found = false;
+  int used = 0;
   const auto start = std::chrono::steady_clock::now();
-  const std::string message = TakeSound(path, 0, kSoundRate, {}, samples, found);
+  const std::string message = TakeSound(path, 0, 0, kSoundRate, {}, samples, used);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(message.rfind(path, 0), 0u) << message;
   EXPECT_NE(message.find("117495279 samples a second"), std::string::npos) << message;

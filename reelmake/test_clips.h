@@ -3,6 +3,9 @@
 // or uneven rate, with or without sound.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,46 @@ inline samplegen::VideoClipPlan OrdinaryClip(int width, int height, int frames, 
     plan.sound_ms = sound_ms;
   }
   return plan;
+}
+
+// Two sound tracks of steady tones at 0.3 of full scale, the second marked
+// as the file's default (a film with its dub first): stereo at 44,100 a
+// second in sound_codec.
+inline constexpr double kFirstTrackHz = 300, kSecondTrackHz = 1200;
+inline samplegen::VideoClipPlan TwoTrackClip(int frames, int64_t sound_ms, const std::string& sound_codec) {
+  samplegen::VideoClipPlan plan = OrdinaryClip(32, 18, frames, sound_ms);
+  plan.sound_codec = sound_codec;
+  plan.sound_tracks = {{0.3, kFirstTrackHz, false, "eng", "Tone"}, {0.3, kSecondTrackHz, true, "jpn", "Speech"}};
+  return plan;
+}
+
+// One sound track of a steady 500 Hz tone at `level` of full scale.
+inline samplegen::VideoClipPlan OneToneClip(int frames, int64_t sound_ms, double level) {
+  samplegen::VideoClipPlan plan = OrdinaryClip(32, 18, frames, sound_ms);
+  plan.sound_tracks = {{level, 500, false, "", ""}};
+  return plan;
+}
+
+// The frequency of a steady tone, from how often the samples cross the
+// middle (centre: 0 for signed samples, 128 for unsigned 8-bit ones).
+template <typename Sample>
+double ToneHz(const std::vector<Sample>& samples, int centre, int rate) {
+  int64_t crossings = 0;
+  int side = 0;
+  for (Sample sample : samples) {
+    const int now = static_cast<int>(sample) > centre ? 1 : static_cast<int>(sample) < centre ? -1 : 0;
+    if (now != 0 && side != 0 && now != side) ++crossings;
+    if (now != 0) side = now;
+  }
+  return samples.empty() ? 0 : static_cast<double>(crossings) * rate / 2 / static_cast<double>(samples.size());
+}
+
+// How far the samples go from the middle at most.
+template <typename Sample>
+int LoudestSample(const std::vector<Sample>& samples, int centre) {
+  int loudest = 0;
+  for (Sample sample : samples) loudest = std::max(loudest, std::abs(static_cast<int>(sample) - centre));
+  return loudest;
 }
 
 }  // namespace reelmake::test

@@ -21,7 +21,6 @@ constexpr int kGreyBase = 16;
 constexpr int kGreyStep = 4;
 constexpr int kGreyRange = 224;
 constexpr int kDefaultSoundFrame = 1024;
-constexpr double kSoundLevel = 0.4;
 constexpr double kSweepFrom = 220.0, kSweepRise = 110.0;  // Hz, Hz a second
 constexpr double kBeatPerSecond = 2.0;
 constexpr int kMpeg4Quantiser = 3;
@@ -37,9 +36,9 @@ struct Writer {
   AVFormatContext* format = nullptr;
   bool file_open = false;
   AVCodecContext* video = nullptr;
-  AVCodecContext* audio = nullptr;
+  std::vector<AVCodecContext*> audio;  // one for each sound track
   AVStream* video_stream = nullptr;
-  AVStream* audio_stream = nullptr;
+  std::vector<AVStream*> audio_stream;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
@@ -50,7 +49,7 @@ struct Writer {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&video);
-    avcodec_free_context(&audio);
+    for (AVCodecContext*& track : audio) avcodec_free_context(&track);
     if (format != nullptr) {
       if (file_open) avio_closep(&format->pb);
       avformat_free_context(format);
@@ -107,20 +106,25 @@ struct Writer {
     return {};
   }
 
-  std::string OpenSound(const VideoClipPlan& plan) {
+  std::string OpenSound(const VideoClipPlan& plan, const SoundTrackPlan& track) {
     const AVCodec* codec = avcodec_find_encoder_by_name(plan.sound_codec.c_str());
     if (codec == nullptr) return Failed("libavcodec has no " + plan.sound_codec + " encoder");
-    audio = avcodec_alloc_context3(codec);
-    audio->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    audio->sample_rate = plan.sound_rate;
-    av_channel_layout_default(&audio->ch_layout, plan.sound_channels);
-    audio->time_base = AVRational{1, plan.sound_rate};
-    if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int status = avcodec_open2(audio, codec, nullptr);
+    AVCodecContext* encoder = avcodec_alloc_context3(codec);
+    audio.push_back(encoder);
+    encoder->sample_fmt = codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    encoder->sample_rate = plan.sound_rate;
+    av_channel_layout_default(&encoder->ch_layout, plan.sound_channels);
+    encoder->time_base = AVRational{1, plan.sound_rate};
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int status = avcodec_open2(encoder, codec, nullptr);
     if (status < 0) return Failed("cannot open the " + plan.sound_codec + " encoder", status);
-    audio_stream = avformat_new_stream(format, nullptr);
-    avcodec_parameters_from_context(audio_stream->codecpar, audio);
-    audio_stream->time_base = audio->time_base;
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    audio_stream.push_back(stream);
+    avcodec_parameters_from_context(stream->codecpar, encoder);
+    stream->time_base = encoder->time_base;
+    stream->disposition = track.marked_default ? AV_DISPOSITION_DEFAULT : 0;
+    if (!track.language.empty()) av_dict_set(&stream->metadata, "language", track.language.c_str(), 0);
+    if (!track.title.empty()) av_dict_set(&stream->metadata, "title", track.title.c_str(), 0);
     return {};
   }
 
@@ -153,30 +157,32 @@ struct Writer {
     return Encode(video, video_stream, nullptr);
   }
 
-  std::string WriteSound(const VideoClipPlan& plan) {
-    const int chunk = audio->frame_size > 0 ? audio->frame_size : kDefaultSoundFrame;
+  std::string WriteSound(const VideoClipPlan& plan, size_t number, const SoundTrackPlan& track) {
+    AVCodecContext* encoder = audio[number];
+    const int chunk = encoder->frame_size > 0 ? encoder->frame_size : kDefaultSoundFrame;
     const int64_t total = plan.sound_ms * plan.sound_rate / 1000;
     const int channels = plan.sound_channels;
     for (int64_t at = 0; at < total; at += chunk) {
       const int count = static_cast<int>(std::min<int64_t>(chunk, total - at));
       av_frame_free(&frame);
       frame = av_frame_alloc();
-      frame->format = audio->sample_fmt;
+      frame->format = encoder->sample_fmt;
       frame->sample_rate = plan.sound_rate;
-      frame->nb_samples = (audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) || audio->frame_size == 0 ? count : chunk;
-      av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
+      frame->nb_samples = (encoder->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) || encoder->frame_size == 0 ? count : chunk;
+      av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
       if (av_frame_get_buffer(frame, 0) < 0) return Failed("no memory");
-      av_samples_set_silence(frame->data, 0, frame->nb_samples, channels, audio->sample_fmt);
-      const bool planar = av_sample_fmt_is_planar(audio->sample_fmt) != 0;
+      av_samples_set_silence(frame->data, 0, frame->nb_samples, channels, encoder->sample_fmt);
+      const bool planar = av_sample_fmt_is_planar(encoder->sample_fmt) != 0;
       for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(at + i) / plan.sound_rate;
-        const double tone = std::sin(2 * M_PI * (kSweepFrom * t + kSweepRise * t * t / 2));
-        const double beat = 0.5 + 0.5 * std::cos(2 * M_PI * kBeatPerSecond * t);
-        const double value = kSoundLevel * tone * beat;
+        const double value = track.tone_hz > 0
+                                 ? track.level * std::sin(2 * M_PI * track.tone_hz * t)
+                                 : track.level * std::sin(2 * M_PI * (kSweepFrom * t + kSweepRise * t * t / 2)) *
+                                       (0.5 + 0.5 * std::cos(2 * M_PI * kBeatPerSecond * t));
         for (int c = 0; c < channels; ++c) {
           const int index = planar ? i : i * channels + c;
           uint8_t* plane = frame->data[planar ? c : 0];
-          switch (audio->sample_fmt) {
+          switch (encoder->sample_fmt) {
             case AV_SAMPLE_FMT_S16:
             case AV_SAMPLE_FMT_S16P:
               reinterpret_cast<int16_t*>(plane)[index] = static_cast<int16_t>(std::lround(value * 32767));
@@ -191,10 +197,10 @@ struct Writer {
         }
       }
       frame->pts = at;
-      std::string message = Encode(audio, audio_stream, frame);
+      std::string message = Encode(encoder, audio_stream[number], frame);
       if (!message.empty()) return message;
     }
-    return Encode(audio, audio_stream, nullptr);
+    return Encode(encoder, audio_stream[number], nullptr);
   }
 };
 
@@ -217,7 +223,12 @@ std::string WriteVideoClip(const std::string& path, const VideoClipPlan& plan) {
   if (status < 0 || writer.format == nullptr) return writer.Failed("no container for this name", status);
   writer.packet = av_packet_alloc();
   std::string message = writer.OpenVideo(plan);
-  if (message.empty() && plan.sound_rate > 0) message = writer.OpenSound(plan);
+  std::vector<SoundTrackPlan> tracks = plan.sound_tracks;
+  if (tracks.empty()) tracks.emplace_back();  // the sweep
+  if (plan.sound_rate <= 0) tracks.clear();
+  for (const SoundTrackPlan& track : tracks) {
+    if (message.empty()) message = writer.OpenSound(plan, track);
+  }
   if (!message.empty()) return message;
   status = avio_open(&writer.format->pb, path.c_str(), AVIO_FLAG_WRITE);
   if (status < 0) return writer.Failed("cannot create the file", status);
@@ -225,7 +236,7 @@ std::string WriteVideoClip(const std::string& path, const VideoClipPlan& plan) {
   status = avformat_write_header(writer.format, nullptr);
   if (status < 0) return writer.Failed("cannot write the header", status);
   message = writer.WritePictures(plan);
-  if (message.empty() && writer.audio != nullptr) message = writer.WriteSound(plan);
+  for (size_t k = 0; k < tracks.size() && message.empty(); ++k) message = writer.WriteSound(plan, k, tracks[k]);
   if (!message.empty()) return message;
   status = av_write_trailer(writer.format);
   if (status < 0) return writer.Failed("cannot finish the file", status);

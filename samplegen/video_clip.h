@@ -1,7 +1,7 @@
 // Writing a small video file with FFmpeg's libraries: the pictures a
 // function draws, at the times given (an even rate or any uneven one), and
-// optionally a sound track (a sweep with a beat). The container follows the
-// file's extension (.mkv, .mp4, .avi ...).
+// optionally sound tracks (a sweep with a beat, or steady tones). The
+// container follows the file's extension (.mkv, .mp4, .avi ...).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,15 @@ namespace samplegen {
 // Fills rgb (width × height × 3 bytes, top row first) with picture n.
 using PictureDrawer = std::function<void(int n, int width, int height, std::vector<uint8_t>& rgb)>;
 
+// One sound track of a clip.
+struct SoundTrackPlan {
+  double level = 0.4;           // the loudest sample, of full scale
+  double tone_hz = 0;           // a steady tone of this frequency; 0: the sweep with a beat
+  bool marked_default = false;  // the track the file marks as its default
+  std::string language;         // the track's language tag ("jpn"), "" for none
+  std::string title;            // "" for none
+};
+
 struct VideoClipPlan {
   int width = 64, height = 36;
   int pixel_width = 1, pixel_height = 1;  // the sample aspect ratio written
@@ -24,6 +33,7 @@ struct VideoClipPlan {
   int sound_channels = 2;
   int64_t sound_ms = 0;                   // length of the sound track
   std::string sound_codec = "pcm_s16le";  // "aac" for .mp4
+  std::vector<SoundTrackPlan> sound_tracks;  // in file order; none: one sweep at 0.4 of full scale
   PictureDrawer draw;                     // none: a grey level that rises by 4 each picture
 };
 

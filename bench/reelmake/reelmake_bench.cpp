@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
   start = Clock::now();
   {
     std::vector<int16_t> samples;
-    bool found = false;
-    message = reelmake::TakeSound(clip, 0, reelmake::SoundSamplesFor(taken.pictures), {}, samples, found);
+    int used = 0;
+    message = reelmake::TakeSound(clip, 0, 0, reelmake::SoundSamplesFor(taken.pictures), {}, samples, used);
     if (!message.empty()) return Fail(message);
     const std::vector<uint8_t> wave = reelmake::MonoWave(samples, reelmake::kSoundRate);
     const std::string wave_path = (parts / "movie" / "sound.wav").string();
