@@ -96,6 +96,13 @@ void InstallStopSignals() {
   if (!installed) first_stop_signal.store(0);
   installed = true;
   for (int signal_number : kStopSignals) SetAction(signal_number, OnStopSignal);
+  // A program may be started with the requests held back (reelmake's
+  // launcher holds them while the system loads the program): one that came
+  // meanwhile arrives now, recorded.
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal_number : kStopSignals) sigaddset(&stops, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void RemoveStopSignals() {
