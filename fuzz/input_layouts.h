@@ -350,8 +350,10 @@ inline Bytes ComposeMovieFolderInput(const MovieFolderInput& input) {
 // | 1    | where pictures and sound start: (value mod 16) × 100 ms of clip time |
 // | 2    | pictures wanted at most: value mod 8 + 1                             |
 // | 3    | bits 0-1: the fit (contain, cover, stretch, a forced size); the forced size |
-// |      | is 16 + 16 × (bits 2-3) wide and 16 + 16 × (bits 4-5) high           |
+// |      | is 16 + 16 × (bits 2-3) wide and 16 + 16 × (bits 4-5) high; bit 6:   |
+// |      | the pictures are decoded and scaled on 3 threads (else on the caller's) |
 // | 4    | sound samples wanted: value × 128 (at most 32,640, about 2 s)        |
+// | 5    | the sound track asked for: value mod 4 (0: the file's default)       |
 // | rest | the file                                                             |
 inline constexpr const char* kClipExtensions[] = {".mp4", ".mkv", ".avi", ".wav", ".png", ".mov", ".webm", ".mpg"};
 inline constexpr int kClipExtensionChoices = 8;
@@ -361,6 +363,8 @@ inline constexpr int kMostPicturesTaken = 8;
 inline constexpr int kForcedSideBase = 16;
 inline constexpr int kForcedSideStep = 16;
 inline constexpr int kSoundSampleStep = 128;
+inline constexpr int kSideBySideThreads = 3;
+inline constexpr int kTrackChoices = 4;
 
 struct ClipInput {
   int extension = 0;   // into kClipExtensions
@@ -368,7 +372,9 @@ struct ClipInput {
   int pictures = 1;    // 1..kMostPicturesTaken
   int fit = 0;         // reelmake::Fit as a number
   int forced_width_steps = 0, forced_height_steps = 0;
+  bool threads = false; // kSideBySideThreads, else 1
   int sound_steps = 0; // × kSoundSampleStep samples
+  int track = 0;       // 0: the default
   Bytes file;
 };
 
@@ -382,7 +388,9 @@ inline ClipInput ReadClipInput(const uint8_t* data, size_t size) {
   input.fit = shape & 3;
   input.forced_width_steps = (shape >> 2) & 3;
   input.forced_height_steps = (shape >> 4) & 3;
+  input.threads = HasBit(shape, 6);
   input.sound_steps = in.Byte();
+  input.track = in.Byte() % kTrackChoices;
   input.file = in.Rest();
   return input;
 }
@@ -390,8 +398,9 @@ inline ClipInput ReadClipInput(const uint8_t* data, size_t size) {
 inline Bytes ComposeClipInput(const ClipInput& input) {
   const Bytes options = {static_cast<uint8_t>(input.extension), static_cast<uint8_t>(input.start_steps),
                          static_cast<uint8_t>(input.pictures - 1),
-                         static_cast<uint8_t>(input.fit | input.forced_width_steps << 2 | input.forced_height_steps << 4),
-                         static_cast<uint8_t>(input.sound_steps)};
+                         static_cast<uint8_t>(input.fit | input.forced_width_steps << 2 | input.forced_height_steps << 4 |
+                                              (input.threads ? Bit(6) : 0)),
+                         static_cast<uint8_t>(input.sound_steps), static_cast<uint8_t>(input.track)};
   return ComposeInputWithRest(options, {}, input.file);
 }
 

@@ -332,6 +332,7 @@ Bytes ClipSeed(std::string_view extension, int fit, int start_steps, Bytes file)
   input.fit = fit;
   input.forced_width_steps = 1;
   input.forced_height_steps = 1;
+  input.threads = fit % 2 == 1;
   input.sound_steps = kClipSoundSteps;
   input.file = std::move(file);
   return fuzz::ComposeClipInput(input);
