@@ -16,23 +16,29 @@ inline constexpr int kBrowseButtonId = 1001;
 inline constexpr int kActionButtonId = 1002;
 inline constexpr int kExitButtonId = 1003;
 
-enum class ControlKind { kStatic, kEdit, kPushButton, kGroupBox, kRadio, kComboBox };
+enum class ControlKind { kStatic, kEdit, kPushButton, kGroupBox, kRadio, kComboBox, kCheckBox };
 
-// One control. `text` is the label of a static, button, group box or radio
-// button and the initial text of an edit field. A radio button belongs to the
-// group opened by the nearest group box in front of it.
+// One control. `text` is the label of a static, button, group box, radio
+// button or check box and the initial text of an edit field. A radio button
+// belongs to the group opened by the nearest group box in front of it.
 struct ControlSpec {
   int id;
   ControlKind kind;
   std::string_view text;
   int x, y, width, height;
-  bool checked = false;                         // radio buttons
-  std::span<const std::string_view> items = {};  // combo box list, in order
+  bool checked = false;                         // radio buttons and check boxes
+  // Combo box list, in order; like every other dialog text, an item is shown
+  // in the dialog language.
+  std::span<const std::string_view> items = {};
   int selected_item = -1;                        // combo box: position selected at start
   // The one sentence shown when the pointer rests on the control ("" for
   // none), in the programs' own Japanese; its English form is in the
   // catalogue (po/en.po) like every other dialog text.
   std::string_view tooltip = {};
+  // An edit field that, while it holds text (blanks aside), overrides this
+  // control: the control is then greyed and takes no input, so the dialog
+  // never shows two settings that contradict each other.
+  int disabled_by_field = kNoId;
 };
 
 // The browse button's file-open dialog: one filter entry and the extension
@@ -50,6 +56,13 @@ enum class KeyboardStyle {
 
 enum class IconKind { kPicture, kFilmReel, kSoundWave, kScissors };
 
+// A second browse button, for a folder: it opens the frame's folder chooser
+// (starting at the field's folder) and puts the chosen folder in the field.
+struct FolderBrowse {
+  int button = kNoId;
+  int field = kNoId;
+};
+
 struct DialogSpec {
   std::string_view caption;  // also the program's name
   int width, height;         // client area
@@ -59,6 +72,11 @@ struct DialogSpec {
   IconKind icon;
   bool long_runs;  // runs pump messages through a progress window and can be cancelled
   int work_capacity;
+  FolderBrowse folder_browse = {};
+  // The message box of a run's result (no warning icon) shows its text in a
+  // fixed-pitch font, lines unwrapped, so a summary's columns line up (Qt
+  // frame; the Win32 frame shows the system's message box as it is).
+  bool result_in_columns = false;
 };
 
 // The progress window of a long run, captioned with the program's name: the

@@ -20,21 +20,40 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-bool IsText(ControlKind kind) { return kind == ControlKind::kStatic || kind == ControlKind::kRadio; }
+bool IsText(ControlKind kind) {
+  return kind == ControlKind::kStatic || kind == ControlKind::kRadio || kind == ControlKind::kCheckBox;
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+// A path the user chose, as the fields show it: absolute, normalised, with
+// the system's separators; nothing when it cannot be made absolute.
+std::optional<std::filesystem::path> ShownPath(const std::string& chosen) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(PathFromUtf8(chosen), error);
+  if (error) return std::nullopt;
+  path = path.lexically_normal();
+  path.make_preferred();
+  return path;
+}
 
 }  // namespace
 
-DialogPort::DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame)
-    : program_name_(program_name), hooks_(std::move(hooks)), frame_(frame) {}
+DialogPort::DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame, Rewording reword)
+    : program_name_(program_name), hooks_(std::move(hooks)), frame_(frame), reword_(std::move(reword)) {}
+
+std::string DialogPort::Reworded(std::string_view text) const { return reword_ ? reword_(text) : std::string(text); }
 
 void DialogPort::ShowMessage(std::string_view text, MessageIcon icon) { ShowMessage(text, icon, MessageDetail{}); }
 
 void DialogPort::ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) {
   if (hooks_.show_message) {
-    hooks_.show_message(program_name_, text, icon);
+    hooks_.show_message(program_name_, Reworded(text), icon);
     return;
   }
-  frame_.ShowMessageBox(program_name_, TextWithDetail(DialogText(text), detail), icon);
+  MessageDetail shown = detail;
+  if (!shown.reason.empty()) shown.reason = Reworded(shown.reason);
+  frame_.ShowMessageBox(program_name_, TextWithDetail(Reworded(DialogText(text)), shown), icon);
 }
 
 void DialogPort::OpenProgressWindow() {
@@ -75,7 +94,7 @@ DialogCore::DialogCore(const DialogProgram& program, FrontEndHooks hooks, Dialog
     : program_(program),
       hooks_(std::move(hooks)),
       frame_(frame),
-      port_(program.spec->caption, hooks_.port, frame),
+      port_(program.spec->caption, hooks_.port, frame, program.reword),
       tool_(program.spec->caption, program.spec->work_capacity, port_) {
   port_.Bind(tool_.progress);
   for (const ControlSpec& control : Spec().controls) {
@@ -98,6 +117,7 @@ int DialogCore::SelectedItem(int id) const {
 
 void DialogCore::ButtonClicked(int id) {
   if (id == kBrowseButtonId) Browse();
+  if (id != kNoId && id == Spec().folder_browse.button) BrowseFolder();
   if (id == kActionButtonId) Act();
   if (id == kExitButtonId) Exit();
 }
@@ -130,25 +150,58 @@ int DialogCore::ComboTextEdited(int id, std::string_view text) {
   for (const ControlSpec& control : Spec().controls) {
     if (control.id != id) continue;
     for (size_t item = 0; item < control.items.size(); ++item) {
-      if (control.items[item] == text) index = static_cast<int>(item);
+      if (DialogText(control.items[item]) == text) index = static_cast<int>(item);
     }
   }
   combo_selection_[id] = index;
   return index;
 }
 
+void DialogCore::FieldTextChanged(int id) {
+  for (const ControlSpec& control : Spec().controls) {
+    if (control.disabled_by_field == id) {
+      RefreshAvailability();
+      return;
+    }
+  }
+}
+
+void DialogCore::RefreshAvailability() {
+  for (const ControlSpec& control : Spec().controls) {
+    if (control.disabled_by_field == kNoId || control.id == kNoId) continue;
+    frame_.SetControlEnabled(control.id, IsBlank(FieldText(control.disabled_by_field)));
+  }
+}
+
+// The file-open dialog's filter in the dialog language.
 void DialogCore::Browse() {
-  const std::optional<std::string> chosen =
-      hooks_.choose_file ? hooks_.choose_file(Spec().filter) : frame_.ChooseFile(Spec().filter);
+  const std::string description = DialogText(Spec().filter.description);
+  BrowseFilter filter = Spec().filter;
+  filter.description = description;
+  const std::optional<std::string> chosen = hooks_.choose_file ? hooks_.choose_file(filter) : frame_.ChooseFile(filter);
   if (!chosen || chosen->empty()) return;
-  std::error_code error;
-  std::filesystem::path file = std::filesystem::absolute(PathFromUtf8(*chosen), error);
-  if (error) return;
-  file = file.lexically_normal();
-  file.make_preferred();
-  frame_.SetControlText(kFileFieldId, Utf8FromPath(file));
+  const std::optional<std::filesystem::path> file = ShownPath(*chosen);
+  if (!file) return;
+  frame_.SetControlText(kFileFieldId, Utf8FromPath(*file));
   // Bare output names of the runs land in the chosen file's folder.
-  std::filesystem::current_path(file.parent_path(), error);
+  std::error_code error;
+  std::filesystem::current_path(file->parent_path(), error);
+}
+
+// The folder chooser starts at the field's folder (the current one when
+// the field is empty); the current folder stays as it is.
+void DialogCore::BrowseFolder() {
+  const int field = Spec().folder_browse.field;
+  std::string start = FieldText(field);
+  if (IsBlank(start)) start.clear();
+  if (start.empty()) {
+    std::error_code error;
+    start = Utf8FromPath(std::filesystem::current_path(error));
+  }
+  const std::optional<std::string> chosen = hooks_.choose_folder ? hooks_.choose_folder(start) : frame_.ChooseFolder(start);
+  if (!chosen || chosen->empty()) return;
+  const std::optional<std::filesystem::path> folder = ShownPath(*chosen);
+  if (folder) frame_.SetControlText(field, Utf8FromPath(*folder));
 }
 
 void DialogCore::Act() {
@@ -183,7 +236,8 @@ PixelRect ControlPixels(const ControlSpec& control, DialogBaseUnits base) {
 }
 
 bool IsTabStop(ControlKind kind) {
-  return kind == ControlKind::kEdit || kind == ControlKind::kPushButton || kind == ControlKind::kComboBox;
+  return kind == ControlKind::kEdit || kind == ControlKind::kPushButton || kind == ControlKind::kComboBox ||
+         kind == ControlKind::kCheckBox;
 }
 
 bool StartsGroup(const DialogSpec& spec, size_t position) {

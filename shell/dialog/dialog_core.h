@@ -34,13 +34,22 @@ class DialogFields {
 // The program's half of the action button: reads the settings it needs and runs once.
 using RunAction = std::function<RunOutcome(const DialogFields& dialog, Tool& tool)>;
 
+// The dialog's own wording of a text its runs show (a message, or a detail's
+// reason), given in the dialog language: e.g. the settings named by the
+// dialog's fields where the run's texts name the command line's options.
+using Rewording = std::function<std::string(std::string_view text)>;
+
 struct DialogProgram {
   const DialogSpec* spec;
   RunAction action;
+  Rewording reword = {};  // empty: the texts as the runs give them
 };
 
 // Asks for one file; the chosen path (UTF-8), or nothing when the user cancelled.
 using FileChooser = std::function<std::optional<std::string>(const BrowseFilter& filter)>;
+// Asks for one folder, starting at start_folder (UTF-8); the chosen folder,
+// or nothing when the user cancelled.
+using FolderChooser = std::function<std::optional<std::string>(std::string_view start_folder)>;
 
 // What a test (or the screenshot mode) puts in the place of the user and the clock.
 struct PortHooks {
@@ -55,6 +64,7 @@ struct PortHooks {
 struct FrontEndHooks {
   PortHooks port;
   FileChooser choose_file;  // empty: the frame's file-open dialog
+  FolderChooser choose_folder;  // empty: the frame's folder chooser
 };
 
 enum class DialogResult { kOpen, kAccepted, kRejected };
@@ -66,10 +76,15 @@ class DialogFrame {
   virtual std::string ControlText(int id) const = 0;
   virtual void SetControlText(int id, std::string_view text) = 0;
   virtual bool IsChecked(int id) const = 0;
+  // Greys a control and keeps input from it, or makes it available again.
+  virtual void SetControlEnabled(int id, bool enabled) = 0;
   // Hides the dialog and ends its modal loop (once the handler under way returns).
   virtual void EndDialog(DialogResult result) = 0;
   // The file-open dialog: the filter's one entry, its default extension.
   virtual std::optional<std::string> ChooseFile(const BrowseFilter& filter) = 0;
+  // The folder chooser, opened at start_folder (the current folder when that
+  // is no folder).
+  virtual std::optional<std::string> ChooseFolder(std::string_view start_folder) = 0;
   // A message box owned by the dialog: OK alone; returns once it is closed.
   virtual void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
   // The modeless progress window of kProgressControls, owned by the dialog.
@@ -87,14 +102,15 @@ class DialogFrame {
 // the progress window, pumping at checkpoints; hooks stand in for tests.
 class DialogPort : public Port {
  public:
-  DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame);
+  DialogPort(std::string_view program_name, PortHooks hooks, DialogFrame& frame, Rewording reword = {});
 
   // The progress values that closing the progress window sets.
   void Bind(ProgressState& progress) { progress_ = &progress; }
 
   void ShowMessage(std::string_view text, MessageIcon icon) override;
   // The box shows the detail on a second line: the file and the reason. A
-  // test's show_message hook gets the program's own text alone.
+  // test's show_message hook gets the program's own text alone (reworded
+  // where the program rewords, but not translated).
   void ShowMessage(std::string_view text, MessageIcon icon, const MessageDetail& detail) override;
   void OpenProgressWindow() override;
   void RefreshProgressWindow(std::string_view text, double percent) override;
@@ -109,9 +125,12 @@ class DialogPort : public Port {
   bool ProgressWindowOpen() const { return window_open_; }
 
  private:
+  std::string Reworded(std::string_view text) const;
+
   std::string program_name_;
   PortHooks hooks_;
   DialogFrame& frame_;
+  Rewording reword_;
   ProgressState* progress_ = nullptr;
   bool window_open_ = false;
 };
@@ -148,11 +167,19 @@ class DialogCore : public DialogFields {
   // A combo box's list item was picked (-1: none).
   void ComboItemPicked(int id, int index);
   // The edit part of a combo box was typed into: the list item the text
-  // equals is now the selected one, and no item otherwise. Returns it.
+  // equals (as the dialog shows it) is now the selected one, and no item
+  // otherwise. Returns it.
   int ComboTextEdited(int id, std::string_view text);
+  // An edit field's text changed, typed or set: the controls it overrides
+  // follow it.
+  void FieldTextChanged(int id);
+  // Greys the controls whose field holds text and makes the others
+  // available; the frame calls it once its controls are made.
+  void RefreshAvailability();
 
  private:
   void Browse();
+  void BrowseFolder();
   void Act();
   void Exit();
   void End(DialogResult result);

@@ -70,6 +70,8 @@ class DialogDriver {
   // Selects all of a field's text and types `text` in its place, key by key.
   virtual void Type(int id, const std::string& text) = 0;
   virtual void Click(int id) = 0;
+  // Whether the control takes input (false: greyed).
+  virtual bool IsEnabled(int id) const = 0;
   virtual void Focus(int id) = 0;
   // The id of the control with the focus (or holding it), kNoId elsewhere.
   virtual int FocusedId() const = 0;

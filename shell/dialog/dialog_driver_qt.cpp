@@ -1,6 +1,7 @@
 // The dialog tests' hands on the Qt frame: QTest clicks and keys on the
 // real widgets, offscreen.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -81,6 +82,9 @@ ControlView ViewOf(QWidget* widget, int id, ControlKind kind) {
   } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
     text = radio->text();
     needed_width = radio->sizeHint().width();
+  } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+    text = check->text();
+    needed_width = check->sizeHint().width();
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
     text = button->text();
     needed_width = metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth();
@@ -147,9 +151,28 @@ class QtDialogDriver : public DialogDriver {
     QLineEdit* edit = qobject_cast<QLineEdit*>(control);
     if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
     edit->selectAll();
-    QTest::keyClicks(edit, QString::fromStdString(text));
+    if (text.empty()) QTest::keyClick(edit, Qt::Key_Delete);
+    // QTest types ASCII keys; any other character comes as the text of a key.
+    for (const QChar c : QString::fromStdString(text)) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(edit, c.toLatin1());
+      } else {
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
+    }
   }
-  void Click(int id) override { QTest::mouseClick(dialog_.Control(id), Qt::LeftButton); }
+  // A check box or radio button takes clicks on its box and text only: the
+  // click lands on the box.
+  void Click(int id) override {
+    QWidget* control = dialog_.Control(id);
+    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+      const int middle = control->height() / 2;
+      QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(middle, middle));
+      return;
+    }
+    QTest::mouseClick(control, Qt::LeftButton);
+  }
+  bool IsEnabled(int id) const override { return dialog_.Control(id)->isEnabled(); }
   void Focus(int id) override { dialog_.Control(id)->setFocus(Qt::OtherFocusReason); }
   int FocusedId() const override {
     for (const QWidget* widget = dialog_.focusWidget(); widget != nullptr; widget = widget->parentWidget()) {

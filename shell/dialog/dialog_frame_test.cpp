@@ -293,6 +293,128 @@ INSTANTIATE_TEST_SUITE_P(
                     BusyCase{"browse", "終了しました", kUnits, false}),  // allowed
     [](const testing::TestParamInfo<BusyCase>& info) { return info.param.action; });
 
+// A dialog of the newer controls: check boxes, a field that overrides a
+// group of radio buttons and a combo box, a folder field with its button.
+constexpr int kCheckOff = 1100, kCheckOn = 1101, kRadioA = 1102, kRadioB = 1103, kOverridingField = 1104;
+constexpr int kFolderField = 1105, kFolderButton = 1106, kOverriddenBox = 1107;
+constexpr std::string_view kOverriddenItems[] = {"30", "なし"};
+constexpr ControlSpec kNewerControls[] = {
+    {kFileFieldId, ControlKind::kEdit, "", 10, 10, 100, 14},
+    {kBrowseButtonId, ControlKind::kPushButton, "参照", 120, 10, 40, 14},
+    {kCheckOff, ControlKind::kCheckBox, "使用", 10, 30, 60, 10},
+    {kCheckOn, ControlKind::kCheckBox, "不使用", 80, 30, 60, 10, true},
+    {kNoId, ControlKind::kGroupBox, "色作成", 10, 45, 80, 28},
+    {kRadioA, ControlKind::kRadio, "A", 18, 59, 25, 10, true, {}, -1, {}, kOverridingField},
+    {kRadioB, ControlKind::kRadio, "B", 50, 59, 25, 10, false, {}, -1, {}, kOverridingField},
+    {kOverridingField, ControlKind::kEdit, "", 100, 50, 60, 14},
+    {kOverriddenBox, ControlKind::kComboBox, "", 100, 70, 60, 40, false, kOverriddenItems, 0, {}, kOverridingField},
+    {kFolderField, ControlKind::kEdit, "", 10, 90, 100, 14},
+    {kFolderButton, ControlKind::kPushButton, "参照", 120, 90, 40, 14},
+    {kActionButtonId, ControlKind::kPushButton, "変換", 10, 110, 40, 16},
+    {kExitButtonId, ControlKind::kPushButton, "終了", 120, 110, 40, 16},
+};
+constexpr DialogSpec kNewerDialog = {
+    .caption = "newer",
+    .width = 170,
+    .height = 132,
+    .controls = kNewerControls,
+    .filter = {"BMP File  （ *.bmp ）", "*.bmp", "bmp"},
+    .keyboard = KeyboardStyle::kIgnoreEnterEscape,
+    .icon = IconKind::kPicture,
+    .long_runs = false,
+    .work_capacity = 16,
+    .folder_browse = {kFolderButton, kFolderField},
+};
+
+DialogProgram NewerProgram() { return {&kNewerDialog, [](const DialogFields&, Tool&) { return RunOutcome::kIgnored; }}; }
+
+TEST(DialogFrameTest, CheckBoxesStartAsTheTableSaysToggleAndAreTabStops) {
+  FakeUser user;
+  auto dialog = user.Open(NewerProgram());
+  ASSERT_TRUE(dialog->Show());
+  DialogCore& core = dialog->Core();
+  EXPECT_FALSE(core.IsChecked(kCheckOff));
+  EXPECT_TRUE(core.IsChecked(kCheckOn));
+  dialog->Click(kCheckOff);
+  dialog->Click(kCheckOn);
+  EXPECT_TRUE(core.IsChecked(kCheckOff));
+  EXPECT_FALSE(core.IsChecked(kCheckOn));
+  dialog->Click(kCheckOff);
+  EXPECT_FALSE(core.IsChecked(kCheckOff));
+  EXPECT_EQ(TabWalk(*dialog, 4), (std::vector<int>{kFileFieldId, kBrowseButtonId, kCheckOff, kCheckOn, kOverridingField}));
+  CheckLayoutIsClean(NewerProgram());
+}
+
+// Typed or set, text in the field greys what it overrides; blanks alone do not.
+TEST(DialogFrameTest, AFieldWithTextGreysTheControlsItOverrides) {
+  FakeUser user;
+  auto dialog = user.Open(NewerProgram());
+  ASSERT_TRUE(dialog->Show());
+  const int overridden[] = {kRadioA, kRadioB, kOverriddenBox};
+  auto expect_enabled = [&](bool enabled, const char* after) {
+    for (int id : overridden) EXPECT_EQ(dialog->IsEnabled(id), enabled) << id << " after " << after;
+    EXPECT_TRUE(dialog->IsEnabled(kCheckOff)) << after;
+    EXPECT_TRUE(dialog->IsEnabled(kOverridingField)) << after;
+  };
+  expect_enabled(true, "opening");
+  dialog->Type(kOverridingField, "184x138");
+  expect_enabled(false, "typing");
+  dialog->Type(kOverridingField, "   ");
+  expect_enabled(true, "typing blanks");
+  dialog->SetText(kOverridingField, "64x48");
+  expect_enabled(false, "setting");
+  dialog->SetText(kOverridingField, "");
+  expect_enabled(true, "clearing");
+  EXPECT_TRUE(dialog->Core().IsChecked(kRadioA));  // the choice stays for when the field is empty again
+}
+
+// The folder button opens the chooser at the field's folder (the current
+// folder while the field is empty) and puts the chosen folder in the field,
+// whole; cancelling leaves the field and the current folder as they were.
+TEST(DialogFrameTest, TheFolderButtonPutsTheChosenFolderInItsField) {
+  CurrentFolderGuard keep_folder;
+  TestFolder folder;
+  std::filesystem::current_path(folder.path());
+  FakeUser user;
+  auto dialog = user.Open(NewerProgram());
+  const std::string chosen = NativePath(folder.path() / "out");
+  user.next_folder = chosen;
+  dialog->Click(kFolderButton);
+  ASSERT_EQ(user.folder_starts.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(Utf8Path(user.folder_starts[0]), folder.path())) << user.folder_starts[0];
+  EXPECT_EQ(dialog->Core().FieldText(kFolderField), chosen);
+  EXPECT_EQ(dialog->Core().FieldText(kFileFieldId), "");
+  user.next_folder.reset();
+  dialog->Click(kFolderButton);
+  ASSERT_EQ(user.folder_starts.size(), 2u);
+  EXPECT_EQ(user.folder_starts[1], chosen);
+  EXPECT_EQ(dialog->Core().FieldText(kFolderField), chosen);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path()));
+  EXPECT_TRUE(user.filters_seen.empty());  // not the file chooser
+}
+
+// A combo box's items are shown in the dialog language, and typing an item
+// as shown selects it.
+TEST(DialogFrameTest, ComboItemsFollowTheDialogLanguage) {
+  struct Case {
+    MessageLanguage language;
+    std::vector<std::string> items;
+  } cases[] = {{MessageLanguage::kJapanese, {"30", "なし"}}, {MessageLanguage::kEnglish, {"30", "none"}}};
+  for (const Case& c : cases) {
+    DialogLanguageForTest language(c.language);
+    FakeUser user;
+    auto dialog = user.Open(NewerProgram());
+    ASSERT_TRUE(dialog->Show());
+    EXPECT_EQ(dialog->ComboItems(kOverriddenBox), c.items);
+    EXPECT_EQ(dialog->Core().SelectedItem(kOverriddenBox), 0);
+    dialog->Type(kOverriddenBox, c.items[1]);
+    EXPECT_EQ(dialog->Core().SelectedItem(kOverriddenBox), 1) << c.items[1];
+    dialog->Type(kOverriddenBox, "25");
+    EXPECT_EQ(dialog->Core().SelectedItem(kOverriddenBox), -1);
+    EXPECT_EQ(dialog->Core().FieldText(kOverriddenBox), "25");
+  }
+}
+
 // The modal loop ends once the run has returned when the dialog is closed during it.
 TEST(DialogFrameTest, ClosingDuringARunEndsTheModalLoopAfterTheRun) {
   FakeUser user;

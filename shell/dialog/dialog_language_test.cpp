@@ -59,11 +59,12 @@ TEST(DialogLanguage, EnglishTextsFitTheirControls) {
   }
 }
 
-// What the user sets in a dialog: the file field, the browse button, the
-// edit fields, radio buttons and combo boxes.
-bool IsSetting(const ControlSpec& control) {
-  return control.id == kBrowseButtonId || control.kind == ControlKind::kEdit || control.kind == ControlKind::kRadio ||
-         control.kind == ControlKind::kComboBox;
+// What the user sets in a dialog: the file field, the browse buttons, the
+// edit fields, radio buttons, check boxes and combo boxes.
+bool IsSetting(const DialogSpec& spec, const ControlSpec& control) {
+  return control.id == kBrowseButtonId || (control.id != kNoId && control.id == spec.folder_browse.button) ||
+         control.kind == ControlKind::kEdit || control.kind == ControlKind::kRadio ||
+         control.kind == ControlKind::kComboBox || control.kind == ControlKind::kCheckBox;
 }
 
 // Every setting of every program's table has a tooltip: the program's own
@@ -74,7 +75,7 @@ TEST(DialogLanguage, EverySettingHasATooltipInBothLanguages) {
                                      &reelmake::kDialog};
   for (const DialogSpec* spec : specs) {
     for (const ControlSpec& control : spec->controls) {
-      if (!IsSetting(control)) continue;
+      if (!IsSetting(*spec, control)) continue;
       SCOPED_TRACE(std::string(spec->caption) + " control " + std::to_string(control.id));
       EXPECT_FALSE(control.tooltip.empty());
       EXPECT_FALSE(IsAscii(control.tooltip)) << control.tooltip;
@@ -88,7 +89,7 @@ TEST(DialogLanguage, EverySettingHasATooltipInBothLanguages) {
       auto dialog = user.Open(ProgramOf(*spec));
       const std::vector<ControlView> views = dialog->Controls();
       for (const ControlSpec& control : spec->controls) {
-        if (!IsSetting(control)) continue;
+        if (!IsSetting(*spec, control)) continue;
         const std::optional<ControlView> view = FindControl(views, control.id);
         ASSERT_TRUE(view) << spec->caption << " control " << control.id;
         EXPECT_EQ(view->tooltip, InLanguage(control.tooltip, asked)) << spec->caption << " control " << control.id;
@@ -125,8 +126,10 @@ class RecordingFrame : public DialogFrame {
   std::string ControlText(int) const override { return {}; }
   void SetControlText(int, std::string_view) override {}
   bool IsChecked(int) const override { return false; }
+  void SetControlEnabled(int, bool) override {}
   void EndDialog(DialogResult) override {}
   std::optional<std::string> ChooseFile(const BrowseFilter&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(std::string_view) override { return std::nullopt; }
   void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon) override {
     caption_ = caption;
     text_ = text;
@@ -157,6 +160,23 @@ TEST(DialogLanguage, MessageBoxFollowsTheLanguageAndKeepsTheDetail) {
     EXPECT_EQ(frame.caption_, "picbake");
     EXPECT_EQ(frame.text_, c.text);
   }
+}
+
+// A program's rewording comes after the translation, so the catalogue still
+// knows the text, and reaches the detail's reason too.
+TEST(DialogLanguage, AProgramsRewordingFollowsTheTranslation) {
+  const Rewording reword = [](std::string_view text) {
+    std::string reworded(text);
+    for (size_t at = reworded.find("file"); at != std::string::npos; at = reworded.find("file", at + 5)) {
+      reworded.replace(at, 4, "FILE!");
+    }
+    return reworded;
+  };
+  DialogLanguageForTest english(MessageLanguage::kEnglish);
+  RecordingFrame frame;
+  DialogPort port("reelmake", PortHooks{}, frame, reword);
+  port.ShowMessage("このファイルは扱えません", MessageIcon::kWarning, {"clip.mkv", "not a file"});
+  EXPECT_EQ(frame.text_, "this FILE! cannot be handled\nclip.mkv: not a FILE!");
 }
 
 }  // namespace

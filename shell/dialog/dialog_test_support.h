@@ -29,8 +29,9 @@ struct CapturedMessage {
 };
 
 // Stands in for the user: message boxes are recorded, the clock moves by
-// step_ms at each reading, on_pump runs at every pump, and the browse button
-// gets next_choice (nothing: the user cancels).
+// step_ms at each reading, on_pump runs at every pump, the browse button
+// gets next_choice and a folder button next_folder (nothing: the user
+// cancels); folder_starts records where each folder chooser opened.
 struct FakeUser {
   std::vector<CapturedMessage> messages;
   int64_t now_ms = 0;
@@ -39,6 +40,8 @@ struct FakeUser {
   std::function<void()> on_pump;
   std::optional<std::string> next_choice;
   std::vector<std::string> filters_seen;
+  std::optional<std::string> next_folder;
+  std::vector<std::string> folder_starts;
 
   FrontEndHooks Hooks() {
     FrontEndHooks hooks;
@@ -53,6 +56,10 @@ struct FakeUser {
     hooks.choose_file = [this](const BrowseFilter& filter) {
       filters_seen.emplace_back(filter.description);
       return next_choice;
+    };
+    hooks.choose_folder = [this](std::string_view start) {
+      folder_starts.emplace_back(start);
+      return next_folder;
     };
     return hooks;
   }

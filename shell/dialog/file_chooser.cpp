@@ -49,4 +49,25 @@ std::optional<QString> ChooseFileWithDialog(QWidget* owner, const BrowseFilter& 
   return chosen;
 }
 
+QFileDialog* MakeFolderDialog(QWidget* owner, const QString& start_folder) {
+  auto* dialog = new QFileDialog(owner);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  const QDir start(start_folder);
+  dialog->setDirectory(!start_folder.isEmpty() && start.exists() ? start : QDir::current());
+  return dialog;
+}
+
+std::optional<QString> ChooseFolderWithDialog(QWidget* owner, const QString& start_folder) {
+  QFileDialog* dialog = MakeFolderDialog(owner, start_folder);
+  std::optional<QString> chosen;
+  if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+    chosen = dialog->selectedFiles().first();
+  }
+  delete dialog;
+  return chosen;
+}
+
 }  // namespace shell

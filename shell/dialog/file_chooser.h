@@ -24,4 +24,11 @@ QFileDialog* MakeFileDialog(QWidget* owner, const BrowseFilter& filter);
 // The real chooser: runs the dialog above modally.
 std::optional<QString> ChooseFileWithDialog(QWidget* owner, const BrowseFilter& filter);
 
+// The folder chooser owned by `owner`: folders alone, opened at
+// start_folder (the current folder when that is no folder).
+QFileDialog* MakeFolderDialog(QWidget* owner, const QString& start_folder);
+
+// Runs the folder chooser modally: the chosen folder, or nothing.
+std::optional<QString> ChooseFolderWithDialog(QWidget* owner, const QString& start_folder);
+
 }  // namespace shell

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -55,6 +56,7 @@ MainDialog::MainDialog(const DialogProgram& program, FrontEndHooks hooks)
   BuildControls();
   FitControlTexts();
   LevelLabelsWithFields();
+  core_.RefreshAvailability();
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   if (QWidget* field = Control(kFileFieldId)) field->setFocus(Qt::OtherFocusReason);
@@ -87,6 +89,7 @@ void MainDialog::BuildControls() {
       case ControlKind::kEdit: {
         auto* edit = new QLineEdit(text, this);
         edit->setCursorPosition(0);
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { core_.FieldTextChanged(id); });
         widget = edit;
         break;
       }
@@ -114,12 +117,18 @@ void MainDialog::BuildControls() {
         widget = radio;
         break;
       }
+      case ControlKind::kCheckBox: {
+        auto* box = new QCheckBox(text, this);
+        box->setChecked(control.checked);
+        widget = box;
+        break;
+      }
       case ControlKind::kComboBox: {
         auto* combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
-        for (std::string_view item : control.items) combo->addItem(ToQString(item));
+        for (std::string_view item : control.items) combo->addItem(ToQString(DialogText(item)));
         combo->setCurrentIndex(control.selected_item);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, id](int index) { core_.ComboItemPicked(id, index); });
         connect(combo, &QComboBox::activated, this, [this, id](int index) { core_.ComboItemPicked(id, index); });
@@ -165,7 +174,8 @@ void MainDialog::FitControlTexts() {
   std::vector<int> needed;
   for (QWidget* widget : controls_) {
     rects.push_back(FromQRect(widget->geometry()));
-    const bool is_text = qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget);
+    const bool is_text =
+        qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget);
     needed.push_back(is_text ? widget->sizeHint().width() : 0);
   }
   const std::vector<PixelRect> fitted = FitTexts(Spec(), rects, needed, width(), base_);
@@ -227,8 +237,12 @@ void MainDialog::SetControlText(int id, std::string_view text) {
 }
 
 bool MainDialog::IsChecked(int id) const {
-  auto* radio = qobject_cast<QRadioButton*>(Control(id));
-  return radio != nullptr && radio->isChecked();
+  auto* button = qobject_cast<QAbstractButton*>(Control(id));
+  return button != nullptr && button->isCheckable() && button->isChecked();
+}
+
+void MainDialog::SetControlEnabled(int id, bool enabled) {
+  if (QWidget* control = Control(id)) control->setEnabled(enabled);
 }
 
 void MainDialog::EndDialog(DialogResult result) {
@@ -246,9 +260,15 @@ std::optional<std::string> MainDialog::ChooseFile(const BrowseFilter& filter) {
   return chosen->toStdString();
 }
 
+std::optional<std::string> MainDialog::ChooseFolder(std::string_view start_folder) {
+  const std::optional<QString> chosen = ChooseFolderWithDialog(this, ToQString(start_folder));
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
+}
+
 void MainDialog::ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {
   QMessageBox box(this);
-  PrepareProgramMessageBox(box, ToQString(caption), ToQString(text), icon);
+  PrepareProgramMessageBox(box, ToQString(caption), ToQString(text), icon, MessageLayoutFor(Spec(), icon));
   box.exec();
 }
 

@@ -7,8 +7,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTimer>
 
 #include "shell/dialog/dialog_font.h"
@@ -172,6 +178,70 @@ class ShellDialogTest : public QObject {
     owner.Core().Port().ShowMessage("このファイルは扱えません", MessageIcon::kNone,
                                     {"shots/clip0200.bmp", "32 bits per pixel; 24 needed"});
     QCOMPARE(text, QStringLiteral("このファイルは扱えません\nshots/clip0200.bmp: 32 bits per pixel; 24 needed"));
+  }
+
+  // A result in columns: each line's name in the first column, its value in
+  // the second, every value starting at one x; other lines span both.
+  void ResultColumnsLineUp() {
+    const QString text = QStringLiteral(
+        "終了しました\n\n動画          clip.mkv: 64 x 36 mpeg4\n画の大きさ    64 x 36（contain）\n"
+        "picture size  <a & b>\n見るには      reelplay movie");
+    QTextDocument document;
+    document.setDefaultFont(shell::DialogFont(shell::kMainDialogPoints));
+    document.setHtml(shell::ColumnsAsTable(text));
+    QTextTable* table = QTextCursor(&document).currentTable();
+    for (QTextBlock block = document.begin(); table == nullptr && block.isValid(); block = block.next()) {
+      table = QTextCursor(block).currentTable();
+    }
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->rows(), 6);
+    QCOMPARE(table->columns(), 2);
+    auto cell_text = [table](int row, int column) {
+      const QTextTableCell cell = table->cellAt(row, column);
+      QTextCursor cursor = cell.firstCursorPosition();
+      cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+      return cursor.selectedText().trimmed();
+    };
+    QCOMPARE(cell_text(0, 0), QStringLiteral("終了しました"));
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 0).columnSpan(), 2);
+    QCOMPARE(cell_text(2, 1), QStringLiteral("clip.mkv: 64 x 36 mpeg4"));
+    QCOMPARE(cell_text(4, 1), QStringLiteral("<a & b>"));  // shown as written, not as markup
+    QVERIFY(cell_text(3, 0).startsWith(QStringLiteral("画の大きさ")));
+    auto value_x = [&](int row) {
+      return document.documentLayout()->blockBoundingRect(table->cellAt(row, 1).firstCursorPosition().block()).x();
+    };
+    for (int row = 3; row < 6; ++row) QCOMPARE(value_x(row), value_x(2));
+  }
+
+  // Only a result of a dialog that asks for columns is laid out in them.
+  void OnlyResultsAreInColumns() {
+    shell::DialogSpec spec = kLongDialog;
+    QCOMPARE(shell::MessageLayoutFor(spec, MessageIcon::kNone), shell::MessageLayout::kText);
+    spec.result_in_columns = true;
+    QCOMPARE(shell::MessageLayoutFor(spec, MessageIcon::kNone), shell::MessageLayout::kColumns);
+    QCOMPARE(shell::MessageLayoutFor(spec, MessageIcon::kWarning), shell::MessageLayout::kText);
+    QMessageBox box;
+    shell::PrepareProgramMessageBox(box, QStringLiteral("reelmake"), QStringLiteral("動画  clip.mkv"), MessageIcon::kNone,
+                                    shell::MessageLayout::kColumns);
+    QCOMPARE(box.textFormat(), Qt::RichText);
+    QCOMPARE(box.text(), shell::ColumnsAsTable(QStringLiteral("動画  clip.mkv")));
+  }
+
+  // The folder chooser shows folders alone and opens at the folder given,
+  // or at the current folder when that is none.
+  void FolderDialogOpensAtTheFolder() {
+    shell::TestFolder folder;
+    QWidget owner;
+    std::unique_ptr<QFileDialog> dialog(shell::MakeFolderDialog(&owner, ToQ(folder.path())));
+    QCOMPARE(dialog->parentWidget(), &owner);
+    QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+    QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+    QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+             QFileInfo(ToQ(folder.path())).canonicalFilePath());
+    std::unique_ptr<QFileDialog> fallback(shell::MakeFolderDialog(&owner, ToQ(folder.path() / "missing")));
+    QCOMPARE(QFileInfo(fallback->directory().absolutePath()).canonicalFilePath(),
+             QFileInfo(QDir::currentPath()).canonicalFilePath());
   }
 
   // The progress window belongs to the main dialog and leaves it usable.

@@ -88,7 +88,7 @@ ControlView ViewOf(HWND control, int id, ControlKind kind, HFONT font, DialogBas
   const SIZE extent = TextExtent(font, text);
   view.needed_width = extent.cx;
   if (kind == ControlKind::kPushButton || kind == ControlKind::kGroupBox) view.needed_width += 2 * base.average_width;
-  if (kind == ControlKind::kRadio) view.needed_width += RadioTextOffset();
+  if (kind == ControlKind::kRadio || kind == ControlKind::kCheckBox) view.needed_width += RadioTextOffset();
   view.needed_height = extent.cy;
   return view;
 }
@@ -179,6 +179,7 @@ class Win32DialogDriver : public DialogDriver {
     dialog_.PumpPendingEvents();
   }
   void Focus(int id) override { SetFocus(dialog_.Control(id)); }
+  bool IsEnabled(int id) const override { return IsWindowEnabled(dialog_.Control(id)) != FALSE; }
   int FocusedId() const override { return dialog_.FocusedId(); }
   void Press(Key key) override {
     HWND focus = GetFocus();

@@ -1,6 +1,8 @@
 #include "shell/dialog/win32/win32_file_chooser.h"
 
 #include <commdlg.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <filesystem>
 
@@ -12,6 +14,12 @@ namespace {
 
 // Room for a long path in the name buffer.
 constexpr size_t kNameCharacters = 32768;
+
+// Selects the start folder once the folder chooser is up.
+int CALLBACK OnFolderChooserEvent(HWND window, UINT message, LPARAM, LPARAM start_folder) {
+  if (message == BFFM_INITIALIZED && start_folder != 0) SendMessageW(window, BFFM_SETSELECTIONW, TRUE, start_folder);
+  return 0;
+}
 
 }  // namespace
 
@@ -49,6 +57,26 @@ std::optional<std::string> ChooseFileWithDialog(HWND owner, const BrowseFilter& 
   OPENFILENAMEW settings = FileDialogSettings(owner, filter_list, extension, folder, name);
   if (!GetOpenFileNameW(&settings)) return std::nullopt;
   return Utf8FromWide(name.c_str());
+}
+
+std::optional<std::string> ChooseFolderWithDialog(HWND owner, const std::wstring& start_folder) {
+  // The chooser's new style needs COM on this thread, apartment-threaded.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  BROWSEINFOW settings{};
+  settings.hwndOwner = owner;
+  settings.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  settings.lpfn = OnFolderChooserEvent;
+  settings.lParam = reinterpret_cast<LPARAM>(start_folder.c_str());
+  std::optional<std::string> chosen;
+  if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&settings)) {
+    std::wstring path(MAX_PATH + 1, L'\0');
+    if (SHGetPathFromIDListW(item, path.data())) {
+      chosen = Utf8FromWide(path.c_str());
+    }
+    CoTaskMemFree(item);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return chosen;
 }
 
 }  // namespace shell

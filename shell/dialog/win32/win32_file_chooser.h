@@ -25,4 +25,9 @@ OPENFILENAMEW FileDialogSettings(HWND owner, const std::wstring& filter_list, co
 // Runs the dialog; the chosen path (UTF-8), or nothing when the user cancelled.
 std::optional<std::string> ChooseFileWithDialog(HWND owner, const BrowseFilter& filter);
 
+// The system's folder chooser owned by `owner`, file-system folders alone,
+// opened at start_folder; the chosen folder (UTF-8), or nothing when the user
+// cancelled.
+std::optional<std::string> ChooseFolderWithDialog(HWND owner, const std::wstring& start_folder);
+
 }  // namespace shell

@@ -207,6 +207,7 @@ Win32MainDialog::Win32MainDialog(const DialogProgram& program, FrontEndHooks hoo
   FitControlTexts();
   LevelLabelsWithFields();
   AddTooltips();
+  core_.RefreshAvailability();
 }
 
 Win32MainDialog::~Win32MainDialog() {
@@ -246,6 +247,7 @@ void Win32MainDialog::CreateControls() {
       case ControlKind::kPushButton: style = BS_PUSHBUTTON; break;
       case ControlKind::kGroupBox: style = BS_GROUPBOX; break;
       case ControlKind::kRadio: style = BS_AUTORADIOBUTTON; break;
+      case ControlKind::kCheckBox: style = BS_AUTOCHECKBOX; break;
       case ControlKind::kComboBox:
         // The table's height is that of the open list, as the system takes it.
         window_class = L"COMBOBOX";
@@ -258,10 +260,11 @@ void Win32MainDialog::CreateControls() {
     HWND window = CreateControl(window_, window_class, WideFromUtf8(DialogText(control.text)), style, ex_style,
                                 ControlPixels(control, base_), id, font_);
     if (control.kind == ControlKind::kRadio) KeepOutOfTheTabChain(window);
-    if (control.kind == ControlKind::kRadio && control.checked) SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
+    const bool checkable = control.kind == ControlKind::kRadio || control.kind == ControlKind::kCheckBox;
+    if (checkable && control.checked) SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
     if (control.kind == ControlKind::kComboBox) {
       for (std::string_view item : control.items) {
-        SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+        SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(DialogText(item)).c_str()));
       }
       SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(control.selected_item), 0);
     }
@@ -277,9 +280,8 @@ void Win32MainDialog::FitControlTexts() {
     rects.push_back(RectInParent(controls_[i]));
     const ControlKind kind = Spec().controls[i].kind;
     const int text_width = TextExtent(font_, WindowText(controls_[i])).cx;
-    needed.push_back(kind == ControlKind::kStatic ? text_width
-                     : kind == ControlKind::kRadio ? RadioTextOffset() + text_width
-                                                   : 0);
+    const bool beside_a_box = kind == ControlKind::kRadio || kind == ControlKind::kCheckBox;
+    needed.push_back(kind == ControlKind::kStatic ? text_width : beside_a_box ? RadioTextOffset() + text_width : 0);
   }
   RECT client{};
   GetClientRect(window_, &client);
@@ -453,6 +455,7 @@ INT_PTR Win32MainDialog::OnMainMessage(UINT message, WPARAM wparam, LPARAM lpara
         core_.ComboItemPicked(id, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
       }
       if (code == CBN_EDITCHANGE) core_.ComboTextEdited(id, Utf8FromWide(WindowText(control)));
+      if (code == EN_CHANGE) core_.FieldTextChanged(id);
       return TRUE;
     }
     case WM_CLOSE:
@@ -502,6 +505,10 @@ bool Win32MainDialog::IsChecked(int id) const {
   return control != nullptr && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+void Win32MainDialog::SetControlEnabled(int id, bool enabled) {
+  if (HWND control = Control(id)) EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
 void Win32MainDialog::EndDialog(DialogResult result) {
   ending_ = result;
   ShowWindow(window_, SW_HIDE);
@@ -510,6 +517,10 @@ void Win32MainDialog::EndDialog(DialogResult result) {
 
 std::optional<std::string> Win32MainDialog::ChooseFile(const BrowseFilter& filter) {
   return ChooseFileWithDialog(window_, filter);
+}
+
+std::optional<std::string> Win32MainDialog::ChooseFolder(std::string_view start_folder) {
+  return ChooseFolderWithDialog(window_, WideFromUtf8(start_folder));
 }
 
 void Win32MainDialog::ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) {

@@ -64,8 +64,10 @@ class Win32MainDialog : private DialogFrame {
   std::string ControlText(int id) const override;
   void SetControlText(int id, std::string_view text) override;
   bool IsChecked(int id) const override;
+  void SetControlEnabled(int id, bool enabled) override;
   void EndDialog(DialogResult result) override;
   std::optional<std::string> ChooseFile(const BrowseFilter& filter) override;
+  std::optional<std::string> ChooseFolder(std::string_view start_folder) override;
   void ShowMessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
   void OpenProgressWindow() override;
   void SetProgress(std::string_view text, double percent) override;
