@@ -5,9 +5,11 @@
 # dialog; picbake and reelpack are also given a series to work on, and the
 # tool saves their progress window at its first refresh and the dialog behind
 # it, presses "キャンセル" and saves the message box; tonecast is given a
-# wrong name and the tool saves its warning box. Then a small movie is made
-# from the same series with the command lines, and player_snapshot (beside
-# the tool) saves reelplay's player window showing it (docs/reelplay.png).
+# wrong name and the tool saves its warning box; reelmake (where it is built)
+# is given a 2-second sample video and its run is let finish, so its message
+# box shows the summary. Then a small movie is made from the same series with
+# the command lines, and player_snapshot (beside the tool) saves reelplay's
+# player window showing it (docs/reelplay.png).
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]     (default: build/, made by scripts/build.sh)
 set -euo pipefail
@@ -54,11 +56,18 @@ snap() {
   on_display "$folder" "$tool" "$program" "$docs" "$@"
 }
 
-rm -f "$docs"/{picbake,reelpack,tonecast,bankcut,reelplay}*.png
+rm -f "$docs"/{picbake,reelpack,tonecast,bankcut,reelmake,reelplay}*.png
 snap picbake "$work/screens" "1000=$work/pictures/clip0000.bmp" "1005=$((frames - 1))"
 snap reelpack "$work/movie" "1000=$work/screens/0000.S05" "1004=$((frames - 1))"
 snap tonecast "$work/movie" "1000=$work/movie/track.mp3"
 snap bankcut "$work/movie"
+expected_reelmake=()
+if [[ -x $build/reelmake/reelmake ]]; then
+  mkdir -p "$work/video"
+  "$build/samplegen/samplegen" video "$work/video/clip.mp4" 2 320 180 >/dev/null
+  snap reelmake "$work/video" --finish "1000=$work/video/clip.mp4"
+  expected_reelmake=(reelmake reelmake_progress reelmake_running reelmake_message)
+fi
 
 # The player window on a movie of the series with its sound, shown in the
 # field as out/sample/movie (where the main job leaves its movie).
@@ -72,7 +81,7 @@ on_display "$work" "$player" out/sample/movie "$docs"
 
 expected=(picbake picbake_progress picbake_running picbake_message
           reelpack reelpack_progress reelpack_running reelpack_message
-          tonecast tonecast_message bankcut reelplay)
+          tonecast tonecast_message bankcut "${expected_reelmake[@]}" reelplay)
 missing=0
 for name in "${expected[@]}"; do
   if [[ -s $docs/$name.png ]]; then

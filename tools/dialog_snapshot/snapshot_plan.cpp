@@ -6,6 +6,9 @@
 #include "picbake/picbake_dialog.h"
 #include "reelpack/reelpack_dialog.h"
 #include "tonecast/tonecast_dialog.h"
+#ifdef SNAPSHOT_REELMAKE
+#include "reelmake/reelmake_dialog.h"
+#endif
 
 namespace dialog_snapshot {
 
@@ -18,6 +21,7 @@ constexpr char kSeparator = '/';
 #endif
 
 constexpr size_t kFixedArguments = 2;  // PROGRAM FOLDER
+constexpr std::string_view kFinishOption = "--finish";
 
 }  // namespace
 
@@ -37,6 +41,10 @@ PlanOrError PlanFromArguments(const std::vector<std::string>& arguments) {
   if (!DialogProgramNamed(plan.program)) return {std::nullopt, plan.program + ": not a program with a dialog"};
   if (plan.folder.empty()) return {std::nullopt, "the folder is empty"};
   for (size_t i = kFixedArguments; i < arguments.size(); ++i) {
+    if (arguments[i] == kFinishOption) {
+      plan.finish = true;
+      continue;
+    }
     const auto field = ParseFieldAssignment(arguments[i]);
     if (!field) return {std::nullopt, arguments[i] + ": not ID=TEXT"};
     plan.fields.push_back(*field);
@@ -49,6 +57,9 @@ std::optional<shell::DialogProgram> DialogProgramNamed(std::string_view name) {
   if (name == "reelpack") return reelpack::DialogProgram();
   if (name == "tonecast") return tonecast::DialogProgram();
   if (name == "bankcut") return bankcut::DialogProgram();
+#ifdef SNAPSHOT_REELMAKE
+  if (name == "reelmake") return reelmake::DialogProgram();
+#endif
   return std::nullopt;
 }
 

@@ -34,6 +34,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Plans,
                                          PlanCase{{"tonecast", ""}, "the folder is empty"},
                                          PlanCase{{"tonecast", "docs", "1000"}, "1000: not ID=TEXT"}));
 
+TEST(SnapshotPlanTest, FinishLetsTheRunEndWherever) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"bankcut", "out", "--finish", "1000=m"},
+                                                    std::vector<std::string>{"bankcut", "out", "1000=m", "--finish"}}) {
+    const PlanOrError result = PlanFromArguments(arguments);
+    ASSERT_TRUE(result.plan) << result.error;
+    EXPECT_TRUE(result.plan->finish);
+    EXPECT_EQ(result.plan->fields, (std::vector<std::pair<int, std::string>>{{1000, "m"}}));
+  }
+  const PlanOrError without = PlanFromArguments({"bankcut", "out", "1000=m"});
+  ASSERT_TRUE(without.plan);
+  EXPECT_FALSE(without.plan->finish);
+}
+
 TEST(SnapshotPlanTest, FieldsKeepTheirOrder) {
   const PlanOrError result = PlanFromArguments({"reelpack", "out", "1000=s/0000.S05", "1004=89"});
   ASSERT_TRUE(result.plan);

@@ -1,7 +1,7 @@
 // dialog_snapshot on the Qt frame: the real dialog of a program, pictured
 // fresh and, given field texts, during a run (its progress window at the
-// first refresh and the dialog behind it, then "キャンセル") and with the
-// run's message box. Each picture shows a window's contents; the window
+// first refresh and the dialog behind it, then "キャンセル" unless the run is
+// let finish) and with the run's message box. Each picture shows a window's contents; the window
 // manager's frame and caption are not part of it.
 #include <cstdio>
 #include <memory>
@@ -54,11 +54,12 @@ shell::FrontEndHooks PictureHooks(std::shared_ptr<Pictures> pictures) {
     pictures->progress_taken = true;
     pictures->all_saved &= Save(*window, pictures->plan, "_progress");
     pictures->all_saved &= Save(*pictures->dialog, pictures->plan, "_running");
-    window->CancelButton()->click();
+    if (!pictures->plan.finish) window->CancelButton()->click();
   };
   hooks.port.show_message = [pictures](std::string_view caption, std::string_view text, shell::MessageIcon icon) {
     QMessageBox box(pictures->dialog);
-    shell::PrepareProgramMessageBox(box, shell::ToQString(caption), shell::ToQString(text), icon);
+    shell::PrepareProgramMessageBox(box, shell::ToQString(caption), shell::ToQString(text), icon,
+                                    shell::MessageLayoutFor(pictures->dialog->Spec(), icon));
     QTimer::singleShot(kSettleMs, &box, [&box, pictures] {
       pictures->all_saved &= Save(box, pictures->plan, "_message");
       box.accept();

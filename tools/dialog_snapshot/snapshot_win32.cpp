@@ -128,7 +128,7 @@ shell::FrontEndHooks PictureHooks(const SnapshotPlan& plan, Win32MainDialog*& di
     Settle(*dialog);
     Save(window, plan, "_progress");
     Save(dialog->Window(), plan, "_running");
-    SendMessageW(dialog->ProgressCancelButton(), BM_CLICK, 0, 0);
+    if (!plan.finish) SendMessageW(dialog->ProgressCancelButton(), BM_CLICK, 0, 0);
   };
   // The box as the frame shows it, widened for its caption.
   hooks.port.show_message = [plan, &dialog](std::string_view caption, std::string_view text, shell::MessageIcon icon) {
