@@ -48,6 +48,9 @@ struct ClipFacts {
 // more pixels than 8K UHD (7680 x 4320), which are never decoded.
 std::string ProbeClip(const std::string& path, ClipFacts& facts);
 
+// The highest track number --audio takes.
+inline constexpr int kMostSoundTrack = 99;
+
 // The sound track that `track` asks for (1 = the first in file order; 0: the
 // one the file marks as its default) as its number from 1, 0 when the clip
 // has no sound and none was asked for. A number beyond the tracks is a

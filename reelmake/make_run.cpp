@@ -319,7 +319,7 @@ std::string SoundLines(const MakeSettings& settings, const Made& made) {
     return shell::TextIn(language, "音            動画に音がありません: 無音 %s", {length}) + "\n";
   }
   const auto named = [&](size_t k) {
-    const bool marked = static_cast<int>(k) + 1 == made.facts.default_sound;
+    const bool marked = tracks.size() > 1 && static_cast<int>(k) + 1 == made.facts.default_sound;
     return TrackText(tracks[k]) + (marked ? shell::TextIn(language, "、既定") : std::string());
   };
   std::string others;

@@ -15,6 +15,7 @@
 #include "reelplay/movie_playback.h"
 #include "reelplay/movie_report.h"
 #include "reelplay/play_run.h"
+#include "reelplay/png_file.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
 #include "shell/test_language.h"
@@ -431,5 +432,125 @@ TEST(RunMake, APictureCanStandAgainstTheRightEdge) {
   EXPECT_EQ(seen.left, 256 - 120);
 }
 
+
+// The movie's sound as the user hears it: which track wav.bin carries (its
+// tone) and how loud it is, and what the summary says of it.
+TEST(RunMake, TheSoundTrackTakenAndItsLevel) {
+  shell::TestFolder folder;
+  WriteClip(folder, "two.mkv", test::TwoTrackClip(15, 500, "pcm_s16le"));
+  WriteClip(folder, "two.mp4", test::TwoTrackClip(15, 500, "aac"));
+  WriteClip(folder, "quiet.mkv", test::OneToneClip(15, 500, 0.02));  // 34 dB below full scale
+  const int at_minus_1_db = 114;  // of 128 in wav.bin's 8 bits
+  struct Case {
+    const char* video;
+    int track;
+    Volume volume;
+    double db;
+    double hz;
+    int loudest_from, loudest_to;  // wav.bin's samples from 128 at most
+    std::vector<std::string> says;
+  } cases[] = {
+      {"two.mkv", 0, Volume::kPeak, 0, test::kSecondTrackHz, at_minus_1_db - 3, at_minus_1_db + 2,
+       {"sound         track 2 of 2 (pcm_s16le 2ch jpn \"Speech\", the default), mono",
+        "; other tracks 1: pcm_s16le 2ch eng \"Tone\"\n", "level         +", " dB (the loudest sample to -1 dB)\n"}},
+      {"two.mkv", 1, Volume::kPeak, 0, test::kFirstTrackHz, at_minus_1_db - 3, at_minus_1_db + 2,
+       {"sound         track 1 of 2 (pcm_s16le 2ch eng \"Tone\"), mono",
+        "; other tracks 2: pcm_s16le 2ch jpn \"Speech\", the default\n"}},
+      {"two.mkv", 2, Volume::kPeak, 0, test::kSecondTrackHz, at_minus_1_db - 3, at_minus_1_db + 2, {"track 2 of 2"}},
+      {"two.mp4", 0, Volume::kPeak, 0, test::kSecondTrackHz, at_minus_1_db - 3, at_minus_1_db + 2,
+       {"sound         track 2 of 2 (aac 2ch jpn"}},
+      {"quiet.mkv", 0, Volume::kPeak, 0, 500, at_minus_1_db - 3, at_minus_1_db + 2,
+       {"sound         track 1 of 1 (pcm_s16le 2ch), mono", " dB (the loudest sample to -1 dB)\n"}},
+      {"quiet.mkv", 0, Volume::kKeep, 0, 0, 1, 4, {"level         +0.0 dB (as in the clip)\n"}},
+      {"quiet.mkv", 0, Volume::kGain, 20, 500, 23, 29, {"level         +20.0 dB (as --volume asks)\n"}},
+      {"quiet.mkv", 0, Volume::kGain, 40, 500, 127, 128,
+       {"level         +40.0 dB (as --volume asks); ", " samples clipped beyond 16 bits: give a lower --volume\n"}},
+  };
+  const shell::EnglishMessagesForTest english;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.video) + " track " + std::to_string(c.track) + " " + std::to_string(c.db) + " dB");
+    MakeSettings settings = SettingsFor(folder, c.video);
+    settings.fit = Fit::kForced;
+    settings.forced_width = 64;
+    settings.forced_height = 36;
+    settings.audio_track = c.track;
+    settings.volume = c.volume;
+    settings.volume_db = c.db;
+    const Result result = Make(settings);
+    ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
+    const std::vector<uint8_t> sound = folder.Read("out/movie/wav.bin");
+    ASSERT_EQ(sound.size(), static_cast<size_t>(SoundSamplesFor(15)));
+    // The first and last tenths aside (the resampler's edges, the end of the track).
+    const std::vector<uint8_t> middle(sound.begin() + static_cast<long>(sound.size() / 10),
+                                      sound.end() - static_cast<long>(sound.size() / 10));
+    const int loudest = test::LoudestSample(middle, 128);
+    EXPECT_GE(loudest, c.loudest_from);
+    EXPECT_LE(loudest, c.loudest_to);
+    if (c.hz > 0) EXPECT_NEAR(test::ToneHz(middle, 128, kSoundRate), c.hz, c.hz * 0.05);
+    for (const std::string& text : c.says) EXPECT_NE(result.summary.find(text), std::string::npos) << text << "\n" << result.summary;
+  }
+}
+
+TEST(RunMake, ATrackTheFileDoesNotHaveOrAStillWithoutItsLengthIsRefusedBeforeAnyWork) {
+  shell::TestFolder folder;
+  WriteClip(folder, "two.mkv", test::TwoTrackClip(15, 500, "pcm_s16le"));
+  std::vector<uint8_t> rgb(48 * 32 * 3, 90), png;
+  if (!reelplay::EncodeRgbPng(48, 32, rgb, png).empty()) GTEST_SKIP() << "this build has no PNG writer";
+  folder.Write("photo.png", png);
+  struct Case {
+    const char* video;
+    int track;
+    std::string message;
+  } cases[] = {
+      {"two.mkv", 9, ": has no sound track 9: it has 2 sound tracks (--audio 1 to 2)"},
+      {"photo.png", 0, ": is a still picture: give --duration, e.g. --duration 5"},
+      {"photo.png", 1, ": is a still picture: give --duration, e.g. --duration 5"},
+  };
+  for (const Case& c : cases) {
+    MakeSettings settings = SettingsFor(folder, c.video);
+    settings.audio_track = c.track;
+    const Result result = Make(settings);
+    EXPECT_EQ(result.outcome, shell::RunOutcome::kRefused);
+    EXPECT_EQ(result.message, (folder / c.video) + c.message);
+    EXPECT_FALSE(fs::exists(folder.path() / "out")) << c.video;
+  }
+}
+
+TEST(RunMake, AStillIsShownForItsDuration) {
+  shell::TestFolder folder;
+  constexpr int kWidth = 64, kHeight = 48;
+  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* p = rgb.data() + 3 * (static_cast<size_t>(y) * kWidth + x);
+      p[0] = static_cast<uint8_t>(4 * x);
+      p[1] = static_cast<uint8_t>(5 * y);
+      p[2] = 120;
+    }
+  }
+  std::vector<uint8_t> png;
+  if (!reelplay::EncodeRgbPng(kWidth, kHeight, rgb, png).empty()) GTEST_SKIP() << "this build has no PNG writer";
+  folder.Write("photo.png", png);
+  MakeSettings settings = SettingsFor(folder, "photo.png");
+  settings.duration = 2 * kMicrosecondsPerSecond;
+  const shell::EnglishMessagesForTest english;
+  const Result result = Make(settings);
+  ASSERT_EQ(result.outcome, shell::RunOutcome::kSucceeded) << result.message;
+  EXPECT_TRUE(fs::exists(folder.path() / "out/screens/0059.S05"));
+  EXPECT_FALSE(fs::exists(folder.path() / "out/screens/0060.S05"));
+  const std::vector<uint8_t> sound = folder.Read("out/movie/wav.bin");
+  EXPECT_EQ(sound.size(), static_cast<size_t>(SoundSamplesFor(60)));
+  EXPECT_EQ(test::LoudestSample(sound, 128), 0);
+  EXPECT_NE(result.summary.find("pictures      60 at 30 a second"), std::string::npos) << result.summary;
+  EXPECT_NE(result.summary.find("the clip has no sound"), std::string::npos) << result.summary;
+  // The movie plays back, every kept frame its screen.
+  shell::FakePort port;
+  shell::Tool tool("reelplay", shell::kSmallProgramWorkSlots, port);
+  reelplay::PlaySettings play;
+  play.movie = (folder.path() / "out/movie").string();
+  play.check_series = (folder.path() / "out/screens/0000.S05").string();
+  std::string report;
+  EXPECT_EQ(reelplay::RunPlay(play, tool, report), shell::RunOutcome::kSucceeded) << port.LastText() << report;
+}
 }  // namespace
 }  // namespace reelmake

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "picbake/picbake_cli.h"
+#include "reelmake/clip_reader.h"
 #include "reelmake/clip_time.h"
 #include "reelmake/picture_geometry.h"
+#include "reelmake/sound_level.h"
 #include "reelpack/palette_order.h"
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
@@ -160,6 +162,27 @@ shell::OptionValueReader RateReader(int& rate) {
   };
 }
 
+// --volume peak|keep|DB: the sound's level.
+shell::OptionValueReader VolumeReader(MakeSettings& s) {
+  return [&s](std::string_view value) -> std::string {
+    double db = 0;
+    if (shell::SameWordIgnoringCase(value, "peak")) {
+      s.volume = Volume::kPeak;
+    } else if (shell::SameWordIgnoringCase(value, "keep")) {
+      s.volume = Volume::kKeep;
+    } else if (ReadGainDb(value, db)) {
+      s.volume = Volume::kGain;
+      s.volume_db = db;
+    } else {
+      const std::string most = std::to_string(static_cast<int>(kMostGainDb));
+      return shell::TextIn(shell::CommandLineLanguage(),
+                           "には peak、keep または -%s〜+%s の dB の数を指定して下さい（例 -6、3.5; %s は不可）",
+                           {most, most, Quoted(value)});
+    }
+    return {};
+  };
+}
+
 shell::CommandLineForm FormFor(MakeSettings& s) {
   return {kProgramName,
           kOperandKind,
@@ -172,6 +195,8 @@ shell::CommandLineForm FormFor(MakeSettings& s) {
             shell::OneOf<Fit>(s.fit, {{"contain", Fit::kContain}, {"cover", Fit::kCover}, {"stretch", Fit::kStretch}})},
            {'\0', "start", ClipTimeReader(s.start)},
            {'\0', "duration", ClipTimeReader(s.duration)},
+           {'\0', "audio", shell::WholeNumber(s.audio_track, 1, kMostSoundTrack)},
+           {'\0', "volume", VolumeReader(s)},
            {'\0', "level", shell::WholeNumber(s.level, kLeastLevel, kMostLevel)},
            {'\0', "colour", picbake::ColourModeReader(s.colour_mode)},
            {'\0', "scene", picbake::SceneLimitReader(s.scene_limit)},

@@ -71,6 +71,30 @@ TEST(ParseCommandLine, RatePlaceAndPreviews) {
   }
 }
 
+TEST(ParseCommandLine, SoundTrackAndVolume) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int track;
+    Volume volume;
+    double db;
+  } cases[] = {
+      {{"a.mp4"}, 0, Volume::kPeak, 0},
+      {{"--audio", "2", "a.mp4"}, 2, Volume::kPeak, 0},
+      {{"--audio=99", "--volume", "keep", "a.mp4"}, 99, Volume::kKeep, 0},
+      {{"--volume", "PEAK", "a.mp4"}, 0, Volume::kPeak, 0},
+      {{"--volume=-6", "a.mp4"}, 0, Volume::kGain, -6},
+      {{"--volume", "3.5", "a.mp4"}, 0, Volume::kGain, 3.5},
+      {{"--volume", "+60", "a.mp4"}, 0, Volume::kGain, 60},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    ASSERT_EQ(parsed.usage_error, "") << c.arguments.front();
+    EXPECT_EQ(parsed.settings.audio_track, c.track) << c.arguments.front();
+    EXPECT_EQ(parsed.settings.volume, c.volume) << c.arguments.front();
+    EXPECT_EQ(parsed.settings.volume_db, c.db) << c.arguments.front();
+  }
+}
+
 // A batch: every clip in its own folder named after it, a clash numbered.
 TEST(BatchFolders, NameEachClipsFolderAfterIt) {
   const ParsedCommandLine parsed = ParseCommandLine({"-o", "OUT", "a/A.mp4", "B.mkv", "b/A.mov", "c/A.mp4", "noext"});
@@ -98,6 +122,11 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--rate", "31", "a.mp4"}, "1 to 30 or off"},
       {{"--rate", "fast", "a.mp4"}, "1 to 30 or off"},
       {{"--place", "left", "a.mp4"}, "centre or right"},
+      {{"--audio", "0", "a.mp4"}, "--audio takes a whole number from 1 to 99, not '0'"},
+      {{"--audio", "first", "a.mp4"}, "--audio takes a whole number from 1 to 99"},
+      {{"--volume", "loud", "a.mp4"}, "--volume takes peak, keep or a gain from -60 to +60 dB (e.g. -6, 3.5), not 'loud'"},
+      {{"--volume", "61", "a.mp4"}, "not '61'"},
+      {{"--volume", "-6 dB", "--volume", "keep", "a.mp4"}, "given twice"},
       {{"--speed", "2", "a.mp4"}, "unknown option --speed"},
       {{"--level"}, "--level needs a value"},
       {{"--level=", "a.mp4"}, "--level needs a value"},
@@ -149,6 +178,10 @@ TEST(RunCommandLine, HelpVersionAndUsageErrors) {
        "reelmake: --keep-pictures takes no value (see 'reelmake --help')\n"},
       {{"--keep-pictures=yes", "clip.mp4"}, shell::kExitUsage, "",
        "reelmake: --keep-pictures に値は付けられません（'reelmake --help' を参照して下さい）\n", kJapanese},
+      {{"--volume", "+90", "clip.mp4"}, shell::kExitUsage, "",
+       "reelmake: --volume には peak、keep または -60〜+60 の dB の数を指定して下さい（例 -6、3.5; '+90' は不可）"
+       "（'reelmake --help' を参照して下さい）\n",
+       kJapanese},
       {{"--start", "soon", "clip.mp4"}, shell::kExitUsage, "",
        "reelmake: --start takes a time, SECONDS, M:SS or H:MM:SS (e.g. 90, 1:30, 0:01:30.5), not 'soon' (see "
        "'reelmake --help')\n"},
@@ -199,6 +232,37 @@ TEST(RunCommandLine, AVideoThatCannotBeLookedAtIsNamedWithTheReason) {
     EXPECT_FALSE(fs::exists(folder.path() / "out")) << c.video;
   }
   fs::permissions(folder.path() / "locked", fs::perms::owner_all);
+}
+
+// A sound track the clip does not have, and a still without its length: one
+// line saying so, exit status 1, nothing made.
+TEST(RunCommandLine, AMissingTrackOrAStillWithoutLengthIsOneLine) {
+  namespace fs = std::filesystem;
+  shell::TestFolder folder;
+  ASSERT_EQ(samplegen::WriteVideoClip(folder / "two.mkv", test::TwoTrackClip(15, 500, "pcm_s16le")), "");
+  // A BMP picture of 16 x 16 (the image reader knows it by its content).
+  std::vector<uint8_t> bmp(54 + 16 * 16 * 3, 0x40);
+  const uint8_t header[] = {'B', 'M', 0x36, 0x03, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 1, 0, 24, 0};
+  std::copy(std::begin(header), std::end(header), bmp.begin());
+  std::fill(bmp.begin() + 30, bmp.begin() + 54, 0);
+  folder.Write("still.mp4", bmp);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"--audio", "9", folder / "two.mkv"},
+       "reelmake: " + (folder / "two.mkv") + ": has no sound track 9: it has 2 sound tracks (--audio 1 to 2)\n"},
+      {{folder / "still.mp4"}, "reelmake: " + (folder / "still.mp4") + ": is a still picture: give --duration, e.g. --duration 5\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--output-dir", folder / "out"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const shell::FinishedRun run = shell::RunCapturing(RunCommandLine, kProgramName, arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments.back();
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(folder.path() / "out")) << c.arguments.back();
+  }
 }
 
 // A batch makes every clip it can, each into its own folder, says one line

@@ -1,8 +1,10 @@
 #include "reelmake/sound_level.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include "reelmake/make_run.h"
 
@@ -15,6 +17,22 @@ constexpr int32_t kLeast = -32768, kMost = 32767;
 double FactorOf(double gain_db) { return std::pow(10.0, gain_db / 20.0); }
 
 }  // namespace
+
+bool ReadGainDb(std::string_view text, double& db) {
+  for (std::string_view unit : {"dB", "db", "DB"}) {
+    if (text.ends_with(unit)) text.remove_suffix(unit.size());
+  }
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  const bool plus = text.starts_with('+');
+  if (plus) text.remove_prefix(1);
+  if (text.empty() || text.front() == ' ' || (plus && text.front() == '-')) return false;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (!(value >= -kMostGainDb && value <= kMostGainDb)) return false;
+  db = value;
+  return true;
+}
 
 int32_t PeakOf(std::span<const int16_t> samples) {
   int32_t peak = 0;

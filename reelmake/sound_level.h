@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace reelmake {
@@ -20,6 +21,14 @@ inline constexpr double kPeakLevelDb = -1.0;
 // 16-bit samples' own rounding step (-90 dB) below the step of tonecast's
 // 8 bits (-42 dB), so the gain never makes the source's rounding audible.
 inline constexpr double kMostPeakGainDb = 40.0;
+
+// The gain --volume takes at most, either way.
+inline constexpr double kMostGainDb = 60.0;
+
+// Reads a gain in decibels: a decimal number with an optional sign and an
+// optional "dB" after it ("-6", "+3", "3.5", "-1.5 dB"), within
+// ±kMostGainDb; false for anything else.
+bool ReadGainDb(std::string_view text, double& db);
 
 struct SoundLevel {
   int32_t peak = 0;     // the loudest sample's size before the gain (0 to 32768): 0 is silence

@@ -69,5 +69,24 @@ TEST(LevelSound, PeakKeepAndGain) {
   }
 }
 
+TEST(ReadGainDb, ADecimalNumberOfDecibelsWithinSixty) {
+  struct Case {
+    const char* text;
+    bool read;
+    double db;
+  } cases[] = {
+      {"-6", true, -6},     {"3.5", true, 3.5},   {"+3", true, 3},       {"0", true, 0},
+      {"-60", true, -60},   {"60", true, 60},     {"-1.5 dB", true, -1.5}, {"12dB", true, 12},
+      {"60.1", false, 0},   {"-61", false, 0},    {"", false, 0},        {"dB", false, 0},
+      {"++3", false, 0},    {"+-3", false, 0},    {"3,5", false, 0},     {"1e1", false, 0},
+      {"nan", false, 0},    {"inf", false, 0},    {"peak", false, 0},    {" 3", false, 0},
+  };
+  for (const Case& c : cases) {
+    double db = 99;
+    EXPECT_EQ(ReadGainDb(c.text, db), c.read) << c.text;
+    EXPECT_EQ(db, c.read ? c.db : 99) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace reelmake
