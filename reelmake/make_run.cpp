@@ -44,10 +44,10 @@ constexpr Stage kPicturesStage{"pictures", 0.15};
 constexpr Stage kScreensStage{"screens", 0.45};
 constexpr Stage kMovieStage{"movie", 0.32};
 constexpr double kBuildShare = kPicturesStage.share + kScreensStage.share + kMovieStage.share;
-constexpr Stage kBuildStage{"pictures, screens, movie", kBuildShare};
-constexpr Stage kSearchStage{"size search and movie", kBuildShare};
-constexpr Stage kSoundStage{"sound", 0.03};
-constexpr Stage kPiecesStage{"pieces", 0.05};
+constexpr Stage kBuildStage{"画・画面・動画", kBuildShare};
+constexpr Stage kSearchStage{"大きさの探索と動画", kBuildShare};
+constexpr Stage kSoundStage{"音", 0.03};
+constexpr Stage kPiecesStage{"ピース", 0.05};
 constexpr int kStageCount = 3;
 constexpr std::string_view kBuildFolderPrefix = "build";
 // The size search: a part this short is tried whole; a longer one on

@@ -12,6 +12,7 @@
 #include "reelmake/clip_reader.h"
 #include "reelmake/clip_time.h"
 #include "reelmake/picture_geometry.h"
+#include "reelmake/stage_meter.h"
 #include "reelmake/sound_level.h"
 #include "reelpack/palette_order.h"
 #include "shell/command_line_text.h"
@@ -282,7 +283,7 @@ class BatchPort : public shell::Port {
   }
   void RefreshProgressWindow(std::string_view, double percent) override {
     const double whole = (index_ + std::clamp(percent, 0.0, 100.0) / 100.0) * 100.0 / count_;
-    console_.RefreshProgressWindow(label_ + "  " + shell::ProgressText(whole), whole);
+    console_.RefreshProgressWindow(label_ + "  " + WholePercentText(whole), whole);
   }
   void PumpPendingMessages() override { console_.PumpPendingMessages(); }
   bool StopRequested() override { return console_.StopRequested(); }

@@ -12,6 +12,12 @@
 
 namespace reelmake {
 
+// "進行度8%" in the user's language: the whole run's share done, in whole
+// percent.
+std::string WholePercentText(double percent);
+
+// A stage: its name is a text of the catalogue (Japanese, English in
+// po/en.po).
 struct Stage {
   std::string_view name;
   double share;  // of the whole run's work, the shares adding up to 1
