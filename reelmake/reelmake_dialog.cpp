@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "picbake/scene_judgement.h"
+#include "reelmake/clip_reader.h"
 #include "reelmake/clip_time.h"
 #include "reelmake/make_run.h"
 #include "reelmake/reelmake_controls.h"
+#include "reelmake/sound_level.h"
 #include "shell/dialog/dialog_program.h"
 #include "shell/message_language.h"
 #include "shell/text.h"
@@ -22,8 +24,8 @@ constexpr std::array<Fit, 3> kFits = {Fit::kContain, Fit::kCover, Fit::kStretch}
 constexpr std::array<picbake::ColourMode, 4> kColourModes = {picbake::ColourMode::kPlainCounts, picbake::ColourMode::kLogCounts,
                                                             picbake::ColourMode::kRootCounts, picbake::ColourMode::kCityBlock};
 constexpr std::array<int, 4> kSceneLimits = {0, 1, 2, picbake::kSceneUnlimited};
-constexpr int kMostAudioTrack = 99;
-constexpr double kMostGainDb = 60;
+// The texts below give these bounds.
+static_assert(kMostSoundTrack == 99 && kMostGainDb == 60.0);
 
 constexpr std::string_view kBadRate = "毎秒コマ数には 1～30 の整数か 指定なし を指定して下さい";
 constexpr std::string_view kBadAudioTrack = "音声トラックには 1～99 の番号を指定して下さい（空欄：動画の既定のトラック）";
@@ -80,25 +82,6 @@ bool ReadWholeNumber(std::string_view text, int least, int most, int& value) {
   return true;
 }
 
-// A gain such as "-6", "+3", "2.5 dB".
-bool ReadGain(std::string_view text, double& db) {
-  if (text.size() >= 2 && (text.substr(text.size() - 2) == "dB" || text.substr(text.size() - 2) == "db")) {
-    text.remove_suffix(2);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  }
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return false;
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= -kMostGainDb && value <= kMostGainDb)) {
-    return false;
-  }
-  db = value;
-  return true;
-}
-
 std::string Trimmed(const shell::DialogFields& dialog, int id) {
   std::string text(shell::TrimTrailingWhiteSpace(dialog.FieldText(id)));
   text.erase(0, text.find_first_not_of(" \t"));
@@ -123,7 +106,7 @@ std::string ReadVolume(const shell::DialogFields& dialog, MakeSettings& settings
     settings.volume = item == kVolumePeakItem ? Volume::kPeak : Volume::kKeep;
     return {};
   }
-  if (!ReadGain(Trimmed(dialog, kVolumeBox), settings.volume_db)) return std::string(kBadVolume);
+  if (!ReadGainDb(Trimmed(dialog, kVolumeBox), settings.volume_db)) return std::string(kBadVolume);
   settings.volume = Volume::kGain;
   return {};
 }
@@ -185,7 +168,7 @@ std::string ReadDialogSettings(const shell::DialogFields& dialog, MakeSettings& 
   if (problem.empty() && settings.fit != Fit::kForced) problem = ReadRate(dialog, settings);
   settings.place = dialog.IsChecked(kPlaceRight) ? Place::kRight : Place::kCentre;
   if (const std::string track = Trimmed(dialog, kAudioField); problem.empty() && !track.empty()) {
-    if (!ReadWholeNumber(track, 1, kMostAudioTrack, settings.audio_track)) problem = kBadAudioTrack;
+    if (!ReadWholeNumber(track, 1, kMostSoundTrack, settings.audio_track)) problem = kBadAudioTrack;
   }
   if (problem.empty()) problem = ReadVolume(dialog, settings);
   settings.keep_previews = dialog.IsChecked(kKeepPreviews);
