@@ -1,8 +1,11 @@
 #include "reelpack/build_run.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "reelpack/beyond_window.h"
 #include "reelpack/movie_builder.h"
+#include "shell/command_line_text.h"
 #include "shell/output_guard.h"
 #include "shell/progress.h"
 #include "shell/series_hint.h"
@@ -63,13 +66,31 @@ bool EarlierMovieStands(const MovieSettings& settings) {
   return shell::IsFile(OutputPath(settings, kStreamFileName)) || shell::IsFile(OutputPath(settings, kIndexFileName));
 }
 
-MovieBuildFacts FactsOf(const MovieBuild& build, int32_t frames_encoded) {
+MovieBuildFacts FactsOf(const MovieBuild& build, int32_t frames_encoded, bool beyond_window) {
   MovieBuildFacts facts;
+  facts.beyond_window = beyond_window;
   facts.source_frames = frames_encoded;
   facts.kept_frames = build.entry_count;
   facts.stream_bytes = build.position;
   facts.first_frame_ticks = build.first_record_cost < 0 ? 0 : TicksToKeep(build.first_record_cost);
   return facts;
+}
+
+bool AnyBeyondWindow(const std::vector<std::span<uint8_t>>& frames, const MovieSettings& settings) {
+  return std::any_of(frames.begin(), frames.end(), [&settings](std::span<const uint8_t> frame) {
+    return ReachesBeyondWindow(frame, settings.window_width, settings.window_height);
+  });
+}
+
+// The detail of a success: the note on pictures larger than the window, in
+// the front end's language and words.
+shell::MessageDetail SuccessDetail(const MovieSettings& settings, bool beyond_window) {
+  if (!beyond_window) return {};
+  const int w = settings.window_width, h = settings.window_height;
+  if (settings.front_end == shell::FrontEnd::kDialog) {
+    return {"", BeyondWindowDialogNote(shell::DialogLanguage(), w, h)};
+  }
+  return {"", BeyondWindowNote(shell::CommandLineLanguage(), w, h)};
 }
 
 // The build's ProgressCheck: a checkpoint after every batch of trials.
@@ -127,10 +148,13 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
   std::vector<std::span<uint8_t>> frames;
   shell::MessageDetail detail;
   int32_t frames_encoded = 0;
+  bool beyond_window = false;
   auto tell_facts = [&] {
-    if (facts != nullptr) *facts = FactsOf(build, frames_encoded);
+    if (facts != nullptr) *facts = FactsOf(build, frames_encoded, beyond_window);
   };
   if (message.empty()) message = LoadFrames(settings, trimmed, tool, frames, detail);
+  // Looked at before the encoding, which reorders the frames' palettes.
+  if (message.empty()) beyond_window = AnyBeyondWindow(frames, settings);
   if (message.empty()) message = CheckOutputsAreNotInputs(settings, trimmed);
   if (message.empty()) {
     for (int t = 0; t <= settings.end_number && message.empty(); ++t) {
@@ -153,7 +177,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
   if (message.empty() && build.entry_count == 0 && EarlierMovieStands(settings)) {
     // A movie without a frame is no result to put in the place of one.
     message = std::string(kNoFrameKeptEarlierMovieLeft);
-    detail = {"", NoFrameKeptReason(FactsOf(build, frames_encoded))};
+    detail = {"", NoFrameKeptReason(FactsOf(build, frames_encoded, beyond_window))};
   }
   bool written = false;
   if (message.empty()) {
@@ -175,7 +199,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
   }
   shell::FinishProgress(tool);
   tool.port.ShowMessage(WithRangeNote(message, build.position), shell::MessageIcon::kNone,
-                        written ? shell::MessageDetail{} : detail);
+                        written ? SuccessDetail(settings, beyond_window) : detail);
   tool.progress.job_busy = 0;
   return written ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }

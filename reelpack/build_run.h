@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/front_end.h"
 #include "shell/movie_file_names.h"
 #include "shell/port.h"
 
@@ -38,6 +39,7 @@ struct MovieSettings {
   int32_t window_width = 184, window_height = 138;
   int optimisation_level = 3;  // 1..10; 0 = no item selected
   std::string output_folder;   // empty: the current folder; else mov.bin and IDX00.DAT go there
+  shell::FrontEnd front_end = shell::FrontEnd::kCommandLine;  // whose words a note uses for the settings
 };
 
 // The checks of the settings in their order; the empty text when all pass.
@@ -54,6 +56,7 @@ struct MovieBuildFacts {
   int32_t kept_frames = 0;        // frames kept in the movie
   int64_t stream_bytes = 0;       // length of mov.bin as built
   int32_t first_frame_ticks = 0;  // ticks the first frame's record needs to be kept; 0 until it is encoded
+  bool beyond_window = false;     // a loaded picture has pixels right of or below the window (not index 0)
 };
 
 // Why no frame could be kept, in words: "the first frame needs 5 ticks to be
@@ -62,7 +65,10 @@ std::string NoFrameKeptReason(const MovieBuildFacts& facts);
 
 // The run. A run that keeps no frame writes the empty pair (a header and the
 // end entry) only where neither mov.bin nor IDX00.DAT stands; over an earlier
-// movie it writes nothing and fails with kNoFrameKeptEarlierMovieLeft.
+// movie it writes nothing and fails with kNoFrameKeptEarlierMovieLeft. A
+// success whose pictures reach beyond the window says so in its message's
+// detail, in the front end's language and naming the settings as it does
+// (the dialog's second line; the command line says it in its summary).
 shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool,
                                 MovieBuildFacts* facts = nullptr);
 

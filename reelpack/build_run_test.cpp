@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "reelpack/test_frames.h"
 #include "shell/fake_port.h"
 #include "shell/stop_signals.h"
+#include "shell/test_language.h"
 #include "shell/whole_file.h"
 #include "shell/test_folder.h"
 #include "shell/test_names.h"
@@ -239,6 +241,65 @@ TEST(BuildRun, FactsTellWhatWasBuilt) {
   EXPECT_EQ(facts.stream_bytes, static_cast<int64_t>(plain.stream.size()));
   EXPECT_GE(facts.first_frame_ticks, 1);
   EXPECT_LE(facts.first_frame_ticks, 2);  // the first frame was kept
+}
+
+// Pixels right of or below the window are noted after the run, in the
+// front end's words and language; the movie is the window's alone either way.
+TEST(BuildRun, PicturesBeyondTheWindowAreNotedAndTheMovieStaysTheSame) {
+  constexpr int kWidth = 32, kHeight = 16;
+  const WindowGeometry g = MakeWindowGeometry(kWidth, kHeight);
+  const std::vector<Bytes> fitting = MovingSeries(g, 3, 21);
+  auto with_pixel = [&](int x, int y) {
+    std::vector<Bytes> frames = fitting;
+    frames[1][static_cast<size_t>(kS05PixelOffset + y * kScreenRowBytes + x / 2)] = 0x55;
+    return frames;
+  };
+  using shell::FrontEnd;
+  using shell::MessageLanguage;
+  struct Case {
+    std::vector<Bytes> frames;
+    FrontEnd front_end;
+    MessageLanguage language;
+    std::string reason;  // "": no detail
+  };
+  const std::string english_end = "the pictures reach beyond the window (32 × 16): their right or bottom part is not in "
+                                  "the movie; see ";
+  const std::string japanese_end = "画像がウィンドウ（32 × 16）からはみ出しています: 右か下の部分は動画に入っていません; ";
+  const Case cases[] = {
+      {fitting, FrontEnd::kCommandLine, MessageLanguage::kEnglish, ""},
+      {fitting, FrontEnd::kDialog, MessageLanguage::kJapanese, ""},
+      {with_pixel(kWidth, 0), FrontEnd::kCommandLine, MessageLanguage::kEnglish, english_end + "--width/--height"},
+      {with_pixel(kWidth + 1, kHeight - 1), FrontEnd::kCommandLine, MessageLanguage::kJapanese,
+       japanese_end + "--width/--height を見て下さい"},
+      {with_pixel(0, kHeight), FrontEnd::kDialog, MessageLanguage::kJapanese, japanese_end + "横幅 X と縦幅 Y を見て下さい"},
+      {with_pixel(255, 211), FrontEnd::kDialog, MessageLanguage::kEnglish, english_end + "Width X and Height Y"},
+  };
+  std::optional<Bytes> first_stream;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TestFolder folder;
+    WriteSeries(folder, "", c.frames);
+    std::optional<shell::JapaneseMessagesForTest> japanese;
+    std::optional<shell::EnglishMessagesForTest> english;
+    if (c.language == MessageLanguage::kJapanese) {
+      japanese.emplace();
+    } else {
+      english.emplace();
+    }
+    const shell::DialogLanguageForTest dialog_language(c.language);
+    MovieSettings settings = SettingsFor(folder, "0000.s05", 2, kWidth, kHeight, 2);
+    settings.front_end = c.front_end;
+    BuildAttempt run;
+    MovieBuildFacts facts;
+    run.outcome = RunMovieBuild(settings, run.tool, &facts);
+    ASSERT_EQ(run.outcome, RunOutcome::kSucceeded) << run.port.LastText();
+    EXPECT_EQ(run.port.LastText(), std::to_string(facts.kept_frames) + "コマ作成できました");
+    EXPECT_EQ(run.port.LastDetail().file, "");
+    EXPECT_EQ(run.port.LastDetail().reason, c.reason);
+    EXPECT_EQ(facts.beyond_window, !c.reason.empty());
+    if (!first_stream) first_stream = folder.Read("mov.bin");
+    EXPECT_EQ(folder.Read("mov.bin"), *first_stream);
+  }
 }
 
 TEST(BuildRun, ProgressFollowsFramesRoundsAndTrials) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "reelpack/beyond_window.h"
 #include "reelpack/build_run.h"
 #include "reelpack/movie_format.h"
 #include "reelpack/palette_order.h"
@@ -142,14 +143,16 @@ bool MeasureMovie(const MovieSettings& settings, MovieFiles& files) {
 
 // "reelpack: kept 440 of 450 frames, 10 dropped; mov.bin 3,456,789 bytes,
 // 27% of the 12,582,912 limit; written to out; to see it: reelplay out", in
-// the user's language.
-std::string Summary(const MovieSettings& settings, const MovieFiles& files) {
+// the user's language; pictures larger than the window are noted after the
+// limit.
+std::string Summary(const MovieSettings& settings, const MovieFiles& files, bool beyond_window) {
   const shell::MessageLanguage language = shell::CommandLineLanguage();
   const int32_t frames = settings.end_number + 1;
   const std::string folder = settings.output_folder.empty() ? "." : settings.output_folder;
   const std::string where =
       settings.output_folder.empty() ? shell::TextIn(language, "現在のフォルダ") : settings.output_folder;
-  const std::string too_long = files.stream_bytes > kStreamRangeBytes ? shell::TextIn(language, "（長すぎます）") : "";
+  std::string notes = files.stream_bytes > kStreamRangeBytes ? shell::TextIn(language, "（長すぎます）") : "";
+  if (beyond_window) notes += "; " + BeyondWindowNote(language, settings.window_width, settings.window_height);
   return shell::CountIn(
       language,
       "%s: 採用 %s コマ（全 %s コマ中）、省略 %s コマ; %s %s バイト、%s%%（上限 %s バイト）%s; 書き込み先 %s; 見るには: "
@@ -157,7 +160,7 @@ std::string Summary(const MovieSettings& settings, const MovieFiles& files) {
       frames,
       {kProgramName, std::to_string(files.kept), std::to_string(frames), std::to_string(frames - files.kept),
        kStreamFileName, WithThousands(files.stream_bytes),
-       std::to_string(files.stream_bytes * kPercent / kStreamRangeBytes), WithThousands(kStreamRangeBytes), too_long,
+       std::to_string(files.stream_bytes * kPercent / kStreamRangeBytes), WithThousands(kStreamRangeBytes), notes,
        where, shell::ForShell(folder)});
 }
 
@@ -188,7 +191,7 @@ int RunCommandLine(int argc, char** argv) {
   MovieFiles files;
   const bool measured = outcome == shell::RunOutcome::kSucceeded && MeasureMovie(settings, files);
   const int status = port.Finish(outcome);
-  if (measured) std::printf("%s\n", Summary(settings, files).c_str());
+  if (measured) std::printf("%s\n", Summary(settings, files, facts.beyond_window).c_str());
   return status;
 }
 

@@ -128,6 +128,42 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   EXPECT_NE(quoted.out.find("; to see it: reelplay " + quote + spaced + quote + "\n"), std::string::npos) << quoted.out;
 }
 
+// Pictures larger than the window: the summary says so after the stream's
+// size, naming the options; the movie is made all the same.
+TEST(CommandLine, TheSummaryNotesPicturesBeyondTheWindow) {
+  shell::TestFolder frames, out;
+  WindowGeometry g = MakeWindowGeometry(32, 16);
+  std::vector<uint8_t> image = testing::MakeS05(g, std::vector<uint8_t>(static_cast<size_t>(g.Bytes()), 0x21));
+  image[kS05PixelOffset + 40 * kScreenRowBytes + 3] = 0x30;  // a pixel below the window
+  frames.Write("0000.S05", image);
+  const std::string folder = out.path().string();
+  const shell::MessageLanguage japanese = shell::MessageLanguage::kJapanese, english = shell::MessageLanguage::kEnglish;
+  struct Case {
+    shell::MessageLanguage language;
+    std::string note;
+  };
+  const Case cases[] = {
+      {japanese, "バイト）; 画像がウィンドウ（32 × 16）からはみ出しています: 右か下の部分は動画に入っていません; "
+                 "--width/--height を見て下さい; 書き込み先 " + folder + ";"},
+      {english, "limit; the pictures reach beyond the window (32 × 16): their right or bottom part is not in the "
+                "movie; see --width/--height; written to " + folder + ";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shell::LanguageName(c.language));
+    const shell::FinishedRun run = RunCapturing({"--width=32", "--height=16", "-l1", "-o", folder, frames / "0000.S05"},
+                                                c.language);
+    ASSERT_EQ(run.status, shell::kExitSuccess) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(c.note), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;  // the message and the summary
+  }
+  // The whole picture in the window: no note.
+  const shell::FinishedRun whole = RunCapturing({"--width=32", "--height=48", "-l1", "-o", folder, frames / "0000.S05"},
+                                                english);
+  ASSERT_EQ(whole.status, shell::kExitSuccess) << whole.err;
+  EXPECT_EQ(whole.out.find("beyond"), std::string::npos) << whole.out;
+}
+
 // A run that keeps no frame ends with one line on stderr and exit status 1:
 // where no movie stood it wrote the pair empty, over an earlier movie it
 // wrote nothing.

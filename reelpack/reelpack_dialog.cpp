@@ -17,6 +17,7 @@ MovieSettings ReadSettings(const shell::DialogFields& dialog) {
   settings.optimisation_level = dialog.SelectedItem(kOptimisationBox) + 1;
   settings.window_width = shell::ReadNumber(dialog.FieldText(kWidthField));
   settings.window_height = shell::ReadNumber(dialog.FieldText(kHeightField));
+  settings.front_end = shell::FrontEnd::kDialog;
   return settings;  // outputs go to the current folder
 }
 

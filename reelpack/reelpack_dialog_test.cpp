@@ -3,6 +3,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "reelpack/reelpack_dialog.h"
 #include "reelpack/test_frames.h"
 #include "shell/dialog/dialog_test_support.h"
+#include "shell/fake_port.h"
 #include "shell/test_folder.h"
 
 namespace reelpack {
@@ -310,6 +312,39 @@ TEST(ReelpackDialogTest, ClosingDuringARunEndsTheProgram) {
   EXPECT_EQ(dialog->RunModal([&] { dialog->Click(shell::kActionButtonId); }), shell::DialogResult::kRejected);
   EXPECT_EQ(user.LastText(), "中止しました");
   EXPECT_FALSE(folder.Has("mov.bin"));
+}
+
+// The dialog's run notes pictures larger than the window on the message's
+// second line, naming the dialog's fields, in the dialog's language.
+TEST(ReelpackDialogTest, PicturesBeyondTheWindowAreNotedByTheFieldsNames) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  std::vector<uint8_t> frame = folder.Read("run0001.s05");
+  frame[kS05PixelOffset + kWindowWidth / 2] = 0x07;  // just right of the window, on its first line
+  folder.Write("run0001.s05", frame);
+  std::filesystem::current_path(folder.path());  // where the dialog's outputs go
+  struct Fields : shell::DialogFields {
+    std::string file;
+    std::string FieldText(int id) const override {
+      if (id == shell::kFileFieldId) return file;
+      if (id == kEndNumberField) return std::to_string(kFrames - 1);
+      if (id == kWidthField) return std::to_string(kWindowWidth);
+      if (id == kHeightField) return std::to_string(kWindowHeight);
+      return {};
+    }
+    bool IsChecked(int) const override { return false; }
+    int SelectedItem(int id) const override { return id == kOptimisationBox ? 0 : -1; }
+  } fields;
+  fields.file = folder / "run0000.s05";
+  const shell::DialogLanguageForTest english(shell::MessageLanguage::kEnglish);
+  shell::FakePort port;
+  shell::Tool tool("reelpack", kDialog.work_capacity, port);
+  ASSERT_EQ(DialogProgram().action(fields, tool), shell::RunOutcome::kSucceeded) << port.LastText();
+  EXPECT_EQ(port.LastDetail().reason,
+            "the pictures reach beyond the window (32 × 16): their right or bottom part is not in the movie; see "
+            "Width X and Height Y");
+  EXPECT_TRUE(folder.Has("mov.bin"));
 }
 
 }  // namespace
