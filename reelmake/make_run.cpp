@@ -70,6 +70,8 @@ constexpr size_t kMostRunsListed = 12;
 constexpr int64_t kTicksPerPicture = 2;  // the player shows a picture every 2 ticks
 constexpr std::string_view kFinished = "終了しました";
 
+shell::MessageLanguage Language() { return shell::CommandLineLanguage(); }
+
 fs::path PathOf(const std::string& text) { return fs::path(text); }
 std::string TextOf(const fs::path& path) { return path.string(); }
 
@@ -88,21 +90,23 @@ std::string WithCommas(int64_t value) {
 // one movie before any work.
 std::string ChoosePart(const MakeSettings& settings, const ClipFacts& facts, int64_t& limit) {
   if (facts.length >= 0 && settings.start >= facts.length) {
-    return settings.video + ": --start " + ClipTimeText(settings.start) + " is at or beyond the end of the clip (" +
-           ClipTimeText(facts.length) + ")";
+    return shell::TextIn(Language(), "%s: --start %s は動画の終わり（%s）かそれより後です",
+                         {settings.video, ClipTimeText(settings.start), ClipTimeText(facts.length)});
   }
   int64_t length = facts.length >= 0 ? facts.length - settings.start : -1;
   if (settings.duration >= 0) length = length >= 0 ? std::min(length, settings.duration) : settings.duration;
   if (length >= 0 && PicturesIn(length) > kMostPictures) {
-    return settings.video + ": the part to convert is " + ClipTimeText(length) + " long, " +
-           WithCommas(PicturesIn(length)) + " pictures at 30 a second; a movie holds at most " +
-           WithCommas(kMostPictures) + " (" + ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond) +
-           "). Choose a part with --start and --duration, e.g. --start 0 --duration 4:00";
+    return shell::TextIn(Language(),
+                         "%s: 変換する部分は %s、毎秒30枚で %s 枚です。動画は最大 %s 枚（%s）です。--start と "
+                         "--duration で一部を選んで下さい（例 --start 0 --duration 4:00）",
+                         {settings.video, ClipTimeText(length), WithCommas(PicturesIn(length)),
+                          WithCommas(kMostPictures),
+                          ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond)});
   }
   // Without a known length the count is watched while decoding: one more than
   // the most is the sign of too long a clip.
   limit = length >= 0 ? PicturesIn(length) : kMostPictures + 1;
-  if (limit == 0) return settings.video + ": the part to convert is empty (--duration 0)";
+  if (limit == 0) return shell::TextIn(Language(), "%s: 変換する部分が空です（--duration 0）", {settings.video});
   return {};
 }
 
@@ -116,7 +120,10 @@ std::string CheckVideoOutsideResults(const MakeSettings& settings) {
     if (error) continue;
     const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), video.begin(), video.end());
     if (end == folder.end()) {
-      return settings.video + ": lies in " + TextOf(folder) + ", which this run replaces; move it or choose another --output-dir";
+      return shell::TextIn(Language(),
+                           "%s: %s の中にあります。このフォルダはこの実行で置き換わります: 動画を移すか、別の "
+                           "--output-dir を選んで下さい",
+                           {settings.video, TextOf(folder)});
     }
   }
   return {};
@@ -128,14 +135,15 @@ std::string MakeWorkFolder(const std::string& output_folder, WorkFolder& work) {
   std::error_code error;
   fs::create_directories(PathOf(output_folder), error);
   if (error || !fs::is_directory(PathOf(output_folder), error)) {
-    return output_folder + ": cannot make the output folder (" + (error ? error.message() : "not a folder") + ")";
+    return shell::TextIn(Language(), "%s: 出力フォルダを作れません (%s)",
+                         {output_folder, error ? error.message() : "not a folder"});
   }
   RemoveStaleWorkFolders(output_folder);
   std::string message = work.Make(output_folder);
   if (!message.empty()) return message;
   for (std::string_view name : kResultFolders) {
     fs::create_directory(PathOf(Joined(work.path(), name)), error);
-    if (error) return output_folder + ": cannot write in the output folder (" + error.message() + ")";
+    if (error) return CannotWriteInOutputFolder(output_folder, error.message());
   }
   return {};
 }
@@ -163,7 +171,8 @@ std::string MoveIntoPlace(const std::string& work, const std::string& built, con
     if (Exists(target)) fs::rename(target, aside, error);
     if (!error && ours) fs::rename(PathOf(Joined(built, name)), target, error);
     if (error) {
-      const std::string message = TextOf(target) + ": cannot put the result in place (" + error.message() + ")";
+      const std::string message =
+          shell::TextIn(Language(), "%s: 結果を置けません (%s)", {TextOf(target), error.message()});
       for (std::string_view back : moved) {
         std::error_code ignored;
         const fs::path earlier = PathOf(Joined(work, std::string(kEarlierPrefix) + std::string(back)));
@@ -420,11 +429,13 @@ std::string BriefSummary(const MakeSettings& settings, const Made& made) {
 // draw against the time the part gives, and what to do.
 std::string NoFrameKept(const MakeSettings& settings, const Made& made, const reelpack::MovieBuildFacts& facts) {
   const int64_t pictures = made.taken.pictures;
-  return settings.video + ": no frame could be kept: the first picture needs " +
-         std::to_string(facts.first_frame_ticks) + " ticks of 1/60 s to be drawn, and the part gives " +
-         WithCommas(pictures) + (pictures == 1 ? " picture" : " pictures") + ", " +
-         WithCommas(pictures * kTicksPerPicture) + " ticks in all. Take a longer part (--duration); a still "
-         "picture needs --duration";
+  return shell::CountIn(Language(),
+                        "%s: 採用できるコマがありません: 最初の画を描くには 1/60 秒のティックが %s 要りますが、"
+                        "この部分は %s 枚、全部で %s ティックです。もっと長い部分にして下さい（--duration）。"
+                        "静止画には --duration が要ります",
+                        pictures,
+                        {settings.video, std::to_string(facts.first_frame_ticks), WithCommas(pictures),
+                         WithCommas(pictures * kTicksPerPicture)});
 }
 
 // One build of pictures, screens and movie: a part of the clip at one
@@ -481,7 +492,7 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   std::error_code error;
   for (const std::string& folder : {build.folder, pictures, screens, movie}) {
     fs::create_directory(PathOf(folder), error);
-    if (error) return settings.output_folder + ": cannot write in the output folder (" + error.message() + ")";
+    if (error) return CannotWriteInOutputFolder(settings.output_folder, error.message());
   }
   const std::string& work = build.folder;
 
@@ -499,13 +510,13 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   auto share_done = [&](double share) { return meter.Show(share); };
   std::string message = TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
   if (message == "too long") {
-    return settings.video + ": longer than a movie can hold (" + WithCommas(kMostPictures) +
-           " pictures, " + ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond) +
-           "); choose a part with --start and --duration";
+    return shell::TextIn(Language(), "%s: 動画が持てる長さ（%s 枚、%s）を超えています。--start と --duration で一部を選んで下さい",
+                         {settings.video, WithCommas(kMostPictures),
+                          ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond)});
   }
   if (message == shell::kCancelledMessage) cancelled = true;
   if (!message.empty()) return message;
-  if (build.taken.pictures == 0) return settings.video + ": no picture lies in the part chosen";
+  if (build.taken.pictures == 0) return shell::TextIn(Language(), "%s: 選んだ部分に画がありません", {settings.video});
   const int32_t last = static_cast<int32_t>(build.taken.pictures - 1);
   double at = from + (to - from) * kPicturesStage.share / kBuildShare;
 
@@ -520,7 +531,7 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
     conversion.colour_mode = settings.colour_mode;
     conversion.scene_limit = settings.scene_limit;
     conversion.output_folder = screens;
-    conversion.write_previews = settings.keep_previews;
+    conversion.write_previews = settings.keep_previews && build.level == 0;  // a sample's screens are only measured
     shell::Tool inner("picbake", shell::kFrameProgramWorkSlots, stage_port);
     stage_port.Bind(inner);
     message = StageResult("screens (picbake)", picbake::RunConversion(conversion, inner), stage_port, cancelled, settings, work);
@@ -809,7 +820,7 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
   std::string message = ProbeClip(settings.video, made.facts);
   if (!message.empty()) return refuse(message);
   if (made.facts.still && settings.duration < 0) {
-    return refuse(settings.video + ": is a still picture: give --duration, e.g. --duration 5");
+    return refuse(shell::TextIn(Language(), "%s: 静止画です: --duration を指定して下さい（例 --duration 5）", {settings.video}));
   }
   int sound_track = 0;
   message = ChooseSoundTrack(settings.video, made.facts, settings.audio_track, sound_track);

@@ -213,6 +213,7 @@ TEST(RunMake, AStopLeavesNothingHalfMade) {
 }
 
 TEST(RunMake, TheVideoMayNotLieInAFolderTheRunReplaces) {
+  const shell::EnglishMessagesForTest english;
   shell::TestFolder folder;
   fs::create_directories(folder.path() / "out/movie");
   MakeSettings settings = SettingsFor(folder, WriteClip(folder, "out/movie/clip.mkv", test::OrdinaryClip(32, 18, 3, 0)));
@@ -225,6 +226,7 @@ TEST(RunMake, TheVideoMayNotLieInAFolderTheRunReplaces) {
 // A part too short for its first picture to be drawn: the run says so and
 // what to do, instead of what the empty movie made a later stage say.
 TEST(RunMake, APartTooShortForAnyFrameSaysWhy) {
+  const shell::EnglishMessagesForTest english;
   shell::TestFolder folder;
   samplegen::VideoClipPlan detailed = test::OrdinaryClip(256, 208, 2, 0);
   detailed.draw = test::SamplePictures;
@@ -503,8 +505,8 @@ TEST(RunMake, ATrackTheFileDoesNotHaveOrAStillWithoutItsLengthIsRefusedBeforeAny
     std::string message;
   } cases[] = {
       {"two.mkv", 9, ": has no sound track 9: it has 2 sound tracks (--audio 1 to 2)"},
-      {"photo.png", 0, ": is a still picture: give --duration, e.g. --duration 5"},
-      {"photo.png", 1, ": is a still picture: give --duration, e.g. --duration 5"},
+      {"photo.png", 0, ": 静止画です: --duration を指定して下さい（例 --duration 5）"},
+      {"photo.png", 1, ": 静止画です: --duration を指定して下さい（例 --duration 5）"},
   };
   for (const Case& c : cases) {
     MakeSettings settings = SettingsFor(folder, c.video);

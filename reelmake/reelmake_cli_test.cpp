@@ -252,7 +252,7 @@ TEST(RunCommandLine, AMissingTrackOrAStillWithoutLengthIsOneLine) {
   } cases[] = {
       {{"--audio", "9", folder / "two.mkv"},
        "reelmake: " + (folder / "two.mkv") + ": has no sound track 9: it has 2 sound tracks (--audio 1 to 2)\n"},
-      {{folder / "still.mp4"}, "reelmake: " + (folder / "still.mp4") + ": is a still picture: give --duration, e.g. --duration 5\n"},
+      {{folder / "still.mp4"}, "reelmake: " + (folder / "still.mp4") + ": 静止画です: --duration を指定して下さい（例 --duration 5）\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--output-dir", folder / "out"};

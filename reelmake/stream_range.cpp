@@ -2,6 +2,7 @@
 
 #include "reelmake/clip_time.h"
 #include "reelpack/movie_format.h"
+#include "shell/command_line_text.h"
 #include "shell/message_detail.h"
 
 namespace reelmake {
@@ -17,10 +18,13 @@ std::string StreamBeyondRange(const std::string& video, int64_t start, int64_t s
     }
   }
   const int64_t fitting = PictureOffset(fitting_pictures) / kMicrosecondsPerSecond * kMicrosecondsPerSecond;
-  return video + ": the movie's stream is " + shell::GroupedNumber(stream_bytes) + " bytes, beyond the " +
-         shell::GroupedNumber(reelpack::kStreamRangeBytes) + " the player reads; the first " + ClipTimeText(fitting) +
-         " of the part fit: choose a shorter part, e.g. --duration " + ClipTimeText(fitting) +
-         (start > 0 ? " with --start " + ClipTimeText(start) : "");
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  return shell::TextIn(language,
+                       "%s: 動画のストリームが %s バイトで、プレーヤーが読む %s バイトを超えます。収まるのはこの部分の"
+                       "最初の %s です: もっと短い部分にして下さい（例 --duration %s%s）",
+                       {video, shell::GroupedNumber(stream_bytes), shell::GroupedNumber(reelpack::kStreamRangeBytes),
+                        ClipTimeText(fitting), ClipTimeText(fitting),
+                        start > 0 ? shell::TextIn(language, " と --start %s", {ClipTimeText(start)}) : std::string()});
 }
 
 }  // namespace reelmake

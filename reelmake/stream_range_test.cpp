@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reelmake/clip_time.h"
+#include "shell/test_language.h"
 
 namespace reelmake {
 namespace {
@@ -38,6 +39,7 @@ TEST(StreamBeyondRange, SaysHowMuchOfThePartFits) {
       // The first record alone is beyond the range: nothing fits.
       {kRange + 5, 1, static_cast<int32_t>(kRange + 5), 1, 0, "the first 0:00.0 of the part fit"},
   };
+  const shell::EnglishMessagesForTest english;
   for (const Case& c : cases) {
     const std::string message = StreamBeyondRange("clip.mp4", c.start, c.stream_bytes, Frames(c.count, c.length, c.every));
     if (c.says.empty()) {
@@ -48,6 +50,17 @@ TEST(StreamBeyondRange, SaysHowMuchOfThePartFits) {
     EXPECT_NE(message.find("beyond the 12,582,912 the player reads"), std::string::npos) << message;
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
+}
+
+TEST(StreamBeyondRange, SpeaksTheUsersLanguage) {
+  const shell::JapaneseMessagesForTest japanese;
+  std::vector<reelplay::KeptFrame> frames(2);
+  frames[1].source_frame = 60;
+  frames[1].position = 12000000;
+  frames[1].record_length = 600000;
+  EXPECT_EQ(StreamBeyondRange("clip.mp4", 0, 12600000, frames),
+            "clip.mp4: 動画のストリームが 12,600,000 バイトで、プレーヤーが読む 12,582,912 バイトを超えます。"
+            "収まるのはこの部分の最初の 0:02.0 です: もっと短い部分にして下さい（例 --duration 0:02.0）");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/command_line_text.h"
+
 namespace reelmake {
 
 inline constexpr std::string_view kWorkFolderPrefix = ".reelmake-";
@@ -41,6 +43,11 @@ class WorkFolder {
   std::string path_;
   intptr_t lock_ = -1;
 };
+
+// "FOLDER: 出力フォルダに書き込めません (reason)" in the user's language.
+inline std::string CannotWriteInOutputFolder(const std::string& output_folder, const std::string& reason) {
+  return shell::TextIn(shell::CommandLineLanguage(), "%s: 出力フォルダに書き込めません (%s)", {output_folder, reason});
+}
 
 // Removes the work folders in output_folder whose runs are gone; returns how
 // many were removed.

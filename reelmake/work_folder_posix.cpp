@@ -47,7 +47,7 @@ std::string WorkFolder::Make(const std::string& output_folder) {
   Remove();
   std::string pattern = Joined(output_folder, std::string(kWorkFolderPrefix) + "XXXXXX");
   if (mkdtemp(pattern.data()) == nullptr) {
-    return output_folder + ": cannot write in the output folder (" + SystemReason(errno) + ")";
+    return CannotWriteInOutputFolder(output_folder, SystemReason(errno));
   }
   path_ = pattern;
   shell::NoteTemporaryFolder(path_.c_str());
@@ -57,14 +57,14 @@ std::string WorkFolder::Make(const std::string& output_folder) {
     const int error = errno;
     if (fd >= 0) close(fd);
     Remove();
-    return output_folder + ": cannot write in the output folder (" + SystemReason(error) + ")";
+    return CannotWriteInOutputFolder(output_folder, SystemReason(error));
   }
   lock_ = fd;
   const std::string pid = std::to_string(getpid()) + "\n";
   if (write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
     const int error = errno;
     Remove();
-    return output_folder + ": cannot write in the output folder (" + SystemReason(error) + ")";
+    return CannotWriteInOutputFolder(output_folder, SystemReason(error));
   }
   return {};
 }
