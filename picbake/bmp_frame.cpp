@@ -48,6 +48,10 @@ constexpr int32_t kHeightField = 22;
 constexpr int32_t kBitCountField = 28;
 constexpr int32_t kCompressionField = 30;
 constexpr int32_t kBitsPerPixel = 24;
+// How the usual tools write 24-bit pictures (ImageMagick writes 32 bits for
+// a picture with an alpha channel, ffmpeg keeps the source's pixel format).
+constexpr std::string_view kWrite24Bits =
+    ": ImageMagick writes 24 with -type TrueColor or BMP3:NAME.bmp, ffmpeg with -pix_fmt bgr24";
 
 uint32_t ReadU32(const uint8_t* at) {
   return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
@@ -72,7 +76,7 @@ std::string UnreadableBitmapReason(const uint8_t* bytes, int32_t width, int32_t 
     return "an information header of " + std::to_string(info_header_size) + " bytes (an old form); " +
            std::to_string(kMinInfoHeaderSize) + " or more needed";
   }
-  if (bits != kBitsPerPixel) return std::to_string(bits) + " bits per pixel; 24 needed";
+  if (bits != kBitsPerPixel) return std::to_string(bits) + " bits per pixel; 24 needed" + std::string(kWrite24Bits);
   if (compression != 0) return "compressed (method " + std::to_string(compression) + "); uncompressed needed";
   if (width <= 0) return "a width of " + Pixels(width);
   if (height < 0) return "rows stored top to bottom (negative height); bottom to top needed";

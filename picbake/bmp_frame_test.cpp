@@ -59,7 +59,9 @@ TEST(CheckFrame, AcceptsOrRefusesInTheirOrder) {
       {"not BM and cut short", Truncated(Patched(Grey(4, 1), 0, 0x4E50, 2), 3), kCannotHandleFile,
        "not a BMP file (starts with 50 4E 42)"},
       {"one byte", Truncated(Grey(4, 1), 1), kCannotHandleFile, "not a BMP file (starts with 42)"},
-      {"32 bits per pixel", Patched(Grey(4, 1), 28, 32, 2), kCannotHandleFile, "32 bits per pixel; 24 needed"},
+      {"32 bits per pixel", Patched(Grey(4, 1), 28, 32, 2), kCannotHandleFile,
+       "32 bits per pixel; 24 needed: ImageMagick writes 24 with -type TrueColor or BMP3:NAME.bmp, ffmpeg with "
+       "-pix_fmt bgr24"},
       {"compressed", Patched(Grey(4, 1), 30, 1), kCannotHandleFile, "compressed (method 1); uncompressed needed"},
       {"12-byte information header", Patched(Grey(4, 1), 14, 12), kCannotHandleFile,
        "an information header of 12 bytes (an old form); 40 or more needed"},

@@ -11,6 +11,7 @@
 #include "picbake/frame_survey.h"
 #include "picbake/frame_window.h"
 #include "picbake/s05_image.h"
+#include "shell/message_language.h"
 #include "shell/output_guard.h"
 #include "shell/processors.h"
 #include "shell/progress.h"
@@ -54,12 +55,24 @@ bool NameEndsInFrameNumber(std::string_view source) {
   return true;
 }
 
+// How the front end sets the start number: the command line's option or
+// the dialog's field, as the dialog shows it.
+std::string StartAdvice(shell::FrontEnd front_end, int32_t start) {
+  if (front_end == shell::FrontEnd::kDialog) {
+    return "set " + shell::DialogText(kStartFieldLabel) + " to " + std::to_string(start);
+  }
+  return "give --start " + std::to_string(start);
+}
+
 // Adds to the detail of a frame that is not there a guess at why: the
-// frames around it, or a name that has no four-digit number.
+// frames around it (with the start number to give when the series begins
+// later), or a name that has no four-digit number.
 void AddMissingFrameHint(const ConversionSettings& settings, int32_t missing, shell::MessageDetail& detail) {
   const std::string_view base = InputBase(settings);
+  const shell::FrontEnd front_end = settings.front_end;
   std::string hint = shell::MissingFrameHint([base](int32_t n) { return InputFrameName(base, n); }, missing,
-                                             settings.start);
+                                             settings.start,
+                                             [front_end](int32_t n) { return StartAdvice(front_end, n); });
   const std::string_view source = shell::TrimTrailingWhiteSpace(settings.source_name);
   if (hint.empty() && !NameEndsInFrameNumber(source)) {
     hint = "the named file " + std::string(source) + " does not end in a four-digit number and .bmp";

@@ -10,6 +10,7 @@
 
 #include "picbake/palette.h"
 #include "picbake/scene_judgement.h"
+#include "shell/front_end.h"
 #include "shell/port.h"
 
 namespace picbake {
@@ -24,7 +25,11 @@ struct ConversionSettings {
   // The double-size preview TES_NNNN.bmp beside each S05 image; without it
   // the preview is not even built (a caller that only wants the images).
   bool write_previews = true;
+  shell::FrontEnd front_end = shell::FrontEnd::kCommandLine;  // whose words a hint uses for the settings
 };
+
+// The dialog's label of the start number, which its hints name.
+inline constexpr std::string_view kStartFieldLabel = "開始番号";
 
 inline constexpr std::string_view kBadFrameRange = "開始・終了番号を正しく指定して下さい";
 inline constexpr std::string_view kOffsetOutOfRange = "オフセットが範囲を超えています";

@@ -173,7 +173,7 @@ TEST(RunConversion, AFailureInPassOneWritesNothing) {
       {"a missing frame in the middle", 2, std::nullopt, "ファイルが見つかりません",
        "no such file; a gap in the series: clip0003.bmp is there"},
       {"a series numbered from 1", 0, std::nullopt, "ファイルが見つかりません",
-       "no such file; the series starts at clip0001.bmp?"},
+       "no such file; the series starts at clip0001.bmp? give --start 1"},
       {"an end number past the last frame", 4, std::nullopt, "ファイルが見つかりません",
        "no such file; the series ends at clip0003.bmp?"},
       // Loaded whole, an empty file asks the work memory for no bytes.
@@ -190,7 +190,9 @@ TEST(RunConversion, AFailureInPassOneWritesNothing) {
          Bytes b = SeriesFrame(3);
          b[28] = 32;
          return b;
-       }(), kCannotHandleFile, "32 bits per pixel; 24 needed"},
+       }(), kCannotHandleFile,
+       "32 bits per pixel; 24 needed: ImageMagick writes 24 with -type TrueColor or BMP3:NAME.bmp, ffmpeg with "
+       "-pix_fmt bgr24"},
       // The signature is checked first: not the width message of the bytes
       // where a bitmap keeps its width.
       {"a PNG picture named .bmp", 1, RenamedPng(), kCannotHandleFile,

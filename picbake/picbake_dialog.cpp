@@ -38,6 +38,7 @@ ConversionSettings ReadSettings(const shell::DialogFields& dialog, RadioMemory& 
   }
   settings.colour_mode = memory.colour_mode;
   settings.scene_limit = memory.scene_limit;
+  settings.front_end = shell::FrontEnd::kDialog;
   return settings;  // outputs go to the current folder
 }
 

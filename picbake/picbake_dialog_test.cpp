@@ -3,10 +3,14 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "picbake/conversion_run.h"
 #include "picbake/picbake_controls.h"
 #include "picbake/picbake_dialog.h"
 #include "samplegen/samplegen.h"
 #include "shell/dialog/dialog_test_support.h"
+#include "shell/fake_port.h"
 #include "shell/test_folder.h"
 
 namespace picbake {
@@ -282,6 +286,47 @@ TEST(PicbakeDialogTest, ClosingDuringARunEndsTheProgram) {
   EXPECT_EQ(dialog->RunModal([&] { dialog->Click(shell::kActionButtonId); }), shell::DialogResult::kRejected);
   EXPECT_EQ(user.LastText(), "中止しました");
   EXPECT_EQ(S05Written(folder).size(), 2u);
+}
+
+// A series numbered from 1 with the start number at 0: the dialog's hint
+// names its start field, as the dialog shows it, with the number to enter.
+TEST(PicbakeDialogTest, ASeriesFromOneIsAnsweredWithTheStartField) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  for (int n = 1; n <= 3; ++n) {
+    folder.Write("clip000" + std::to_string(n) + ".bmp", samplegen::EncodeBmp(kFrameWidth, kFrameHeight,
+                                                                             samplegen::SamplePicture(n, kFrameWidth,
+                                                                                                      kFrameHeight)));
+  }
+  std::filesystem::current_path(folder.path());
+  struct Fields : shell::DialogFields {
+    std::string file;
+    std::string FieldText(int id) const override {
+      if (id == shell::kFileFieldId) return file;
+      if (id == kEndField) return "2";
+      return id == kStartField || id == kOffsetField ? "0" : "";
+    }
+    bool IsChecked(int) const override { return false; }
+    int SelectedItem(int) const override { return -1; }
+  } fields;
+  fields.file = folder / "clip0001.bmp";
+  bool labelled = false;
+  for (const shell::ControlSpec& control : kControls) labelled = labelled || control.text == kStartFieldLabel;
+  EXPECT_TRUE(labelled) << "the hint names a field the dialog does not show";
+  const struct {
+    shell::MessageLanguage language;
+    std::string advice;
+  } cases[] = {{shell::MessageLanguage::kJapanese, "set 開始番号 to 1"},
+               {shell::MessageLanguage::kEnglish, "set Start no. to 1"}};
+  for (const auto& c : cases) {
+    const shell::DialogLanguageForTest language(c.language);
+    shell::FakePort port;
+    shell::Tool tool("picbake", kDialog.work_capacity, port);
+    EXPECT_EQ(DialogProgram().action(fields, tool), shell::RunOutcome::kFailed);
+    EXPECT_EQ(port.LastText(), "ファイルが見つかりません");
+    EXPECT_EQ(port.LastDetail().reason, "no such file; the series starts at clip0001.bmp? " + c.advice);
+    EXPECT_FALSE(folder.Has("0000.S05"));
+  }
 }
 
 }  // namespace

@@ -25,14 +25,18 @@ int32_t NearestPresent(const SeriesFrameName& name_of, int32_t n, int32_t step) 
 
 }  // namespace
 
-std::string MissingFrameHint(const SeriesFrameName& name_of, int32_t n, int32_t first) {
+std::string MissingFrameHint(const SeriesFrameName& name_of, int32_t n, int32_t first,
+                             const StartAdvice& advise_start) {
   if (n < 0 || n > kLastFrameNumber) return {};
   const int32_t after = NearestPresent(name_of, n, 1);
   if (n > first) {
     if (after >= 0) return "a gap in the series: " + BareName(ResolveLetterCase(name_of(after))) + " is there";
     return "the series ends at " + BareName(ResolveLetterCase(name_of(n - 1))) + "?";
   }
-  if (after >= 0) return "the series starts at " + BareName(ResolveLetterCase(name_of(after))) + "?";
+  if (after >= 0) {
+    const std::string hint = "the series starts at " + BareName(ResolveLetterCase(name_of(after))) + "?";
+    return advise_start ? hint + " " + advise_start(after) : hint;
+  }
   const int32_t before = NearestPresent(name_of, n, -1);
   if (before >= 0) return "the series ends at " + BareName(ResolveLetterCase(name_of(before))) + "?";
   return {};

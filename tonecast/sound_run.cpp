@@ -11,6 +11,7 @@
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
 #include "tonecast/sound_stream.h"
+#include "tonecast/wave_format.h"
 
 namespace tonecast {
 namespace {
@@ -58,17 +59,17 @@ std::string Refuse(std::string_view message, std::string& reason, std::string wo
   return std::string(message);
 }
 
-// The name of a format tag a WAVE file may carry instead of PCM.
-std::string FormatTagName(uint16_t tag) {
-  switch (tag) {
-    case 2: return " (ADPCM)";
-    case 3: return " (floating point)";
-    case 6: return " (A-law)";
-    case 7: return " (mu-law)";
-    case 0x55: return " (MP3)";
-    case 0xFFFE: return " (extensible)";
-    default: return "";
-  }
+// A refusal of the sample format, with how to write a file tonecast takes.
+std::string RefuseFormat(std::string& reason, std::string words) {
+  return Refuse(kCannotHandle, reason, words + ": " + std::string(kFfmpegWritesOne));
+}
+
+// The "fmt " chunk's body at f as far as its size and the file go.
+std::span<const uint8_t> FormatBody(std::span<const uint8_t> block, int32_t length, int64_t f) {
+  const int64_t start = f + kChunkHeaderBytes;
+  const int64_t end = std::min<int64_t>(start + ReadU32(block, f + kChunkSizeOffset), length);
+  if (end <= start) return {};
+  return block.subspan(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
 // Finds the WAVE mark, the "fmt " and "data" chunks inside the scan window and
@@ -100,14 +101,13 @@ std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayou
   layout.rate = ReadU32(block, f + kRateOffset);
   layout.bits_per_sample = ReadU16(block, f + kBitsOffset);
   if (layout.format_tag != kPcmFormatTag) {
-    return Refuse(kCannotHandle, reason,
-                  "format " + std::to_string(layout.format_tag) + FormatTagName(layout.format_tag) + "; PCM (1) needed");
+    return RefuseFormat(reason, FormatName(layout.format_tag, FormatBody(block, length, f)) + "; PCM (1) needed");
   }
   if (layout.channels != 1 && layout.channels != 2) {
-    return Refuse(kCannotHandle, reason, std::to_string(layout.channels) + " channels; 1 or 2 needed");
+    return RefuseFormat(reason, std::to_string(layout.channels) + " channels; 1 or 2 needed");
   }
   if (layout.bits_per_sample != 8 && layout.bits_per_sample != 16) {
-    return Refuse(kCannotHandle, reason, std::to_string(layout.bits_per_sample) + " bits per sample; 8 or 16 needed");
+    return RefuseFormat(reason, std::to_string(layout.bits_per_sample) + " bits per sample; 8 or 16 needed");
   }
   return {};
 }
@@ -129,7 +129,7 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
   }
   if (layout.rate != kRequiredRate) {
     detail.reason = shell::GroupedNumber(layout.rate) + " samples a second; " + shell::GroupedNumber(kRequiredRate) +
-                    " needed";
+                    " needed: " + std::string(kFfmpegWritesOne);
     return std::string(kRateNot15700);
   }
 

@@ -49,6 +49,19 @@ Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) 
 Chunk Fmt(uint16_t channels = 1, uint16_t bits = 8, uint32_t rate = 15700, uint16_t tag = 1) {
   return {"fmt ", FormatBody(tag, channels, rate, bits)};
 }
+// The extensible format's chunk: the PCM fields, the extension's 22 bytes,
+// the subformat tag first in its GUID.
+Chunk ExtensibleFmt(uint16_t channels, uint16_t bits, uint16_t subformat) {
+  Bytes body = FormatBody(0xFFFE, channels, 15700, bits);
+  Put16(body, 22);
+  Put16(body, bits);  // valid bits
+  Put32(body, 0);     // channel mask
+  Put16(body, subformat);
+  for (uint8_t b : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+    body.push_back(b);
+  }
+  return {"fmt ", body};
+}
 Chunk Data(Bytes samples) { return {"data", std::move(samples)}; }
 Chunk Filler(std::string id, size_t size, bool pad = false) { return {std::move(id), Bytes(size, 0x5A), {}, pad}; }
 
@@ -223,6 +236,7 @@ TEST(RunSoundConversion, NameTest) {
 
 // Every refusal names the file it concerns and says why in words.
 TEST(RunSoundConversion, FailuresNameTheFileAndTheReason) {
+  const std::string kFfmpeg = ": ffmpeg writes one with -ac 1 -ar 15700 -c:a pcm_s16le";
   Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   png.resize(64, 0);
   struct Case {
@@ -235,15 +249,26 @@ TEST(RunSoundConversion, FailuresNameTheFileAndTheReason) {
   const Case cases[] = {
       {"a WAVE file cut short", Cut(Wave({Fmt(), Data(Bytes(100, 1))}), 80), kBadDataLength,
        "the file is 80 bytes; its data chunk says 100 bytes of samples follow byte 44"},
-      {"24-bit", Wave({Fmt(1, 24), Data({1, 2, 3})}), kCannotHandle, "24 bits per sample; 8 or 16 needed"},
-      {"4 channels", Wave({Fmt(4, 8), Data({1, 2, 3, 4})}), kCannotHandle, "4 channels; 1 or 2 needed"},
+      {"24-bit", Wave({Fmt(1, 24), Data({1, 2, 3})}), kCannotHandle, "24 bits per sample; 8 or 16 needed" + kFfmpeg},
+      {"4 channels", Wave({Fmt(4, 8), Data({1, 2, 3, 4})}), kCannotHandle, "4 channels; 1 or 2 needed" + kFfmpeg},
       {"floating point", Wave({Fmt(1, 32, 15700, 3), Data({1, 2, 3, 4})}), kCannotHandle,
-       "format 3 (floating point); PCM (1) needed"},
+       "format 3 (floating point); PCM (1) needed" + kFfmpeg},
+      // ffmpeg's 24-bit, float and many-channel files: the real format from
+      // the extensible header's subformat.
+      {"extensible 24-bit", Wave({ExtensibleFmt(2, 24, 1), Data({1, 2, 3, 4, 5, 6})}), kCannotHandle,
+       "format 65534 (extensible: 24 bits per sample, 2 channels); PCM (1) needed" + kFfmpeg},
+      {"extensible float", Wave({ExtensibleFmt(1, 32, 3), Data({1, 2, 3, 4})}), kCannotHandle,
+       "format 65534 (extensible: 32-bit float, 1 channel); PCM (1) needed" + kFfmpeg},
+      {"extensible 6 channels", Wave({ExtensibleFmt(6, 16, 1), Data(Bytes(12, 1))}), kCannotHandle,
+       "format 65534 (extensible: 16 bits per sample, 6 channels); PCM (1) needed" + kFfmpeg},
+      // A chunk whose size stops before the subformat: only its tag is told.
+      {"extensible without its extension", Wave({Fmt(2, 24, 15700, 0xFFFE), Data({1, 2, 3, 4, 5, 6})}),
+       kCannotHandle, "format 65534 (extensible); PCM (1) needed" + kFfmpeg},
       {"a PNG picture named .wav", png, kCannotHandle, "not a WAVE file (starts with 89 50 4E 47: a PNG picture?)"},
       {"15 bytes", Cut(Wave({Fmt(), Data({1})}), 15), kCannotHandle, "the file is 15 bytes; too short for a WAVE file"},
       {"no fmt chunk", Wave({Data({1, 2})}), kCannotHandle, "no \"fmt \" chunk within its first 1,024 bytes"},
       {"44,100 samples a second", Wave({Fmt(1, 8, 44100), Data({1, 2})}), kRateNot15700,
-       "44,100 samples a second; 15,700 needed"},
+       "44,100 samples a second; 15,700 needed" + kFfmpeg},
       {"no samples", Wave({Fmt(), Data({})}), shell::kNoMemory, "the data chunk holds no whole sample frame"},
       {"a missing file", std::nullopt, shell::kFileNotFound, "no such file"},
       {"wav.bin is a folder", Wave({Fmt(), Data({1})}), shell::kCannotCreateFile, "it is a folder", "wav.bin"},
