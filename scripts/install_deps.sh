@@ -3,7 +3,7 @@
 # does nothing when everything is there already.
 #   bash scripts/install_deps.sh GROUP...
 #     build       compiler and CMake (the programs alone)
-#     tests       GoogleTest, GoogleMock, help2man (the manual pages that cmake --install puts in place) and gettext (msgfmt checks po/en.po)
+#     tests       GoogleTest, GoogleMock, help2man (the manual pages that cmake --install puts in place), gettext (msgfmt checks po/en.po) and the ffmpeg program (the test that runs the README's recipe)
 #     dialogs     Qt 6 Widgets, Qt 6 Multimedia (reelplay's player), Qt's own Japanese texts and a Japanese font for the dialogs and their tests
 #     fonts       the Japanese font alone (the Windows dialogs under Wine)
 #     screenshots a virtual X server for pictures of the dialogs
@@ -17,7 +17,7 @@ packages=()
 for group in "$@"; do
   case $group in
     build) packages+=(cmake g++ make) ;;
-    tests) packages+=(libgtest-dev libgmock-dev help2man gettext) ;;
+    tests) packages+=(libgtest-dev libgmock-dev help2man gettext ffmpeg) ;;
     dialogs) packages+=(qt6-base-dev qt6-multimedia-dev qt6-translations-l10n fonts-ipafont-gothic) ;;
     fonts) packages+=(fonts-ipafont-gothic) ;;
     screenshots) packages+=(xvfb xauth) ;;
