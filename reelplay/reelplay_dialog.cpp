@@ -11,6 +11,7 @@
 #include "shell/console_port.h"
 #include "shell/dialog/dialog_font.h"
 #include "shell/dialog/dialog_program.h"
+#include "shell/dialog/qt_message_filter.h"
 #include "shell/dialog/qt_translations.h"
 #include "shell/stop_signals.h"
 
@@ -69,6 +70,7 @@ int RunDialogProgram(int argc, char** argv) {
     return shell::kExitUsage;
   }
   int qt_argc = 1;
+  shell::KeepQtNoiseOffStderr();
   QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
   QApplication application(qt_argc, argv);
   qInstallMessageHandler(previous);

@@ -9,6 +9,7 @@
 
 #include "shell/console_port.h"
 #include "shell/dialog/main_dialog.h"
+#include "shell/dialog/qt_message_filter.h"
 #include "shell/dialog/qt_translations.h"
 #include "shell/stop_signals.h"
 
@@ -74,6 +75,7 @@ int RunDialogProgram(int argc, char** argv, const DialogProgram& program) {
     return kExitUsage;
   }
   int qt_argc = argc;
+  KeepQtNoiseOffStderr();
   QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
   QApplication application(qt_argc, argv);
   qInstallMessageHandler(previous);
