@@ -351,7 +351,9 @@ TEST(ProbeClip, ListsTheSoundTracksAndTheOneMarkedDefault) {
     EXPECT_EQ(facts.sound_tracks[0].channels, 2);
     EXPECT_EQ(facts.sound_tracks[0].language, "eng");
     EXPECT_EQ(facts.sound_tracks[1].language, "jpn");
-    if (std::string_view(c.name).ends_with(".mkv")) EXPECT_EQ(facts.sound_tracks[1].title, "Speech");
+    if (std::string_view(c.name).ends_with(".mkv")) {
+      EXPECT_EQ(facts.sound_tracks[1].title, "Speech");
+    }
     EXPECT_LT(facts.sound_tracks[0].stream, facts.sound_tracks[1].stream);
   }
   // No sound: no tracks, no default.

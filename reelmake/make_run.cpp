@@ -764,8 +764,6 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   message = CheckStreamRange(settings, *chosen);
   if (!message.empty()) return message;
   const std::string movie = Joined(chosen->folder, kMovieFolder);
-  const std::string& built = chosen->folder;
-
 
   // Sound.
   meter.Begin(kSoundStage, 2, kStageCount);

@@ -425,7 +425,7 @@ TEST(RunMake, TheSizeSearchHoldsTheRateAndCentresTheNarrowPicture) {
 TEST(RunMake, APictureCanStandAgainstTheRightEdge) {
   shell::TestFolder folder;
   samplegen::VideoClipPlan portrait = test::GreyClip(36, 64, samplegen::EvenFrameTimes(30, 1, 6));
-  portrait.draw = [](int, int width, int height, std::vector<uint8_t>& rgb) { rgb.assign(rgb.size(), 200); };
+  portrait.draw = [](int, int, int, std::vector<uint8_t>& rgb) { rgb.assign(rgb.size(), 200); };
   MakeSettings settings = SettingsFor(folder, WriteClip(folder, "portrait.mkv", portrait));
   settings.place = Place::kRight;
   ASSERT_EQ(Make(settings).outcome, shell::RunOutcome::kSucceeded);
@@ -488,7 +488,9 @@ TEST(RunMake, TheSoundTrackTakenAndItsLevel) {
     const int loudest = test::LoudestSample(middle, 128);
     EXPECT_GE(loudest, c.loudest_from);
     EXPECT_LE(loudest, c.loudest_to);
-    if (c.hz > 0) EXPECT_NEAR(test::ToneHz(middle, 128, kSoundRate), c.hz, c.hz * 0.05);
+    if (c.hz > 0) {
+      EXPECT_NEAR(test::ToneHz(middle, 128, kSoundRate), c.hz, c.hz * 0.05);
+    }
     for (const std::string& text : c.says) EXPECT_NE(result.summary.find(text), std::string::npos) << text << "\n" << result.summary;
   }
 }

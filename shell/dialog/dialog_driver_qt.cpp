@@ -70,7 +70,10 @@ bool WindowResizable(const QWidget& window) {
 
 // The text of a control and the room it needs in the control's font.
 ControlView ViewOf(QWidget* widget, int id, ControlKind kind) {
-  ControlView view{id, kind, {}, ToPixelRect(widget->geometry()), 0, 0};
+  ControlView view;
+  view.id = id;
+  view.kind = kind;
+  view.rect = ToPixelRect(widget->geometry());
   view.text_centre_y = TextCentreY(widget);
   view.tooltip = widget->toolTip().toStdString();
   const QFontMetrics metrics(widget->font());
