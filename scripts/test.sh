@@ -31,6 +31,22 @@ for program in picbake reelpack tonecast bankcut reelplay reelmake; do
     echo "install: the manual pages of $program are not English in man1 and Japanese in ja/man1" >&2
     exit 1
   fi
+  # man joins a page's lines with a space: Japanese text that runs on from
+  # one line to the next must stand on one line, or a word is split by a space.
+  if ! perl -CSD -e '
+    my $cjk = qr/[\x{3000}-\x{30FF}\x{3400}-\x{4DBF}\x{4E00}-\x{9FFF}\x{F900}-\x{FAFF}\x{FF00}-\x{FFEF}]/;
+    my ($previous, $joins) = ("", 0);
+    while (my $line = <>) {
+      chomp $line;
+      if ($previous !~ /^[.\x27]/ && $previous =~ /$cjk\z/ && $line =~ /\A$cjk/) {
+        print STDERR "install: $ARGV: man would put a space between \"$previous\" and \"$line\"\n";
+        $joins++;
+      }
+      $previous = $line;
+    }
+    exit($joins > 0);' "$prefix/share/man/ja/man1/$program.1"; then
+    exit 1
+  fi
 done
 echo "install: $(ls "$prefix/bin" | wc -l) programs and $(ls "$prefix/share/man/man1" | wc -l) manual pages in place"
 rm -rf "$prefix"
