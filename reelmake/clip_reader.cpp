@@ -400,7 +400,8 @@ std::string ProbeClip(const std::string& path, ClipFacts& facts) {
   facts.origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
   facts.still = input.IsStill();
   if (facts.still) {
-    // The image readers give a picture a length of a frame at 25 a second.
+    // A picture lasts as long as it is asked to, whatever the image readers
+    // say (one frame at 25 a second).
     facts.origin = 0;
   } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? av_rescale_q(stream->start_time, stream->time_base, kMicroseconds)
@@ -441,7 +442,11 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   const int64_t usual_duration = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), kMicroseconds)
                                                               : kMicrosecondsPerSecond / kPicturesPerSecond;
   const int threads = request.threads > 0 ? request.threads : shell::UsableProcessorCount();
-  const int workers = threads <= 1 ? 0 : std::min(threads - 1, kMostScalers);
+  // The decoding thread and the calling thread (the sink) take one processor
+  // each, the scalers the rest: one more scaler than that took the decoding
+  // thread's processor from it half the time (four processors: 0.72 s
+  // against 0.57 s for a 20-second clip).
+  const int workers = threads <= 1 ? 0 : std::clamp(threads - 2, 1, kMostScalers);
   std::vector<std::unique_ptr<PictureScaler>> scalers;
   for (int i = 0; i < std::max(workers, 1); ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
 

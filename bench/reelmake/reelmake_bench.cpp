@@ -1,16 +1,23 @@
-// reelmake_bench [SECONDS [WIDTH HEIGHT]]: on a clip of the sample pictures
+// reelmake_bench [SECONDS [WIDTH HEIGHT [pictures]]]: on a clip of the sample pictures
 // (default 10 s of 640 x 360 at 30 a second, H.264 where libavcodec has
 // libx264, else MPEG-4 part 2), measures
 //   1. decoding alone, then decoding and scaling to the 256 x 144 pictures
-//      (the pictures' BMP bytes made, not written): pictures a second;
-//   2. reelmake's whole run against its stages run one after the other on
-//      the same pictures (pictures written, picbake, reelpack, tonecast,
-//      bankcut), each timed.
+//      (the pictures' BMP bytes made, not written): pictures a second; then
+//      the pictures stage (the BMP files written too) on one thread and on
+//      one for each processor this process may use, best of three each, and
+//      whether the two gave the same bytes (run it under taskset -c 0-3 for
+//      four processors);
+//   2. (not with "pictures") reelmake's whole run against its stages run
+//      one after the other on the same pictures (pictures written, picbake,
+//      reelpack, tonecast, bankcut), each timed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 extern "C" {
@@ -28,6 +35,7 @@ extern "C" {
 #include "samplegen/samplegen.h"
 #include "samplegen/video_clip.h"
 #include "shell/fake_port.h"
+#include "shell/processors.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
@@ -79,13 +87,50 @@ std::string DecodeOnly(const std::string& path, int64_t& frames) {
   return {};
 }
 
+// A hash of every picture's bytes, in order.
+uint64_t HashOf(uint64_t hash, const std::vector<uint8_t>& bytes) {
+  const size_t picture = std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return (hash ^ picture) * 0x100000001b3ULL;
+}
+
+// The pictures stage as the run has it: every picture decoded, scaled and
+// written as its BMP file into folder, on `threads` threads; the best of
+// three runs, and the hash of the pictures' bytes.
+std::string TimePicturesStage(const std::string& clip, const reelmake::ClipFacts& facts,
+                              const reelmake::PictureGeometry& geometry, int threads, const fs::path& folder,
+                              double& best, uint64_t& hash) {
+  best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+    uint64_t sum = 0xcbf29ce484222325ULL;
+    reelmake::PicturesTaken taken;
+    const Clock::time_point start = Clock::now();
+    const std::string message = reelmake::TakePictures(
+        clip, facts, {geometry, 0, reelmake::kMostPictures, threads},
+        [&](int64_t n, const std::vector<uint8_t>& bmp) {
+          sum = HashOf(sum, bmp);
+          const std::string path = (folder / ("frame" + shell::FrameNumberText(static_cast<int>(n)) + ".bmp")).string();
+          return shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()));
+        },
+        {}, taken);
+    if (!message.empty()) return message;
+    best = std::min(best, Since(start));
+    hash = sum;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   const int width = argc > 3 ? std::atoi(argv[2]) : 640, height = argc > 3 ? std::atoi(argv[3]) : 360;
-  if (seconds <= 0 || seconds > 120 || width < 16 || height < 16 || width % 2 || height % 2) {
-    std::fputs("usage: reelmake_bench [SECONDS [WIDTH HEIGHT]]\n", stderr);
+  const bool pictures_only = argc > 4 && std::string(argv[4]) == "pictures";
+  if (seconds <= 0 || seconds > 120 || width < 16 || height < 16 || width % 2 || height % 2 || (argc > 4 && !pictures_only)) {
+    std::fputs("usage: reelmake_bench [SECONDS [WIDTH HEIGHT [pictures]]]\n", stderr);
     return 2;
   }
   const fs::path work = fs::temp_directory_path() / ("reelmake_bench." + std::to_string(::getpid()));
@@ -134,6 +179,21 @@ int main(int argc, char** argv) {
   std::printf("decoding and scaling:      %6.3f s, %7.1f pictures a second (%lld pictures of %d x %d)\n", scale_seconds,
               static_cast<double>(taken.pictures) / scale_seconds, static_cast<long long>(taken.pictures), geometry.width,
               geometry.height);
+  const int processors = shell::UsableProcessorCount();
+  double one_thread = 0, all_threads = 0;
+  uint64_t one_hash = 0, all_hash = 0;
+  message = TimePicturesStage(clip, facts, geometry, 1, work / "stage", one_thread, one_hash);
+  if (message.empty()) message = TimePicturesStage(clip, facts, geometry, processors, work / "stage", all_threads, all_hash);
+  if (!message.empty()) return Fail(message);
+  std::printf("pictures stage, 1 thread:  %6.3f s (best of 3, BMP files written)\n", one_thread);
+  std::printf("pictures stage, %2d threads: %5.3f s, %.2f times faster, %s\n", processors, all_threads,
+              one_thread / all_threads, one_hash == all_hash ? "the same bytes" : "DIFFERENT BYTES");
+
+  if (pictures_only) {
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return 0;
+  }
 
   // 2. The whole run against its stages one by one.
   shell::FakePort port;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds reelmake_bench in Release and runs it:  bench/reelmake/run.sh [SECONDS [WIDTH HEIGHT]]
+# Builds reelmake_bench in Release and runs it:  bench/reelmake/run.sh [SECONDS [WIDTH HEIGHT [pictures]]]
+# ("pictures": the decoding and pictures stage only; under taskset -c 0-3 its threads are four)
 # The build folder is build-make-rel/ at the top of the project unless BUILD_DIR names another;
 # the clip and the results go under TMPDIR (TMPDIR=/dev/shm leaves the disk out of the timings).
 set -euo pipefail
