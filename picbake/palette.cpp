@@ -159,6 +159,7 @@ PICBAKE_AVX2 void AccumulateGainsAvx2(const Metric& metric, const int32_t* codes
   }
 }
 
+PICBAKE_AVX512_FUNCTIONS_BEGIN
 // The same with each row's 8 gains in one register.
 PICBAKE_AVX512 void AccumulateGainsAvx512(const Metric& metric, const int32_t* codes, const int32_t* weights,
                                           const uint32_t* nearest, size_t counted, Gains& gain) {
@@ -194,6 +195,7 @@ PICBAKE_AVX512 void AccumulateGainsAvx512(const Metric& metric, const int32_t* c
     }
   }
 }
+PICBAKE_AVX512_FUNCTIONS_END
 #endif
 
 void AccumulateGains(const Metric& metric, const int32_t* codes, const int32_t* weights, const uint32_t* nearest,

@@ -154,6 +154,7 @@ PICBAKE_AVX2 void NearestEntriesAvx2(const int32_t* r, const int32_t* g, const i
   if (p < n) NearestEntries(r + p, g + p, b + p, n - p, levels, nearest + p, nearest_r + p, nearest_g + p, nearest_b + p);
 }
 
+PICBAKE_AVX512_FUNCTIONS_BEGIN
 // The same 16 colours at a time; each chosen entry's level is one lookup in
 // the 16 levels of a channel.
 PICBAKE_AVX512 void NearestEntriesAvx512(const int32_t* r, const int32_t* g, const int32_t* b, int32_t n,
@@ -196,6 +197,7 @@ PICBAKE_AVX512 void NearestEntriesAvx512(const int32_t* r, const int32_t* g, con
     NearestEntriesAvx2(r + p, g + p, b + p, n - p, levels, nearest + p, nearest_r + p, nearest_g + p, nearest_b + p);
   }
 }
+PICBAKE_AVX512_FUNCTIONS_END
 #endif
 
 // The entries of n colours, 16 or 8 at a time where the processor can.

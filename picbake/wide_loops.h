@@ -23,6 +23,19 @@
 #define PICBAKE_AVX512 __attribute__((target("avx512f,avx512bw")))
 #endif
 
+// GCC 12's AVX-512 header starts the "undefined" register of some
+// intrinsics from itself (__m512i __Y = __Y), and GCC then warns "'__Y' may
+// be used uninitialized" wherever one of them is inlined. Between these two
+// the hand-written AVX-512 functions stand without that one warning.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PICBAKE_AVX512_FUNCTIONS_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define PICBAKE_AVX512_FUNCTIONS_END _Pragma("GCC diagnostic pop")
+#else
+#define PICBAKE_AVX512_FUNCTIONS_BEGIN
+#define PICBAKE_AVX512_FUNCTIONS_END
+#endif
+
 namespace picbake {
 
 inline std::atomic<bool>& Avx2Allowed() {

@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh build tests dialogs video
+# Any compiler warning fails this build (users' builds only show them).
 cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DBUILD_DIALOGS=ON \
-  -DBUILD_TESTS=ON >/dev/null
+  -DBUILD_TESTS=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-check -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

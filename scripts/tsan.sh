@@ -35,8 +35,9 @@ echo "== building the picbake, reelpack, shell and reelmake tests with ThreadSan
 # clang, not GCC: the GCC build's function clones (target_clones) are left out
 # under clang, so the binaries start under ThreadSanitizer. clang 16, since the
 # tests capture structured bindings in lambdas, which clang 14 refuses.
+# Any compiler warning fails the build, as in the test build.
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_DIALOGS=OFF \
-  -DBUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 nice -n 19 cmake --build "$build" --target picbake_test reelpack_test shell_test reelmake_test -j"$(nproc)"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -22,10 +23,15 @@ int RunWith(std::vector<std::string> arguments) {
 std::vector<uint8_t> TinyWave(std::vector<uint8_t> samples = {200}) {
   constexpr uint8_t kHeaderAfterRiffSize = 36;
   const auto count = static_cast<uint8_t>(samples.size());
-  std::vector<uint8_t> f = {'R', 'I', 'F', 'F', uint8_t(kHeaderAfterRiffSize + count), 0, 0, 0, 'W', 'A', 'V', 'E',
-                            'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x54, 0x3D, 0, 0, 0x54, 0x3D, 0, 0, 1, 0, 8, 0,
-                            'd', 'a', 't', 'a', count, 0, 0, 0};
-  f.insert(f.end(), samples.begin(), samples.end());
+  const std::vector<uint8_t> header = {
+      'R', 'I', 'F', 'F', uint8_t(kHeaderAfterRiffSize + count), 0, 0, 0, 'W', 'A', 'V', 'E',
+      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x54, 0x3D, 0, 0, 0x54, 0x3D, 0, 0, 1, 0, 8, 0,
+      'd', 'a', 't', 'a', count, 0, 0, 0};
+  // Sized once and filled: GCC 12 misreads the copy of an insert that grows
+  // the header's vector (-Warray-bounds, "offset 44 is out of the bounds").
+  std::vector<uint8_t> f(header.size() + samples.size());
+  std::copy(header.begin(), header.end(), f.begin());
+  std::copy(samples.begin(), samples.end(), f.begin() + static_cast<std::ptrdiff_t>(header.size()));
   return f;
 }
 

@@ -77,7 +77,10 @@ PixelRect GroupBoxInside(const PixelRect& rect, HFONT font) {
 
 // The text of a control and the room it needs in the dialog's font.
 ControlView ViewOf(HWND control, int id, ControlKind kind, HFONT font, DialogBaseUnits base) {
-  ControlView view{id, kind, {}, RectInParent(control), 0, 0};
+  ControlView view;
+  view.id = id;
+  view.kind = kind;
+  view.rect = RectInParent(control);
   const int centre = TextCentreBelowTop(control, font);
   if (centre != 0) view.text_centre_y = view.rect.y + centre;
   if (kind == ControlKind::kGroupBox) view.inside = GroupBoxInside(view.rect, font);
