@@ -681,13 +681,11 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
     if (holds) next = std::max(next, width + kWidthStep);
     const int low = std::max(pass + kWidthStep, smallest), high = fail - kWidthStep;
     if (low > high) break;
-    if (pass == 0 && width == smallest) break;
     // A guess that would only creep towards the other bound goes a third of
     // the way instead.
     const int third = (high - low) / 3 / kWidthStep * kWidthStep;
     if (pass > 0 && fail <= largest) next = holds ? std::max(next, low + third) : std::min(next, high - third);
     width = std::clamp(next, low, high);
-    if (width == smallest && pass == 0 && !trials.empty() && trials.back().geometry.width == smallest) break;
   }
   int winner = pass > 0 ? pass : smallest;
   if (best_whole && best_whole->geometry.width == winner) {
@@ -719,11 +717,6 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
     remove(*build);
     winner = std::min(winner - kWidthStep, smaller);
   }
-}
-
-// The movie's stream must fit the player's range.
-std::string CheckStreamRange(const MakeSettings& settings, const Build& build) {
-  return StreamBeyondRange(settings.video, settings.start, build.facts.stream_bytes, build.movie.frames);
 }
 
 // The run after the checks, inside the work folder.
@@ -761,7 +754,7 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
     made.rate_held = count.Holds();
   }
   if (chosen->facts.kept_frames == 0) return NoFrameKept(settings, made, chosen->facts);
-  message = CheckStreamRange(settings, *chosen);
+  message = StreamBeyondRange(settings.video, settings.start, chosen->facts.stream_bytes, chosen->movie.frames);
   if (!message.empty()) return message;
   const std::string movie = Joined(chosen->folder, kMovieFolder);
 
