@@ -11,6 +11,7 @@
 #include "picbake/frame_survey.h"
 #include "picbake/frame_window.h"
 #include "picbake/s05_image.h"
+#include "shell/message_detail.h"
 #include "shell/message_language.h"
 #include "shell/output_guard.h"
 #include "shell/processors.h"
@@ -98,6 +99,13 @@ std::string CheckOutputsAreNotInputs(const ConversionSettings& settings) {
 }
 
 enum class PassEnd { kDone, kFailed, kCancelled };
+
+// A dialog's "終了しました" says under it where the files went; the command
+// line's summary says it itself.
+shell::MessageDetail SuccessDetail(const ConversionSettings& settings) {
+  if (settings.front_end != shell::FrontEnd::kDialog) return {};
+  return {"", shell::WrittenFolderLine(shell::DialogLanguage(), settings.output_folder)};
+}
 
 // Threads converting the range side by side: none (all on the run's thread,
 // no pipeline) for a single frame or a single thread.
@@ -277,7 +285,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
   shell::FinishProgress(tool);
   if (message.empty()) message = kFinished;
-  tool.port.ShowMessage(message, shell::MessageIcon::kNone, end == PassEnd::kDone ? shell::MessageDetail{} : detail);
+  tool.port.ShowMessage(message, shell::MessageIcon::kNone, end == PassEnd::kDone ? SuccessDetail(settings) : detail);
   tool.progress.job_busy = 0;
   return end == PassEnd::kDone ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
 }

@@ -2,10 +2,15 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "picbake/bmp_frame.h"
 #include "picbake/conversion_run.h"
 #include "picbake/picbake_controls.h"
 #include "shell/dialog/dialog_program.h"
+#include "shell/series_end.h"
 #include "shell/text.h"
 
 namespace picbake {
@@ -42,14 +47,31 @@ ConversionSettings ReadSettings(const shell::DialogFields& dialog, RadioMemory& 
   return settings;  // outputs go to the current folder
 }
 
+// A file field naming a frame of a series sets the range to that series,
+// from its first frame to the last before a gap, as the run reads the frames.
+std::vector<shell::FieldFill> RangeOfSeries(std::string_view file_field) {
+  const std::optional<int32_t> chosen = shell::FrameNumberInName(file_field);
+  if (!chosen) return {};
+  ConversionSettings settings;
+  settings.source_name = std::string(file_field);
+  const std::string base(InputBase(settings));
+  const std::optional<shell::SeriesSpan> series =
+      shell::SeriesAround([&base](int32_t n) { return InputFrameName(base, n); }, *chosen);
+  if (!series) return {};
+  return {{kStartField, std::to_string(series->first)}, {kEndField, std::to_string(series->last)}};
+}
+
 }  // namespace
 
 shell::DialogProgram DialogProgram() {
   auto memory = std::make_shared<RadioMemory>();
-  return {&kDialog, [memory](const shell::DialogFields& dialog, shell::Tool& tool) {
+  return {&kDialog,
+          [memory](const shell::DialogFields& dialog, shell::Tool& tool) {
             if (tool.progress.job_busy) return shell::RunOutcome::kIgnored;
             return RunConversion(ReadSettings(dialog, *memory), tool);
-          }};
+          },
+          {},
+          RangeOfSeries};
 }
 
 int RunDialogProgram(int argc, char** argv) { return shell::RunDialogProgram(argc, argv, DialogProgram()); }

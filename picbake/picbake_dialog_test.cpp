@@ -12,6 +12,7 @@
 #include "shell/dialog/dialog_test_support.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
+#include "shell/text.h"
 
 namespace picbake {
 namespace {
@@ -204,6 +205,118 @@ TEST(PicbakeDialogTest, BrowsedSeriesIsConverted) {
   EXPECT_EQ(S05Written(folder), (std::vector<std::string>{"0010.S05", "0011.S05", "0012.S05"}));
   EXPECT_TRUE(folder.Has("TES_0012.bmp"));
   EXPECT_EQ(folder.Read("0010.S05").size(), 30375u);
+}
+
+// What a user does with the dialog before looking at its range: a browse
+// to a frame, a name typed key by key into the file field, or a number
+// typed into a field.
+struct RangeStep {
+  enum Kind { kBrowse, kTypeName, kTypeNumber } kind;
+  std::string text;  // a file name in the test folder, or the number
+  int field = shell::kNoId;
+};
+
+struct RangeCase {
+  const char* name;
+  std::vector<int> frames;  // clipNNNN.bmp written
+  std::vector<RangeStep> steps;
+  const char* start;
+  const char* end;
+};
+
+class PicbakeRangeFromSeries : public testing::TestWithParam<RangeCase> {};
+
+// A frame of a series sets the start and end numbers to that series (from
+// gap to gap) while the user has typed neither; typing wins, and a fill
+// never counts as typing.
+TEST_P(PicbakeRangeFromSeries, FollowsTheFileUnlessTyped) {
+  const RangeCase& c = GetParam();
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  for (int n : c.frames) folder.Write("clip" + shell::FrameNumberText(n) + ".bmp", {'B', 'M'});
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  ASSERT_TRUE(dialog->Show());
+  for (const RangeStep& step : c.steps) {
+    if (step.kind == RangeStep::kBrowse) {
+      user.next_choice = shell::NativePath(folder.path() / step.text);
+      dialog->Click(shell::kBrowseButtonId);
+    }
+    if (step.kind == RangeStep::kTypeName) dialog->Type(shell::kFileFieldId, shell::NativePath(folder.path() / step.text));
+    if (step.kind == RangeStep::kTypeNumber) dialog->Type(step.field, step.text);
+  }
+  EXPECT_EQ(dialog->Core().FieldText(kStartField), c.start);
+  EXPECT_EQ(dialog->Core().FieldText(kEndField), c.end);
+  EXPECT_EQ(dialog->Core().FieldText(kOffsetField), "0");
+}
+
+using Step = RangeStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PicbakeRangeFromSeries,
+    testing::Values(
+        RangeCase{"browsed_frame", {1, 2, 3, 4, 5, 8, 9}, {{Step::kBrowse, "clip0003.bmp"}}, "1", "5"},
+        RangeCase{"typed_name", {1, 2, 3, 4, 5, 8, 9}, {{Step::kTypeName, "clip0009.bmp"}}, "8", "9"},
+        RangeCase{"another_series_after_a_fill",
+                  {0, 1, 2, 7, 8},
+                  {{Step::kBrowse, "clip0001.bmp"}, {Step::kBrowse, "clip0008.bmp"}},
+                  "7",
+                  "8"},
+        RangeCase{"end_typed_first",
+                  {0, 1, 2, 3},
+                  {{Step::kTypeNumber, "2", kEndField}, {Step::kBrowse, "clip0003.bmp"}},
+                  "0",
+                  "2"},
+        RangeCase{"start_typed_first",
+                  {5, 6, 7},
+                  {{Step::kTypeNumber, "6", kStartField}, {Step::kBrowse, "clip0005.bmp"}},
+                  "6",
+                  "0"},
+        RangeCase{"end_typed_over_a_fill",
+                  {0, 1, 2, 3, 4, 5},
+                  {{Step::kBrowse, "clip0002.bmp"}, {Step::kTypeNumber, "4", kEndField}, {Step::kBrowse, "clip0005.bmp"}},
+                  "0",
+                  "4"},
+        RangeCase{"frame_not_there", {0, 1, 2}, {{Step::kBrowse, "clip0004.bmp"}}, "0", "0"},
+        RangeCase{"name_without_a_number", {0, 1, 2}, {{Step::kBrowse, "clip.bmp"}}, "0", "0"}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+
+// A browse alone converts the whole series, and the message's second line
+// says where the files went, in the dialog's language.
+TEST(PicbakeDialogTest, BrowsedFrameConvertsItsSeriesAndNamesTheFolder) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  user.next_choice = shell::NativePath(folder.path() / "clip0004.bmp");
+  dialog->Click(shell::kBrowseButtonId);
+  dialog->Click(shell::kActionButtonId);
+  EXPECT_EQ(user.LastText(), "終了しました");
+  EXPECT_EQ(S05Written(folder).size(), size_t(kFrames));
+
+  struct Fields : shell::DialogFields {
+    const shell::DialogCore* core = nullptr;
+    std::string FieldText(int id) const override { return core->FieldText(id); }
+    bool IsChecked(int id) const override { return core->IsChecked(id); }
+    int SelectedItem(int) const override { return -1; }
+  } fields;
+  fields.core = &dialog->Core();
+  const std::string where = shell::Utf8Text(std::filesystem::current_path());
+  const struct {
+    shell::MessageLanguage language;
+    std::string line;
+  } cases[] = {{shell::MessageLanguage::kJapanese, "書き込み先 " + where},
+               {shell::MessageLanguage::kEnglish, "written to " + where}};
+  for (const auto& c : cases) {
+    const shell::DialogLanguageForTest language(c.language);
+    shell::FakePort port;
+    shell::Tool tool("picbake", kDialog.work_capacity, port);
+    ASSERT_EQ(DialogProgram().action(fields, tool), shell::RunOutcome::kSucceeded) << port.LastText();
+    EXPECT_EQ(port.LastText(), "終了しました");
+    EXPECT_EQ(port.LastDetail().file, "");
+    EXPECT_EQ(port.LastDetail().reason, c.line);
+  }
 }
 
 // Every clock reading moves 150 ms on, so every checkpoint acts and pumps.

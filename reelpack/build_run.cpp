@@ -6,6 +6,7 @@
 #include "reelpack/beyond_window.h"
 #include "reelpack/movie_builder.h"
 #include "shell/command_line_text.h"
+#include "shell/message_detail.h"
 #include "shell/output_guard.h"
 #include "shell/progress.h"
 #include "shell/series_hint.h"
@@ -82,14 +83,19 @@ bool AnyBeyondWindow(const std::vector<std::span<uint8_t>>& frames, const MovieS
   });
 }
 
-// The detail of a success: the note on pictures larger than the window, in
-// the front end's language and words.
+// The detail of a success, in the front end's language and words: in a
+// dialog where the files went, then the note on pictures larger than the
+// window on a line of its own; on the command line the note alone (its
+// summary names the folder).
 shell::MessageDetail SuccessDetail(const MovieSettings& settings, bool beyond_window) {
-  if (!beyond_window) return {};
   const int w = settings.window_width, h = settings.window_height;
   if (settings.front_end == shell::FrontEnd::kDialog) {
-    return {"", BeyondWindowDialogNote(shell::DialogLanguage(), w, h)};
+    const shell::MessageLanguage language = shell::DialogLanguage();
+    std::string lines = shell::WrittenFolderLine(language, settings.output_folder);
+    if (beyond_window) lines += "\n" + BeyondWindowDialogNote(language, w, h);
+    return {"", lines};
   }
+  if (!beyond_window) return {};
   return {"", BeyondWindowNote(shell::CommandLineLanguage(), w, h)};
 }
 

@@ -14,6 +14,7 @@
 #include "shell/dialog/dialog_test_support.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
+#include "shell/text.h"
 
 namespace reelpack {
 namespace {
@@ -194,6 +195,71 @@ TEST(ReelpackDialogTest, BrowsedSeriesIsBuilt) {
   EXPECT_EQ(int(index[0]), (128 - kWindowWidth / 2) / 8);  // the window's column
 }
 
+struct EndCase {
+  const char* name;
+  std::vector<int> frames;  // runNNNN.s05 written
+  const char* typed_end;    // typed before the file is named; null: nothing typed
+  bool browse;              // else the name is typed key by key
+  const char* file;
+  const char* end;
+};
+
+class ReelpackEndFromSeries : public ::testing::TestWithParam<EndCase> {};
+
+// A frame of a series sets the end number to the series' last frame before
+// a gap, unless the user typed an end number.
+TEST_P(ReelpackEndFromSeries, FollowsTheFileUnlessTyped) {
+  const EndCase& c = GetParam();
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  for (int n : c.frames) folder.Write("run" + shell::FrameNumberText(n) + ".S05", {0});
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  ASSERT_TRUE(dialog->Show());
+  if (c.typed_end != nullptr) dialog->Type(kEndNumberField, c.typed_end);
+  const std::string chosen = shell::NativePath(folder.path() / c.file);
+  if (c.browse) {
+    user.next_choice = chosen;
+    dialog->Click(shell::kBrowseButtonId);
+  } else {
+    dialog->Type(shell::kFileFieldId, chosen);
+  }
+  EXPECT_EQ(dialog->Core().FieldText(kEndNumberField), c.end);
+  EXPECT_EQ(dialog->Core().FieldText(kWidthField), "184");
+  EXPECT_EQ(dialog->Core().FieldText(kHeightField), "138");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReelpackEndFromSeries,
+    ::testing::Values(EndCase{"browsed_frame", {0, 1, 2, 3, 5}, nullptr, true, "run0001.S05", "3"},
+                      EndCase{"typed_name_lower_case", {0, 1, 2, 3, 5}, nullptr, false, "run0002.s05", "3"},
+                      EndCase{"end_typed_first", {0, 1, 2, 3}, "1", true, "run0003.S05", "1"},
+                      EndCase{"frame_not_there", {0, 1}, nullptr, true, "run0004.S05", "0"}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// A browse alone builds the whole series; the message's second line says
+// where the files went.
+TEST(ReelpackDialogTest, BrowsedFrameBuildsItsSeriesAndNamesTheFolder) {
+  shell::CurrentFolderGuard keep_folder;
+  shell::TestFolder folder;
+  WriteFrames(folder);
+  FakeUser user;
+  auto dialog = user.Open(DialogProgram());
+  user.next_choice = shell::NativePath(folder.path() / "run0001.s05");
+  dialog->Click(shell::kBrowseButtonId);
+  EXPECT_EQ(dialog->Core().FieldText(kEndNumberField), std::to_string(kFrames - 1));
+  dialog->SetText(kWidthField, std::to_string(kWindowWidth));
+  dialog->SetText(kHeightField, std::to_string(kWindowHeight));
+  const shell::DialogLanguageForTest english(shell::MessageLanguage::kEnglish);
+  shell::FakePort port;
+  shell::Tool tool("reelpack", kDialog.work_capacity, port);
+  ASSERT_EQ(DialogProgram().action(dialog->Core(), tool), shell::RunOutcome::kSucceeded) << port.LastText();
+  EXPECT_TRUE(port.LastText().ends_with("コマ作成できました"));
+  EXPECT_EQ(port.LastDetail().reason, "written to " + shell::Utf8Text(std::filesystem::current_path()));
+  const std::vector<uint8_t> index = folder.Read("IDX00.DAT");
+  EXPECT_EQ(int(index.size()), 5 * std::stoi(port.LastText()) + 10);
+}
+
 // A run that keeps no frame over an earlier movie leaves it and says so in
 // its one message box (the box the test's hook records holds the text).
 TEST(ReelpackDialogTest, NoKeptFrameOverAnEarlierMovieSaysItIsLeft) {
@@ -342,8 +408,9 @@ TEST(ReelpackDialogTest, PicturesBeyondTheWindowAreNotedByTheFieldsNames) {
   shell::Tool tool("reelpack", kDialog.work_capacity, port);
   ASSERT_EQ(DialogProgram().action(fields, tool), shell::RunOutcome::kSucceeded) << port.LastText();
   EXPECT_EQ(port.LastDetail().reason,
-            "the pictures reach beyond the window (32 × 16): their right or bottom part is not in the movie; see "
-            "Width X and Height Y");
+            "written to " + shell::Utf8Text(std::filesystem::current_path()) +
+                "\nthe pictures reach beyond the window (32 × 16): their right or bottom part is not in the movie; see "
+                "Width X and Height Y");
   EXPECT_TRUE(folder.Has("mov.bin"));
 }
 

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/command_line_text.h"
 
 namespace shell {
 namespace {
@@ -42,6 +46,16 @@ std::string ConsoleMessageLine(std::string_view program, std::string_view text, 
   line += text;
   if (!detail.reason.empty()) line.append(" (").append(detail.reason).append(")");
   return line;
+}
+
+std::string WrittenFolderLine(MessageLanguage language, std::string_view output_folder) {
+  std::string folder(output_folder);
+  if (folder.empty()) {
+    std::error_code error;
+    const std::u8string current = std::filesystem::current_path(error).u8string();
+    folder = error ? "." : std::string(current.begin(), current.end());
+  }
+  return TextIn(language, "書き込み先 %s", {folder});
 }
 
 std::string DetailLine(const MessageDetail& detail) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/message_language.h"
+
 namespace shell {
 
 struct MessageDetail {
@@ -28,6 +30,11 @@ std::string DetailLine(const MessageDetail& detail);
 
 // The dialog's text: the message, then the detail line under it when there is one.
 std::string TextWithDetail(std::string_view text, const MessageDetail& detail);
+
+// Where a run's files went, for its dialog's second line: "書き込み先 FOLDER"
+// (English: "written to FOLDER") in the given language; the output folder as
+// given, or the current folder in full when the run wrote under bare names.
+std::string WrittenFolderLine(MessageLanguage language, std::string_view output_folder);
 
 // n with a comma between groups of three digits: 1234567 -> "1,234,567".
 std::string GroupedNumber(int64_t n);

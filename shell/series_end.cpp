@@ -1,5 +1,6 @@
 #include "shell/series_end.h"
 
+#include "shell/text.h"
 #include "shell/whole_file.h"
 
 namespace shell {
@@ -10,6 +11,36 @@ int32_t FindSeriesEnd(const FrameNameOf& name_of, int32_t first) {
   int32_t last = first;
   while (last < kLastSeriesNumber && MeasureFile(name_of(last + 1), length) != kFileNotFound) ++last;
   return last;
+}
+
+namespace {
+
+bool FrameIsThere(const FrameNameOf& name_of, int32_t n) {
+  int32_t length = 0;
+  return MeasureFile(name_of(n), length) != kFileNotFound;
+}
+
+}  // namespace
+
+std::optional<int32_t> FrameNumberInName(std::string_view name) {
+  name = TrimTrailingWhiteSpace(name);
+  constexpr size_t kDigits = 4, kExtension = 4;
+  if (name.size() < kDigits + kExtension) return std::nullopt;
+  const std::string_view digits = name.substr(name.size() - kDigits - kExtension, kDigits);
+  int32_t number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+std::optional<SeriesSpan> SeriesAround(const FrameNameOf& name_of, int32_t chosen) {
+  if (chosen < 0 || chosen > kLastSeriesNumber || !FrameIsThere(name_of, chosen)) return std::nullopt;
+  SeriesSpan span{chosen, chosen};
+  while (span.first > 0 && FrameIsThere(name_of, span.first - 1)) --span.first;
+  while (span.last < kLastSeriesNumber && FrameIsThere(name_of, span.last + 1)) ++span.last;
+  return span;
 }
 
 }  // namespace shell

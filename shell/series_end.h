@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -21,5 +23,23 @@ using FrameNameOf = std::function<std::string(int32_t n)>;
 // run then names it. When frame first itself cannot be opened the answer is
 // first, so the run reports that frame.
 int32_t FindSeriesEnd(const FrameNameOf& name_of, int32_t first);
+
+// The frame number a file name carries: the four characters in front of its
+// four-character extension ("clip0042.bmp", "0042.S05"), when all four are
+// digits; nothing otherwise. Trailing white space is not part of the name.
+std::optional<int32_t> FrameNumberInName(std::string_view name);
+
+// The frames of a series from its first to its last.
+struct SeriesSpan {
+  int32_t first = 0;
+  int32_t last = 0;
+  bool operator==(const SeriesSpan&) const = default;
+};
+
+// The unbroken run of frames that holds frame `chosen`: down to the frame
+// after the nearest gap below it, up to the frame before the nearest gap
+// above it ("there" as for FindSeriesEnd); nothing when frame `chosen` itself
+// is not there.
+std::optional<SeriesSpan> SeriesAround(const FrameNameOf& name_of, int32_t chosen);
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "shell/test_folder.h"
 #include "shell/text.h"
@@ -41,6 +42,46 @@ TEST(FindSeriesEnd, FindsNamesInAnyLetterCaseAndCountsFramesThatCannotBeRead) {
   folder.Write("clip0003.bmp", {1});
   EXPECT_EQ(FindSeriesEnd([&](int32_t n) { return folder / ("clip" + FrameNumberText(n) + ".bmp"); }, 0), 3);
   EXPECT_EQ(FindSeriesEnd([&](int32_t n) { return folder / ("nothing/clip" + FrameNumberText(n) + ".bmp"); }, 0), 0);
+}
+
+TEST(FrameNumberInName, ReadsTheFourDigitsInFrontOfTheExtension) {
+  struct Case {
+    std::string_view name;
+    std::optional<int32_t> number;
+  };
+  const Case cases[] = {
+      {"/shots/clip0042.bmp", 42},
+      {"0000.S05", 0},
+      {"clip9999.bmp  ", 9999},      // trailing blanks are not part of the name
+      {"clip00a1.bmp", std::nullopt},
+      {"clip42.bmp", std::nullopt},  // the characters there are "ip42"
+      {"042.bmp", std::nullopt},     // too short
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrameNumberInName(c.name), c.number) << c.name;
+}
+
+TEST(SeriesAround, ReachesFromGapToGap) {
+  struct Case {
+    std::vector<int32_t> present;
+    int32_t chosen;
+    std::optional<SeriesSpan> span;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3}, 2, SeriesSpan{0, 3}},
+      {{1, 2, 3, 5, 6}, 2, SeriesSpan{1, 3}},  // numbered from 1; the gap at 4 ends it
+      {{1, 2, 3, 5, 6}, 6, SeriesSpan{5, 6}},  // the run after the gap
+      {{7}, 7, SeriesSpan{7, 7}},
+      {{0, 1}, 2, std::nullopt},  // the chosen frame is not there
+      {{9998, 9999}, 9998, SeriesSpan{9998, 9999}},
+  };
+  for (const Case& c : cases) {
+    const TestFolder folder;
+    for (int32_t n : c.present) folder.Write("clip" + FrameNumberText(n) + ".bmp", {1});
+    EXPECT_EQ(SeriesAround([&](int32_t n) { return folder / ("clip" + FrameNumberText(n) + ".bmp"); }, c.chosen),
+              c.span)
+        << c.present.size() << " frames, chosen " << c.chosen;
+  }
 }
 
 }  // namespace

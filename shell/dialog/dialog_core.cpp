@@ -158,12 +158,24 @@ int DialogCore::ComboTextEdited(int id, std::string_view text) {
 }
 
 void DialogCore::FieldTextChanged(int id) {
+  if (!filling_) typed_by_user_.insert(id);
   for (const ControlSpec& control : Spec().controls) {
     if (control.disabled_by_field == id) {
       RefreshAvailability();
-      return;
+      break;
     }
   }
+  if (id == kFileFieldId && program_.fill_from_file) FillFromFileField();
+}
+
+void DialogCore::FillFromFileField() {
+  const std::vector<FieldFill> fills = program_.fill_from_file(FieldText(kFileFieldId));
+  for (const FieldFill& fill : fills) {
+    if (TypedByUser(fill.id)) return;
+  }
+  filling_ = true;
+  for (const FieldFill& fill : fills) frame_.SetControlText(fill.id, fill.text);
+  filling_ = false;
 }
 
 void DialogCore::RefreshAvailability() {

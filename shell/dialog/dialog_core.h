@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +40,25 @@ using RunAction = std::function<RunOutcome(const DialogFields& dialog, Tool& too
 // dialog's fields where the run's texts name the command line's options.
 using Rewording = std::function<std::string(std::string_view text)>;
 
+// One settings field the program fills in, and its new text.
+struct FieldFill {
+  int id;
+  std::string text;
+};
+
+// What the program fills in once the file field names a file (browsed to or
+// typed): e.g. the range of the series that file is a frame of. Nothing when
+// the text names nothing the program knows.
+using FillFromFile = std::function<std::vector<FieldFill>(std::string_view file_field)>;
+
 struct DialogProgram {
   const DialogSpec* spec;
   RunAction action;
   Rewording reword = {};  // empty: the texts as the runs give them
+  // Empty: the file field changes no other field. The fills are made together
+  // and only while the user has typed in none of their fields: a user's
+  // typing wins, and the user can still type over a fill.
+  FillFromFile fill_from_file = {};
 };
 
 // Asks for one file; the chosen path (UTF-8), or nothing when the user cancelled.
@@ -171,8 +187,11 @@ class DialogCore : public DialogFields {
   // otherwise. Returns it.
   int ComboTextEdited(int id, std::string_view text);
   // An edit field's text changed, typed or set: the controls it overrides
-  // follow it.
+  // follow it, the fields the program fills from the file field follow that,
+  // and a change the dialog did not make itself counts as the user's.
   void FieldTextChanged(int id);
+  // Whether the user has typed (or pasted) into the field since the dialog opened.
+  bool TypedByUser(int id) const { return typed_by_user_.contains(id); }
   // Greys the controls whose field holds text and makes the others
   // available; the frame calls it once its controls are made.
   void RefreshAvailability();
@@ -184,6 +203,7 @@ class DialogCore : public DialogFields {
   void Exit();
   void End(DialogResult result);
   void CancelRun();
+  void FillFromFileField();
 
   DialogProgram program_;
   FrontEndHooks hooks_;
@@ -193,6 +213,8 @@ class DialogCore : public DialogFields {
   std::map<int, int> combo_selection_;
   RunOutcome last_outcome_ = RunOutcome::kIgnored;
   int runs_started_ = 0;
+  std::set<int> typed_by_user_;
+  bool filling_ = false;  // the dialog itself is setting fields
 };
 
 // Where a frame's controls stand, in pixels.
