@@ -13,3 +13,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program runs from a bare folder: no DLL of the compiler beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# pkg-config finds only Windows libraries: the static FFmpeg, libpng and zlib
+# that scripts/windows_deps.sh builds (-DMOVIECHAIN_WINDOWS_DEPS=its prefix,
+# which reelmake and reelplay need), else MinGW's own; never the host's.
+if(MOVIECHAIN_WINDOWS_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${MOVIECHAIN_WINDOWS_DEPS})
+  set(ENV{PKG_CONFIG_LIBDIR} ${MOVIECHAIN_WINDOWS_DEPS}/lib/pkgconfig)
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)
+endif()
+unset(ENV{PKG_CONFIG_PATH})
+unset(ENV{PKG_CONFIG_SYSROOT_DIR})  # the .pc files name the prefix with its full path

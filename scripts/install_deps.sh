@@ -8,7 +8,8 @@
 #     fonts       the Japanese font alone (the Windows dialogs under Wine)
 #     screenshots a virtual X server for pictures of the dialogs
 #     benchmarks  Google Benchmark
-#     windows     MinGW-w64, GoogleTest's sources and Wine for the Windows build
+#     windows     MinGW-w64, GoogleTest's sources and Wine for the Windows build, and what
+#                 scripts/windows_deps.sh builds FFmpeg, dav1d, libpng and zlib with (apt-get source, nasm, meson, ninja)
 #     tsan        clang 16 and its ThreadSanitizer runtime (scripts/tsan.sh)
 #     fuzz        clang 14 with libFuzzer (scripts/fuzz.sh)
 #     video       FFmpeg's libraries and libpng for reelplay's PNG and video output
@@ -22,7 +23,7 @@ for group in "$@"; do
     fonts) packages+=(fonts-ipafont-gothic) ;;
     screenshots) packages+=(xvfb xauth) ;;
     benchmarks) packages+=(libbenchmark-dev) ;;
-    windows) packages+=(g++-mingw-w64-x86-64 libgtest-dev wine wine64) ;;
+    windows) packages+=(g++-mingw-w64-x86-64 libgtest-dev wine wine64 dpkg-dev make pkg-config nasm meson ninja-build) ;;
     tsan) packages+=(clang-16 libclang-rt-16-dev llvm) ;;
     fuzz) packages+=(clang libclang-rt-14-dev libfuzzer-14-dev time) ;;
     video) packages+=(libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libpng-dev pkg-config) ;;
