@@ -456,7 +456,7 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
     PictureTimeline timeline(facts.origin + request.from, request.limit);
     FrameRef held(av_frame_alloc());
     if (held == nullptr) return path + ": no memory for reading";
-    int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE;
+    int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE, gap = 0;
     // The held frame's pictures handed on to be scaled; the frame is let go.
     auto hand_on = [&](int64_t count) -> std::string {
       if (count <= 0) return {};
@@ -477,11 +477,13 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       previous_time = time;
       std::string handed = hand_on(timeline.FrameArrives(time));
       if (!handed.empty()) return handed;
+      if (taken.frames > 1 && time > held_time) gap = time - held_time;
       av_frame_unref(held.get());
       av_frame_move_ref(held.get(), frame);
       held_time = time;
+      // A frame that states no duration lasts as long as the one before it.
       const int64_t stated = FrameDuration(held.get());
-      held_duration = stated > 0 ? av_rescale_q(stated, stream->time_base, kMicroseconds) : usual_duration;
+      held_duration = stated > 0 ? av_rescale_q(stated, stream->time_base, kMicroseconds) : gap > 0 ? gap : usual_duration;
       if (timeline.full()) return kEndEarly;
       return {};
     });
@@ -492,10 +494,9 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       taken.end = request.from + PictureOffset(request.limit);
       return {};
     }
-    // The last frame stays up to the clip's end as the file states it, else
-    // for its own duration.
-    int64_t end = held_time + held_duration;
-    if (facts.length > 0 && facts.origin + facts.length > held_time) end = facts.origin + facts.length;
+    // The video ends where its last frame's presentation does (its time plus
+    // its duration), whatever the container or a longer sound track says.
+    const int64_t end = held_time + held_duration;
     taken.end = end - facts.origin;
     return hand_on(timeline.ClipEnds(end));
   };

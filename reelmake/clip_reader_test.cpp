@@ -107,6 +107,24 @@ TEST(TakePictures, AnUnevenRateKeepsItsTiming) {
   ExpectThirtyASecond(t, times, times.back() + 40);
 }
 
+// A sound track longer than the video makes the file longer than its last
+// frame: the pictures still end with that frame's presentation.
+TEST(TakePictures, EndWithTheLastFramesPresentation) {
+  shell::TestFolder folder;
+  const std::vector<int64_t> times = samplegen::EvenFrameTimes(30, 1, 45);
+  samplegen::VideoClipPlan plan = test::GreyClip(32, 18, times);
+  plan.sound_rate = 44100;
+  plan.sound_channels = 2;
+  plan.sound_ms = 1540;
+  const Taken t = TakeAll(WriteClip(folder, "longer_sound.mkv", plan));
+  ASSERT_EQ(t.message, "");
+  EXPECT_GT(t.facts.length, 3 * kSecond / 2);  // the file says it is longer than its 45 frames
+  EXPECT_EQ(t.taken.frames, 45);
+  EXPECT_EQ(t.pictures.size(), 45u);
+  EXPECT_NEAR(static_cast<double>(t.taken.end), 1.5 * kSecond, 1000);
+  ExpectThirtyASecond(t, times, 1500);
+}
+
 TEST(TakePictures, FromAStartTime) {
   shell::TestFolder folder;
   const std::vector<int64_t> times = samplegen::EvenFrameTimes(30, 1, 45);
