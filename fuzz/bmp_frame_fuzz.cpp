@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "picbake/bmp_frame.h"
+#include "picbake/reference/rgb_image.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "fuzz/scratch_folder.h"
 #include "picbake/bmp_frame.h"
 #include "picbake/frame_survey.h"
+#include "picbake/reference/frame_range.h"
 #include "shell/text.h"
 #include "shell/work_memory.h"
 

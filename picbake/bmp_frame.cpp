@@ -21,15 +21,11 @@
 #include "picbake/bmp_frame.h"
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
-#include <thread>
 
+#include "picbake/bgr_pixels.h"
 #include "picbake/wide_loops.h"
 #include "shell/message_detail.h"
-#include "shell/progress.h"
 #include "shell/text.h"
-#include "shell/whole_file.h"
 
 #ifdef PICBAKE_X86_64
 #include <immintrin.h>
@@ -142,16 +138,6 @@ void CountRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, PartialCoun
   for (; x < frame.width; ++x, pixel += 3) part[x % kParts][ColourCodeOf(pixel[2], pixel[1], pixel[0])] += 1;
 }
 
-void FillRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, const std::array<int32_t*, 3>& planes) {
-  const uint8_t* pixel = frame.Pixel(x, y);
-  size_t at = static_cast<size_t>(y) * frame.width + x;
-  for (; x < frame.width; ++x, pixel += 3, ++at) {
-    planes[0][at] = pixel[2];
-    planes[1][at] = pixel[1];
-    planes[2][at] = pixel[0];
-  }
-}
-
 // Row y's pixels from x on (x even) into the split rows of planes.
 void FillSplitRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, const std::array<int32_t*, 3>& planes) {
   const uint8_t* pixel = frame.Pixel(x, y);
@@ -166,36 +152,9 @@ void FillSplitRowPlainly(const FrameRecord& frame, int32_t y, int32_t x, const s
 }
 
 #ifdef PICBAKE_X86_64
-constexpr int32_t kBlock = 16;  // pixels, 48 bytes
-
-// The blue, green and red bytes of 16 pixels (48 bytes from bgr), each in
-// a register of its own: every register takes its bytes out of the three
-// 16-byte pieces with one shuffle each (-1 leaves a zero).
-struct Planes16 {
-  __m128i blue, green, red;
-};
-
-PICBAKE_AVX2 inline __m128i Pick(__m128i a, __m128i b, __m128i c, __m128i from_a, __m128i from_b, __m128i from_c) {
-  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, from_a), _mm_shuffle_epi8(b, from_b)),
-                      _mm_shuffle_epi8(c, from_c));
-}
-
-PICBAKE_AVX2 inline Planes16 SplitPixels(const uint8_t* bgr) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16));
-  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 32));
-  Planes16 planes;
-  planes.blue = Pick(a, b, c, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                     _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1),
-                     _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13));
-  planes.green = Pick(a, b, c, _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                      _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1),
-                      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14));
-  planes.red = Pick(a, b, c, _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                    _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1),
-                    _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15));
-  return planes;
-}
+using bgr_pixels::kBlock;
+using bgr_pixels::Planes16;
+using bgr_pixels::SplitPixels;
 
 // Codes of 16 pixels at a time: (red & 0xE0) << 1 | (green & 0xE0) >> 2 | blue >> 5.
 PICBAKE_AVX2 void CountColoursAvx2(const FrameRecord& frame, PartialCounts& part) {
@@ -225,31 +184,6 @@ PICBAKE_AVX2 void CountColoursAvx2(const FrameRecord& frame, PartialCounts& part
       }
     }
     CountRowPlainly(frame, y, x, part);
-  }
-}
-
-// 16 bytes widened to 32 bits each.
-PICBAKE_AVX2 inline void WidenInto(int32_t* plane, __m128i bytes) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(plane), _mm256_cvtepu8_epi32(bytes));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(plane + 8), _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8)));
-}
-
-// 16 pixels at a time, each plane's bytes widened to 32 bits.
-PICBAKE_AVX2 void FillRgbPlanesAvx2(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
-  for (int32_t y = 0; y < frame.height; ++y) {
-    const uint8_t* row = frame.Pixel(0, y);
-    const size_t first = static_cast<size_t>(y) * frame.width;
-    int32_t* red = planes[0] + first;
-    int32_t* green = planes[1] + first;
-    int32_t* blue = planes[2] + first;
-    int32_t x = 0;
-    for (; x + kBlock <= frame.width; x += kBlock) {
-      const Planes16 p = SplitPixels(row + 3 * x);
-      WidenInto(red + x, p.red);
-      WidenInto(green + x, p.green);
-      WidenInto(blue + x, p.blue);
-    }
-    FillRowPlainly(frame, y, x, planes);
   }
 }
 
@@ -294,13 +228,6 @@ void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram) 
   }
 }
 
-void FillRgbPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
-#ifdef PICBAKE_X86_64
-  if (UseAvx2()) return FillRgbPlanesAvx2(frame, planes);
-#endif
-  for (int32_t y = 0; y < frame.height; ++y) FillRowPlainly(frame, y, 0, planes);
-}
-
 void FillSplitPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes) {
 #ifdef PICBAKE_X86_64
   if (UseAvx2()) return FillSplitPlanesAvx2(frame, planes);
@@ -308,102 +235,8 @@ void FillSplitPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& pl
   for (int32_t y = 0; y < frame.height; ++y) FillSplitRowPlainly(frame, y, 0, planes);
 }
 
-void BuildRgbImage(const FrameRecord& frame, RgbImage& image) {
-  image.width = frame.width;
-  image.height = frame.height;
-  const size_t count = static_cast<size_t>(frame.width) * frame.height;
-  for (auto& plane : image.channel) plane.resize(count);
-  FillRgbPlanes(frame, {image.channel[0].data(), image.channel[1].data(), image.channel[2].data()});
-}
-
 std::string InputFrameName(std::string_view base, int32_t number) {
   return std::string(base) + shell::FrameNumberText(number) + ".bmp";
-}
-
-namespace {
-
-// Loads frame n into a new block of table, checks it and counts its colours.
-std::string LoadFrame(std::string_view base, int32_t n, shell::WorkBlockTable& table, FrameRecord& record) {
-  uint8_t* bytes = nullptr;
-  int32_t length = 0;
-  std::string message = shell::LoadWholeFile(table, InputFrameName(base, n), 0, bytes, length);
-  if (!message.empty()) return message;
-  message = CheckFrame(bytes, length, record);
-  if (!message.empty()) return message;
-  record.bytes = bytes;
-  record.length = length;
-  CountColourHistogram(record, record.histogram);
-  return {};
-}
-
-}  // namespace
-
-std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
-                           FrameStore& store, int threads, const std::function<bool()>& stop_requested) {
-  store.first = start;
-  store.frames.clear();
-  if (end < start) return {};
-  const auto count = static_cast<size_t>(end - start) + 1;
-  const size_t loaders = threads > 1 ? std::min(static_cast<size_t>(threads), count) : 1;
-  if (loaders == 1) {
-    store.frames.reserve(count);
-    for (int32_t n = start; n <= end; ++n) {
-      if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);
-      FrameRecord record;
-      std::string message = LoadFrame(base, n, work, record);
-      if (!message.empty()) return message;
-      store.frames.push_back(record);
-    }
-    return {};
-  }
-
-  // Loader t takes the frames t, t + loaders, … of the range into a table of
-  // its own, in order, and stops at its first failure or once it is past the
-  // earliest failure found so far. Its j-th frame then sits in its slot j.
-  store.frames.resize(count);
-  std::vector<std::string> messages(count);
-  // Every loader's table exists before the first loader starts: the loaders
-  // read this vector while others are still being started.
-  std::vector<std::unique_ptr<shell::WorkBlockTable>> tables;
-  for (size_t t = 0; t < loaders; ++t) {
-    tables.push_back(std::make_unique<shell::WorkBlockTable>(static_cast<int>(work.slots.size())));
-    tables.back()->largest_grant = work.largest_grant;
-  }
-  std::atomic<size_t> first_failure{count};
-  std::vector<std::thread> threads_running;
-  for (size_t t = 0; t < loaders; ++t) {
-    threads_running.emplace_back([&, t] {
-      for (size_t i = t; i < count && i < first_failure.load(); i += loaders) {
-        messages[i] = stop_requested && stop_requested()
-                          ? std::string(shell::kCancelledMessage)
-                          : LoadFrame(base, start + static_cast<int32_t>(i), *tables[t], store.frames[i]);
-        if (messages[i].empty()) continue;
-        size_t known = first_failure.load();
-        while (i < known && !first_failure.compare_exchange_weak(known, i)) {
-        }
-        return;
-      }
-    });
-  }
-  for (std::thread& thread : threads_running) thread.join();
-
-  // The frames go over to the run's table in frame order, up to the first
-  // failure, exactly as if loaded one after another.
-  for (size_t i = 0; i < count; ++i) {
-    if (!messages[i].empty()) {
-      store.frames.resize(i);
-      return messages[i];
-    }
-    if (work.count >= static_cast<int32_t>(work.slots.size())) {
-      store.frames.resize(i);
-      return std::string(shell::kNoMemory);
-    }
-    shell::WorkBlockTable& table = *tables[i % loaders];
-    void*& slot = table.slots[i / loaders];
-    work.slots[work.count++] = slot;
-    slot = nullptr;
-  }
-  return {};
 }
 
 }  // namespace picbake

@@ -1,4 +1,4 @@
-// Reading the BMP frames of a series: the checks, the RgbImage and the
+// Reading the BMP frames of a series: the checks, the planes and the
 // colour histogram of every frame.
 #pragma once
 
@@ -76,16 +76,6 @@ struct SplitPlanes {
   const int32_t* Odd(int c, int32_t y) const { return Even(c, y) + (width + 1) / 2; }
 };
 
-// The working picture of a frame in planes of its own.
-struct RgbImage {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::array<std::vector<int32_t>, 3> channel;
-
-  int32_t At(int32_t x, int32_t y, int c) const { return channel[c][static_cast<size_t>(y) * width + x]; }
-  RgbPlanes Planes() const { return {width, height, {channel[0].data(), channel[1].data(), channel[2].data()}}; }
-};
-
 // Row stride of a 24-bit bitmap w pixels wide: (w × 3 + 3) AND 0xFFFC.
 constexpr int32_t BmpStride(int32_t width) { return (width * 3 + 3) & 0xFFFC; }
 
@@ -98,27 +88,11 @@ std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record
 // Counts the ColourCode of every pixel of a checked frame.
 void CountColourHistogram(const FrameRecord& frame, ColourHistogram& histogram);
 
-// The planes of a checked frame, written to planes[0..2] (width × height
-// values each).
-void FillRgbPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes);
-
-// The same with the rows split as SplitPlanes reads them.
+// The planes of a checked frame with the rows split as SplitPlanes reads
+// them, written to planes[0..2] (width × height values each).
 void FillSplitPlanes(const FrameRecord& frame, const std::array<int32_t*, 3>& planes);
-
-// The RgbImage of a checked frame.
-void BuildRgbImage(const FrameRecord& frame, RgbImage& image);
 
 // The input name of frame n: base + FrameNumberText(n) + ".bmp".
 std::string InputFrameName(std::string_view base, int32_t number);
-
-// Pass 1: loads frames start..end (names from base) into work blocks of
-// work, checks each and counts its histogram; stops at the first failure
-// and returns its text ("" when all frames are in store). With several
-// threads the frames are loaded side by side, with the same result: the
-// first failure in frame order, and the blocks in work in frame order.
-// stop_requested, when given, is asked before each frame (from the loading
-// threads); once it answers true loading ends with shell::kCancelledMessage.
-std::string LoadFrameRange(std::string_view base, int32_t start, int32_t end, shell::WorkBlockTable& work,
-                           FrameStore& store, int threads = 1, const std::function<bool()>& stop_requested = {});
 
 }  // namespace picbake

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "picbake/test_frames.h"
+#include "picbake/reference/frame_range.h"
+#include "picbake/reference/rgb_image.h"
 #include "picbake/wide_loops.h"
 #include "shell/test_folder.h"
 #include "shell/text.h"

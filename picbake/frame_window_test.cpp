@@ -11,6 +11,7 @@
 #include "picbake/frame_difference.h"
 #include "picbake/frame_file.h"
 #include "picbake/frame_survey.h"
+#include "picbake/reference/frame_range.h"
 #include "picbake/test_frames.h"
 #include "shell/progress.h"
 #include "shell/test_folder.h"

@@ -7,6 +7,7 @@
 // where the picture is busy), into the choice for the second.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,9 +21,6 @@ namespace picbake {
 
 using shell::kScreenHeight;
 using shell::kScreenWidth;
-
-// One value 0..255 per pixel of the picture, top row first.
-using StrengthMap = std::vector<uint8_t>;
 
 // The palette index of every screen pixel, top row first; 0 outside the picture.
 struct IndexMap {
@@ -40,29 +38,23 @@ inline int32_t DetailRoot(uint32_t d) {
   return e < 511 ? e : 511;
 }
 
-// Strength 255 − detail at every pixel when intermediate is on; all 0 when off.
-void BuildStrengthMap(const RgbImage& image, bool intermediate, StrengthMap& strength);
+// The weights of the channels' differences in the detail (red, green, blue),
+// each divided by kWeightDivisor.
+inline constexpr std::array<uint32_t, 3> kChannelWeight = {2, 4, 3};
+inline constexpr int32_t kWeightDivisor = 5;
 
-// An image's planes split (SplitPlanes), held.
-struct SplitImage {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::array<std::vector<int32_t>, 3> channel;
-
-  SplitPlanes Planes() const { return {width, height, {channel[0].data(), channel[1].data(), channel[2].data()}}; }
-};
-SplitImage SplitRgbImage(const RgbImage& image);
+// The strength of a pixel whose channels' e add up to sum: 255 in flat
+// areas, down to 0 where the picture is busiest.
+inline int32_t StrengthOfDetail(int32_t sum) { return 255 - std::min(sum / 3, 511) / 2; }
 
 // The strengths the mapping reads: at the second pixel of every pair, row y's
 // pair p at carries[y × (width / 2) + p] (height × (width / 2) values); all
 // 0 when intermediate is off.
 void BuildCarryStrengths(const SplitPlanes& image, bool intermediate, uint8_t* carries);
 
-// Fills the picture's area of index (the rest is set to 0).
-void MapPixels(const RgbImage& image, const ScreenPalette& palette, const StrengthMap& strength, IndexMap& index);
-
-// The same from split planes, with the strengths as BuildCarryStrengths lays
-// them out (null: no error is carried).
+// Fills the picture's area of index (the rest is set to 0) from split planes,
+// with the strengths as BuildCarryStrengths lays them out (null: no error is
+// carried).
 void MapPixels(const SplitPlanes& image, const ScreenPalette& palette, const uint8_t* carries, IndexMap& index);
 
 }  // namespace picbake

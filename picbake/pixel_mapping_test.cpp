@@ -6,6 +6,8 @@
 #include <random>
 
 #include "picbake/test_frames.h"
+#include "picbake/reference/rgb_image.h"
+#include "picbake/reference/rgb_mapping.h"
 #include "picbake/wide_loops.h"
 
 namespace picbake {

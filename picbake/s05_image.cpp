@@ -57,20 +57,8 @@ void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t*
   }
 }
 
-void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image) {
-  image.resize(kS05FileSize);
-  WriteS05Image(index, palette, image.data());
-}
-
 int32_t PreviewFileSize(int32_t width, int32_t height) {
   return kPreviewHeadersSize + 2 * height * BmpStride(2 * width);
-}
-
-void BuildPreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
-                         std::vector<uint8_t>& preview) {
-  const int32_t w = std::min(frame.width, kScreenWidth), h = std::min(frame.height, kScreenHeight);
-  preview.resize(static_cast<size_t>(PreviewFileSize(w, h)));
-  WritePreviewPicture(frame, index, palette, preview.data());
 }
 
 int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,

@@ -14,9 +14,7 @@ namespace picbake {
 
 using shell::kS05FileSize;
 
-// Fills image with the 30375 bytes of the S05 file of index and palette.
-void BuildS05Image(const IndexMap& index, const ScreenPalette& palette, std::vector<uint8_t>& image);
-// The same into kS05FileSize bytes at image.
+// Writes the kS05FileSize bytes of the S05 file of index and palette at image.
 void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t* image);
 
 // Size of the preview of a w × h picture: 54 + 2h × 6w.
@@ -24,11 +22,9 @@ int32_t PreviewFileSize(int32_t width, int32_t height);
 // The largest: of a 256 × 212 picture.
 inline constexpr int32_t kLargestPreviewSize = 54 + 2 * kScreenHeight * 6 * kScreenWidth;
 
-// Fills preview with the preview bitmap of frame (header taken from the
-// frame's first 54 bytes), index and palette.
-void BuildPreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
-                         std::vector<uint8_t>& preview);
-// The same into the bytes at preview (room for its size); returns the size.
+// Writes the preview bitmap of frame (header taken from the frame's first
+// 54 bytes), index and palette into the bytes at preview (room for its
+// size); returns the size.
 int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
                             uint8_t* preview);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "picbake/test_frames.h"
+#include "picbake/reference/picture_files.h"
 
 namespace picbake {
 namespace {

@@ -44,7 +44,11 @@
 #include <thread>
 #include <vector>
 
+#include "picbake/reference/frame_range.h"
+#include "picbake/reference/picture_files.h"
 #include "picbake/reference/plain_conversion.h"
+#include "picbake/reference/rgb_image.h"
+#include "picbake/reference/rgb_mapping.h"
 #include "picbake/bmp_frame.h"
 #include "picbake/conversion_run.h"
 #include "picbake/palette.h"

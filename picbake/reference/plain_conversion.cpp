@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "picbake/pixel_mapping.h"
+#include "picbake/reference/frame_range.h"
+#include "picbake/reference/picture_files.h"
+#include "picbake/reference/rgb_image.h"
+#include "picbake/reference/rgb_mapping.h"
 #include "picbake/s05_image.h"
 #include "picbake/scene_judgement.h"
 #include "shell/text.h"
