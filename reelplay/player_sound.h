@@ -1,26 +1,27 @@
 // The player window's sound: wav.bin (unsigned 8-bit mono, 15,700 samples a
-// second) through Qt Multimedia's default audio output, started at the
-// sample of a tick and stopped with the picture. Without an output device,
-// or one that takes no such samples, the movie plays silently and the
-// state says why.
+// second) through the system's default audio output (Qt Multimedia's,
+// player_sound_qt.cpp; the Windows wave output, player_sound_win32.cpp),
+// started at the sample of a tick and stopped with the picture. Without an
+// output device, or one that takes no such samples, the movie plays silently
+// and the state says why.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include <QString>
-
-class QAudioSink;
-class QBuffer;
-class QObject;
-
 namespace reelplay {
+
+// Why a movie plays silently (Japanese; shown in the dialogs' language).
+inline constexpr std::string_view kNoOutputDevice = "出力装置がありません";
+inline constexpr std::string_view kFormatRefused = "出力装置が15700Hz 8ビットを受け付けません";
 
 class PlayerSound {
  public:
-  explicit PlayerSound(QObject* owner);
+  // Opens the default output, or notes why there is none.
+  PlayerSound();
   ~PlayerSound();
   PlayerSound(const PlayerSound&) = delete;
   PlayerSound& operator=(const PlayerSound&) = delete;
@@ -32,16 +33,18 @@ class PlayerSound {
   void Start(int64_t tick);
   void Stop();
 
-  bool HasOutput() const { return sink_ != nullptr; }
+  bool HasOutput() const { return output_ != nullptr; }
   bool Sounding() const;
   // One line for the window, in the dialogs' language: the sound, and
   // whether it can be heard.
-  QString State() const;
+  std::string State() const;
 
  private:
-  QObject* owner_;
-  QAudioSink* sink_ = nullptr;  // null without a device that takes the samples
-  QBuffer* buffer_ = nullptr;
+  // The samples from `tick`'s to the picture's end; empty when none are left.
+  std::span<const uint8_t> SamplesFrom(int64_t tick) const;
+
+  struct Output;  // the system's output, null without one
+  std::unique_ptr<Output> output_;
   std::string_view no_output_reason_;  // the Japanese text; "" with an output
   std::span<const uint8_t> samples_;
   int64_t end_tick_ = 0;

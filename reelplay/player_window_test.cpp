@@ -1,22 +1,16 @@
-// The player window, worked as a user would (offscreen, the clock driven by
-// the test): it reads a small real movie, the slider walks the kept frames
-// and the screen it paints is the decoder's for that tick, play advances by
-// the waits and stops at the picture's end, a damaged movie gives the
-// command line's message.
-#include "reelplay/player_window.h"
-
+// The player window, worked as a user would (on the form of this build: Qt
+// offscreen, or Win32 under Wine; the clock driven by the test): it reads a
+// small real movie, the slider walks the kept frames and the screen it
+// paints is the decoder's for that tick, play advances by the waits and
+// stops at the picture's end, a damaged movie gives the command line's
+// message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QTest>
-
 #include "reelplay/play_run.h"
+#include "reelplay/player_driver.h"
 #include "reelplay/reelplay_dialog.h"
 #include "reelplay/test_movie.h"
 #include "reelplay/video_file.h"
@@ -69,23 +63,25 @@ Reference PlayOnce(const std::string& folder) {
 
 // The first pixel where the painted screen differs from the picture at
 // double size, or "" when every pixel has its colour.
-std::string ScreenDifference(ScreenView& view, const ScreenPicture& picture) {
-  const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  if (shown.width() != 2 * kScreenWidth || shown.height() != 2 * kScreenHeight) {
-    return "painted " + std::to_string(shown.width()) + " x " + std::to_string(shown.height());
+std::string ScreenDifference(PlayerDriver& window, const ScreenPicture& picture) {
+  const PaintedScreen shown = window.Screen();
+  if (shown.width != 2 * kScreenWidth || shown.height != 2 * kScreenHeight) {
+    return "painted " + std::to_string(shown.width) + " x " + std::to_string(shown.height);
   }
-  for (int y = 0; y < shown.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-    for (int x = 0; x < shown.width(); ++x) {
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
       const int entry = picture.pixels[static_cast<size_t>(y / 2) * kScreenWidth + static_cast<size_t>(x / 2)];
       const Rgb& c = picture.colours[static_cast<size_t>(entry)];
-      if (line[x] != qRgb(c.r, c.g, c.b)) return "pixel " + std::to_string(x) + ", " + std::to_string(y);
+      const uint32_t expected = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+      if (shown.pixels[static_cast<size_t>(y) * static_cast<size_t>(shown.width) + static_cast<size_t>(x)] != expected) {
+        return "pixel " + std::to_string(x) + ", " + std::to_string(y);
+      }
     }
   }
   return {};
 }
 
-std::string Label(const QLabel* label) { return label->text().toStdString(); }
+std::string FolderText(const shell::TestFolder& folder) { return folder.path().string(); }
 
 class PlayerWindowTest : public ::testing::Test {
  protected:
@@ -95,52 +91,54 @@ class PlayerWindowTest : public ::testing::Test {
     testing::WriteSeries(folder_, plan_);
     ASSERT_EQ(testing::BuildMovie(folder_, plan_), "");
     folder_.Write("wav.bin", testing::SoundBytes(static_cast<size_t>(kSoundSamplesPerSecond)));  // one second
-    reference_ = PlayOnce(folder_.path().string());
+    reference_ = PlayOnce(FolderText(folder_));
     ASSERT_GE(reference_.pictures.size(), 3u);
     ASSERT_LT(reference_.pictures.size(), static_cast<size_t>(plan_.frames));  // some frames dropped
-    window_ = std::make_unique<PlayerWindow>(user_.Hooks());
-    window_->show();
+    window_ = PlayerDriver::Open(user_.Hooks());
   }
 
   // The clock's reading at which playback started at start_tick reaches tick.
   static int64_t MsForTick(int64_t start_tick, int64_t tick) { return ((tick - start_tick) * 1000 + 59) / 60; }
 
   const KeptFrame& Kept(size_t k) const { return reference_.movie.frames[k]; }
+  PlayerCore& Core() { return window_->Core(); }
+  std::string Text(PlayerControl control) const { return window_->Text(control); }
 
   shell::TestFolder folder_;
   testing::SeriesPlan plan_;
   Reference reference_;
   FakeUser user_;
-  std::unique_ptr<PlayerWindow> window_;
+  std::unique_ptr<PlayerDriver> window_;
 };
 
 TEST_F(PlayerWindowTest, ReadsTheMovieFromTheFieldTheBrowseButtonOrTheStart) {
-  EXPECT_FALSE(window_->PlayButton()->isEnabled());
-  EXPECT_FALSE(window_->FrameSlider()->isEnabled());
+  EXPECT_FALSE(window_->IsEnabled(PlayerControl::kPlay));
+  EXPECT_FALSE(window_->SliderEnabled());
   // Typed into the field, then Enter.
-  window_->MovieField()->setText(QString::fromStdString(folder_.path().string()));
-  QTest::keyClick(window_->MovieField(), Qt::Key_Return);
-  ASSERT_TRUE(window_->HasMovie());
+  window_->Type(FolderText(folder_));
+  window_->PressEnterInField();
+  ASSERT_TRUE(Core().HasMovie());
   EXPECT_TRUE(user_.messages.empty());
-  EXPECT_TRUE(window_->PlayButton()->isEnabled());
-  EXPECT_EQ(window_->FrameSlider()->maximum(), static_cast<int>(reference_.pictures.size()) - 1);
-  EXPECT_EQ(window_->CurrentKeptFrame(), 0);
-  EXPECT_EQ(window_->CurrentTick(), Kept(0).shown_tick);
-  EXPECT_EQ(ScreenDifference(*window_->Screen(), reference_.pictures[0]), "");
-  EXPECT_EQ(Label(window_->FrameText()), "元フレーム " + std::to_string(Kept(0).source_frame));
-  EXPECT_EQ(Label(window_->WaitText()), "ウェイト " + std::to_string(Kept(0).wait));
-  EXPECT_NE(Label(window_->SoundText()).find("音声 1.00秒"), std::string::npos) << Label(window_->SoundText());
-  if (!window_->Sound().HasOutput()) {
-    EXPECT_NE(Label(window_->SoundText()).find("無音"), std::string::npos);
+  EXPECT_TRUE(window_->IsEnabled(PlayerControl::kPlay));
+  EXPECT_TRUE(window_->SliderEnabled());
+  EXPECT_EQ(window_->SliderMaximum(), static_cast<int>(reference_.pictures.size()) - 1);
+  EXPECT_EQ(Core().CurrentKeptFrame(), 0);
+  EXPECT_EQ(Core().CurrentTick(), Kept(0).shown_tick);
+  EXPECT_EQ(ScreenDifference(*window_, reference_.pictures[0]), "");
+  EXPECT_EQ(Text(PlayerControl::kSourceFrame), "元フレーム " + std::to_string(Kept(0).source_frame));
+  EXPECT_EQ(Text(PlayerControl::kWait), "ウェイト " + std::to_string(Kept(0).wait));
+  EXPECT_NE(Text(PlayerControl::kSound).find("音声 1.00秒"), std::string::npos) << Text(PlayerControl::kSound);
+  if (!Core().Sound().HasOutput()) {
+    EXPECT_NE(Text(PlayerControl::kSound).find("無音"), std::string::npos);
   }
 
   // Chosen with the browse button: any file of the folder.
-  PlayerWindow other(user_.Hooks());
+  std::unique_ptr<PlayerDriver> other = PlayerDriver::Open(user_.Hooks());
   user_.next_choice = folder_ / "IDX00.DAT";
-  QTest::mouseClick(other.BrowseButton(), Qt::LeftButton);
-  ASSERT_TRUE(other.HasMovie());
-  EXPECT_EQ(other.MovieField()->text().toStdString(), folder_ / "IDX00.DAT");
-  EXPECT_EQ(other.Movie()->KeptFrames(), reference_.pictures.size());
+  other->Click(PlayerControl::kBrowse);
+  ASSERT_TRUE(other->Core().HasMovie());
+  EXPECT_EQ(other->Text(PlayerControl::kField), folder_ / "IDX00.DAT");
+  EXPECT_EQ(other->Core().Movie()->KeptFrames(), reference_.pictures.size());
 
   // Given at the start ("reelplay --play MOVIE").
   using Arguments = std::vector<std::string>;
@@ -153,81 +151,80 @@ TEST_F(PlayerWindowTest, ReadsTheMovieFromTheFieldTheBrowseButtonOrTheStart) {
 }
 
 TEST_F(PlayerWindowTest, TheSliderWalksTheKeptFramesAsTheDecoderDrewThem) {
-  ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
-  QSlider* slider = window_->FrameSlider();
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
   // Forward, then back, as a user drags it.
   std::vector<int> order;
-  for (int k = 0; k <= slider->maximum(); ++k) order.push_back(k);
-  for (int k = slider->maximum(); k >= 0; --k) order.push_back(k);
+  for (int k = 0; k <= window_->SliderMaximum(); ++k) order.push_back(k);
+  for (int k = window_->SliderMaximum(); k >= 0; --k) order.push_back(k);
   for (int k : order) {
     SCOPED_TRACE(k);
-    slider->setValue(k);
+    window_->DragSlider(k);
     const KeptFrame& kept = Kept(static_cast<size_t>(k));
-    EXPECT_EQ(window_->CurrentTick(), kept.shown_tick);
-    EXPECT_EQ(window_->CurrentKeptFrame(), k);
-    EXPECT_EQ(ScreenDifference(*window_->Screen(), reference_.pictures[static_cast<size_t>(k)]), "");
-    EXPECT_EQ(Label(window_->FrameText()), "元フレーム " + std::to_string(kept.source_frame));
-    EXPECT_EQ(Label(window_->WaitText()), "ウェイト " + std::to_string(kept.wait));
+    EXPECT_EQ(Core().CurrentTick(), kept.shown_tick);
+    EXPECT_EQ(Core().CurrentKeptFrame(), k);
+    EXPECT_EQ(ScreenDifference(*window_, reference_.pictures[static_cast<size_t>(k)]), "");
+    EXPECT_EQ(Text(PlayerControl::kSourceFrame), "元フレーム " + std::to_string(kept.source_frame));
+    EXPECT_EQ(Text(PlayerControl::kWait), "ウェイト " + std::to_string(kept.wait));
   }
   // The keyboard moves it one kept frame at a time.
-  slider->setFocus();
-  slider->setValue(0);
-  QTest::keyClick(slider, Qt::Key_Right);
-  EXPECT_EQ(window_->CurrentKeptFrame(), 1);
-  EXPECT_EQ(ScreenDifference(*window_->Screen(), reference_.pictures[1]), "");
+  window_->DragSlider(0);
+  window_->PressRightOnSlider();
+  EXPECT_EQ(Core().CurrentKeptFrame(), 1);
+  EXPECT_EQ(window_->SliderValue(), 1);
+  EXPECT_EQ(ScreenDifference(*window_, reference_.pictures[1]), "");
 }
 
 TEST_F(PlayerWindowTest, PlayShowsEachKeptFrameForItsWaitAndStopsAtTheEnd) {
-  ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
   const int64_t start_tick = Kept(0).shown_tick;
   const int64_t start_ms = 5000;
   user_.now_ms = start_ms;
-  QTest::mouseClick(window_->PlayButton(), Qt::LeftButton);
-  ASSERT_TRUE(window_->Playing());
-  EXPECT_EQ(window_->PlayButton()->text().toStdString(), kPauseText);
+  window_->Click(PlayerControl::kPlay);
+  ASSERT_TRUE(Core().Playing());
+  EXPECT_EQ(Text(PlayerControl::kPlay), kPauseText);
   const size_t n = reference_.pictures.size();
   for (size_t k = 1; k < n; ++k) {
     SCOPED_TRACE(k);
     // One tick before its wait has passed the kept frame before it is still shown...
     user_.now_ms = start_ms + MsForTick(start_tick, Kept(k).shown_tick - 1);
-    window_->ShowClockTick();
-    EXPECT_EQ(window_->CurrentTick(), Kept(k).shown_tick - 1);
-    EXPECT_EQ(window_->CurrentKeptFrame(), static_cast<int>(k) - 1);
-    EXPECT_EQ(ScreenDifference(*window_->Screen(), reference_.pictures[k - 1]), "");
+    Core().ShowClockTick();
+    EXPECT_EQ(Core().CurrentTick(), Kept(k).shown_tick - 1);
+    EXPECT_EQ(Core().CurrentKeptFrame(), static_cast<int>(k) - 1);
+    EXPECT_EQ(ScreenDifference(*window_, reference_.pictures[k - 1]), "");
     // ...and at the tick its wait ends it is.
     user_.now_ms = start_ms + MsForTick(start_tick, Kept(k).shown_tick);
-    window_->ShowClockTick();
-    EXPECT_EQ(window_->CurrentKeptFrame(), static_cast<int>(k));
-    EXPECT_EQ(window_->FrameSlider()->value(), static_cast<int>(k));
-    EXPECT_EQ(ScreenDifference(*window_->Screen(), reference_.pictures[k]), "");
+    Core().ShowClockTick();
+    EXPECT_EQ(Core().CurrentKeptFrame(), static_cast<int>(k));
+    EXPECT_EQ(window_->SliderValue(), static_cast<int>(k));
+    EXPECT_EQ(ScreenDifference(*window_, reference_.pictures[k]), "");
   }
   // The last picture stays to the picture's end; then playback stops there.
   user_.now_ms = start_ms + MsForTick(start_tick, reference_.movie.end_tick) + 1000;
-  window_->ShowClockTick();
-  EXPECT_FALSE(window_->Playing());
-  EXPECT_EQ(window_->CurrentTick(), reference_.movie.end_tick);
-  EXPECT_EQ(window_->CurrentKeptFrame(), static_cast<int>(n) - 1);
-  EXPECT_EQ(window_->PlayButton()->text().toStdString(), kPlayText);
+  Core().ShowClockTick();
+  EXPECT_FALSE(Core().Playing());
+  EXPECT_EQ(Core().CurrentTick(), reference_.movie.end_tick);
+  EXPECT_EQ(Core().CurrentKeptFrame(), static_cast<int>(n) - 1);
+  EXPECT_EQ(Text(PlayerControl::kPlay), kPlayText);
 
   // Played again from the end: from the start, black until the first kept frame.
-  QTest::mouseClick(window_->PlayButton(), Qt::LeftButton);
-  EXPECT_EQ(window_->CurrentTick(), 0);
-  EXPECT_EQ(window_->CurrentKeptFrame(), kNoKeptFrame);
-  EXPECT_EQ(ScreenDifference(*window_->Screen(), ScreenPicture{}), "");
-  EXPECT_EQ(Label(window_->FrameText()), "元フレーム －");
+  window_->Click(PlayerControl::kPlay);
+  EXPECT_EQ(Core().CurrentTick(), 0);
+  EXPECT_EQ(Core().CurrentKeptFrame(), kNoKeptFrame);
+  EXPECT_EQ(ScreenDifference(*window_, ScreenPicture{}), "");
+  EXPECT_EQ(Text(PlayerControl::kSourceFrame), "元フレーム －");
 
   // Paused, the clock running on moves nothing.
   user_.now_ms += MsForTick(0, Kept(1).shown_tick);
-  QTest::mouseClick(window_->PlayButton(), Qt::LeftButton);
-  EXPECT_FALSE(window_->Playing());
-  const int64_t paused_at = window_->CurrentTick();
+  window_->Click(PlayerControl::kPlay);
+  EXPECT_FALSE(Core().Playing());
+  const int64_t paused_at = Core().CurrentTick();
   EXPECT_EQ(paused_at, Kept(1).shown_tick);
   user_.now_ms += 10000;
-  window_->ShowClockTick();
-  EXPECT_EQ(window_->CurrentTick(), paused_at);
+  Core().ShowClockTick();
+  EXPECT_EQ(Core().CurrentTick(), paused_at);
 }
 
-// Without the test's clock the window's own timer reads the steady clock:
+// Without the test's clock the window's own poll reads the steady clock:
 // a short while of the event loop moves playback on.
 TEST(PlayerWindowOwnClock, TheTimerMovesPlaybackOn) {
   shell::TestFolder folder;
@@ -235,34 +232,44 @@ TEST(PlayerWindowOwnClock, TheTimerMovesPlaybackOn) {
   plan.frames = 40;
   testing::WriteSeries(folder, plan);
   ASSERT_EQ(testing::BuildMovie(folder, plan), "");
-  PlayerWindow window;
-  ASSERT_TRUE(window.LoadMovie(QString::fromStdString(folder.path().string())));
-  const int64_t start = window.CurrentTick();
-  window.Play();
-  QTest::qWait(250);  // about 15 ticks
-  EXPECT_TRUE(window.Playing());
-  EXPECT_GT(window.CurrentTick(), start);
-  EXPECT_LT(window.CurrentTick(), window.Movie()->EndTick());
-  window.Pause();
+  std::unique_ptr<PlayerDriver> window = PlayerDriver::Open();
+  ASSERT_TRUE(window->Core().LoadMovie(FolderText(folder)));
+  const int64_t start = window->Core().CurrentTick();
+  window->Core().Play();
+  window->Wait(250);  // about 15 ticks
+  EXPECT_TRUE(window->Core().Playing());
+  EXPECT_GT(window->Core().CurrentTick(), start);
+  EXPECT_LT(window->Core().CurrentTick(), window->Core().Movie()->EndTick());
+  window->Core().Pause();
 }
 
 TEST_F(PlayerWindowTest, TheSliderMovedDuringPlaybackPlaysOnFromThere) {
-  ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
   user_.now_ms = 0;
-  window_->Play();
+  Core().Play();
   const size_t last = reference_.pictures.size() - 1;
   user_.now_ms = 100;
-  window_->FrameSlider()->setValue(static_cast<int>(last - 1));
-  EXPECT_TRUE(window_->Playing());
-  EXPECT_EQ(window_->CurrentTick(), Kept(last - 1).shown_tick);
+  window_->DragSlider(static_cast<int>(last - 1));
+  EXPECT_TRUE(Core().Playing());
+  EXPECT_EQ(Core().CurrentTick(), Kept(last - 1).shown_tick);
   user_.now_ms = 100 + MsForTick(Kept(last - 1).shown_tick, Kept(last).shown_tick);
-  window_->ShowClockTick();
-  EXPECT_EQ(window_->CurrentKeptFrame(), static_cast<int>(last));
+  Core().ShowClockTick();
+  EXPECT_EQ(Core().CurrentKeptFrame(), static_cast<int>(last));
+}
+
+TEST_F(PlayerWindowTest, TheCloseBoxEndsPlaybackAndTheWindow) {
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
+  Core().Play();
+  ASSERT_TRUE(Core().Playing());
+  window_->Close();
+  EXPECT_FALSE(Core().Playing());
+  EXPECT_FALSE(Core().Sound().Sounding());
+  EXPECT_FALSE(window_->IsShown());
 }
 
 TEST_F(PlayerWindowTest, ADamagedMovieGivesTheCommandLinesMessageAndKeepsTheMovieShown) {
-  ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
-  window_->FrameSlider()->setValue(2);
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
+  window_->DragSlider(2);
   shell::TestFolder damaged;
   Bytes stream = folder_.Read("mov.bin");
   stream.resize(stream.size() - 2);
@@ -270,29 +277,29 @@ TEST_F(PlayerWindowTest, ADamagedMovieGivesTheCommandLinesMessageAndKeepsTheMovi
   damaged.Write("IDX00.DAT", folder_.Read("IDX00.DAT"));
 
   PlaySettings settings;
-  settings.movie = damaged.path().string();
+  settings.movie = FolderText(damaged);
   shell::FakePort port;
   shell::Tool tool(kProgramName, shell::kSmallProgramWorkSlots, port);
   std::string report;
   ASSERT_EQ(RunPlay(settings, tool, report), shell::RunOutcome::kFailed);
 
-  window_->MovieField()->setText(QString::fromStdString(damaged.path().string()));
-  QTest::keyClick(window_->MovieField(), Qt::Key_Return);
+  window_->Type(FolderText(damaged));
+  window_->PressEnterInField();
   ASSERT_EQ(user_.messages.size(), 1u);
   EXPECT_EQ(user_.messages.front(), port.LastText());
   EXPECT_NE(user_.messages.front().find("mov.bin"), std::string::npos);
   // The movie shown before stays.
-  EXPECT_EQ(window_->Movie()->KeptFrames(), reference_.pictures.size());
-  EXPECT_EQ(window_->CurrentKeptFrame(), 2);
-  EXPECT_EQ(ScreenDifference(*window_->Screen(), reference_.pictures[2]), "");
+  EXPECT_EQ(Core().Movie()->KeptFrames(), reference_.pictures.size());
+  EXPECT_EQ(Core().CurrentKeptFrame(), 2);
+  EXPECT_EQ(ScreenDifference(*window_, reference_.pictures[2]), "");
 }
 
 TEST_F(PlayerWindowTest, AMovieWithoutSoundSaysSo) {
   std::filesystem::remove(folder_.path() / "wav.bin");
-  ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
-  EXPECT_EQ(Label(window_->SoundText()), "音声なし（wav.binがありません）");
-  window_->Play();
-  EXPECT_FALSE(window_->Sound().Sounding());
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
+  EXPECT_EQ(Text(PlayerControl::kSound), "音声なし（wav.binがありません）");
+  Core().Play();
+  EXPECT_FALSE(Core().Sound().Sounding());
 }
 
 // Captions, labels, buttons, the information row, the sound line and a
@@ -325,38 +332,37 @@ TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
     SCOPED_TRACE(c.browse);
     shell::DialogLanguageForTest language(c.language);
     FakeUser user;
-    PlayerWindow window(user.Hooks());
-    window.show();
-    EXPECT_EQ(Label(window.MovieLabel()), c.field_label);
-    EXPECT_EQ(window.BrowseButton()->text().toStdString(), c.browse);
-    EXPECT_EQ(window.PlayButton()->text().toStdString(), c.play);
-    EXPECT_EQ(window.ExitButton()->text().toStdString(), c.exit);
-    EXPECT_EQ(Label(window.FrameText()), c.source_frame + c.no_value);
-    EXPECT_EQ(Label(window.WaitText()), c.wait + c.no_value);
-    EXPECT_EQ(Label(window.KeptText()), c.kept + c.no_value + " / " + c.no_value);
+    std::unique_ptr<PlayerDriver> window = PlayerDriver::Open(user.Hooks());
+    EXPECT_EQ(window->Text(PlayerControl::kFieldLabel), c.field_label);
+    EXPECT_EQ(window->Text(PlayerControl::kBrowse), c.browse);
+    EXPECT_EQ(window->Text(PlayerControl::kPlay), c.play);
+    EXPECT_EQ(window->Text(PlayerControl::kExit), c.exit);
+    EXPECT_EQ(window->Text(PlayerControl::kSourceFrame), c.source_frame + c.no_value);
+    EXPECT_EQ(window->Text(PlayerControl::kWait), c.wait + c.no_value);
+    EXPECT_EQ(window->Text(PlayerControl::kKept), c.kept + c.no_value + " / " + c.no_value);
 
-    ASSERT_TRUE(window.LoadMovie(QString::fromStdString(folder_.path().string())));
-    EXPECT_EQ(Label(window.FrameText()), c.source_frame + std::to_string(Kept(0).source_frame));
-    EXPECT_EQ(Label(window.WaitText()), c.wait + std::to_string(Kept(0).wait));
-    EXPECT_EQ(Label(window.KeptText()), c.kept + "1 / " + std::to_string(reference_.pictures.size()));
-    const std::string sound = Label(window.SoundText());
+    ASSERT_TRUE(window->Core().LoadMovie(FolderText(folder_)));
+    EXPECT_EQ(window->Text(PlayerControl::kSourceFrame), c.source_frame + std::to_string(Kept(0).source_frame));
+    EXPECT_EQ(window->Text(PlayerControl::kWait), c.wait + std::to_string(Kept(0).wait));
+    EXPECT_EQ(window->Text(PlayerControl::kKept), c.kept + "1 / " + std::to_string(reference_.pictures.size()));
+    const std::string sound = window->Text(PlayerControl::kSound);
     EXPECT_TRUE(sound.starts_with(c.sound)) << sound;
-    EXPECT_EQ(sound.find(c.silent) != std::string::npos, !window.Sound().HasOutput()) << sound;
-    window.Play();
-    EXPECT_EQ(window.PlayButton()->text().toStdString(), c.pause);
-    window.Pause();
-    QCoreApplication::processEvents();
-    for (QLabel* label : {window.MovieLabel(), window.FrameText(), window.WaitText(), window.KeptText(), window.SoundText()}) {
-      EXPECT_GE(label->width(), label->sizeHint().width()) << Label(label);
+    EXPECT_EQ(sound.find(c.silent) != std::string::npos, !window->Core().Sound().HasOutput()) << sound;
+    window->Core().Play();
+    EXPECT_EQ(window->Text(PlayerControl::kPlay), c.pause);
+    window->Core().Pause();
+    window->Wait(0);
+    for (const TextRoom& room : window->TextRooms()) {
+      EXPECT_GE(room.width, room.needed) << room.text;
       if (c.language == shell::MessageLanguage::kEnglish) {
-        EXPECT_TRUE(shell::IsAscii(Label(label))) << Label(label);
+        EXPECT_TRUE(shell::IsAscii(room.text)) << room.text;
       }
     }
 
-    ASSERT_TRUE(window.LoadMovie(QString::fromStdString(silent.path().string())));
-    EXPECT_EQ(Label(window.SoundText()), c.no_sound);
+    ASSERT_TRUE(window->Core().LoadMovie(FolderText(silent)));
+    EXPECT_EQ(window->Text(PlayerControl::kSound), c.no_sound);
 
-    EXPECT_FALSE(window.LoadMovie(QString::fromStdString(damaged.path().string())));
+    EXPECT_FALSE(window->Core().LoadMovie(FolderText(damaged)));
     ASSERT_EQ(user.messages.size(), 1u);
     const std::string& message = user.messages.front();
     EXPECT_NE(message.find(c.damaged), std::string::npos) << message;
@@ -367,19 +373,22 @@ TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
   }
 }
 
-// Every text fits the room the layout gives it, in the dialog font.
+// Every text fits the room the layout gives it, in the dialog font; the
+// screen is at double size and the window keeps its size.
 TEST_F(PlayerWindowTest, TextsFitAndTheWindowIsFixed) {
-  ASSERT_TRUE(window_->LoadMovie(QString::fromStdString(folder_.path().string())));
-  QCoreApplication::processEvents();
-  for (QLabel* label : {window_->FrameText(), window_->WaitText(), window_->TimeLabel(), window_->SoundText()}) {
-    EXPECT_GE(label->width(), label->sizeHint().width()) << Label(label);
+  ASSERT_TRUE(Core().LoadMovie(FolderText(folder_)));
+  window_->Wait(0);
+  const std::vector<TextRoom> rooms = window_->TextRooms();
+  EXPECT_GE(rooms.size(), 8u);
+  for (const TextRoom& room : rooms) {
+    EXPECT_GT(room.needed, 0) << room.text;
+    EXPECT_GE(room.width, room.needed) << room.text;
   }
-  for (QPushButton* button : {window_->PlayButton(), window_->BrowseButton(), window_->ExitButton()}) {
-    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << button->text().toStdString();
-  }
-  EXPECT_EQ(window_->Screen()->size(), QSize(2 * kScreenWidth, 2 * kScreenHeight));
-  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
-  EXPECT_EQ(window_->windowTitle().toStdString(), kProgramName);
+  const PaintedScreen screen = window_->Screen();
+  EXPECT_EQ(screen.width, 2 * kScreenWidth);
+  EXPECT_EQ(screen.height, 2 * kScreenHeight);
+  EXPECT_FALSE(window_->Resizable());
+  EXPECT_EQ(window_->Caption(), kProgramName);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The player window as a program of its own, reelplay-dialog, which reelplay
-// starts when it is given no arguments or "--play [MOVIE]", so the command
-// line never loads Qt:
-//   reelplay-dialog [--play] [MOVIE]
+// The player window's start: on Qt a program of its own, reelplay-dialog,
+// which reelplay starts when it is given no arguments or "--play [MOVIE]", so
+// the command line never loads Qt (reelplay_dialog_qt.cpp); on Windows part
+// of reelplay itself (reelplay_dialog_win32.cpp):
+//   reelplay-dialog [--play] [MOVIE]     reelplay.exe [--play] [MOVIE]
 #pragma once
 
 #include <optional>

@@ -6,8 +6,11 @@
 # it saves the fresh main dialog; picbake and reelpack are also given a
 # series to work on, and the tool saves their progress window at its first
 # refresh and the dialog behind it, presses "キャンセル" and saves the message
-# box; tonecast is given a wrong name and the tool saves its warning box. The
-# pictures land in docs/ as windows-*.png.
+# box; tonecast is given a wrong name and the tool saves its warning box;
+# reelmake (where it is built) is given a 2-second sample video and its run is
+# let finish. player_snapshot (beside the tool) saves reelplay's player
+# window on a movie of the sample series with its sound. The pictures land
+# in docs/ as windows-*.png.
 #
 #   bash scripts/screenshots_windows.sh [BUILD_DIR]   (default: build-windows/, made by scripts/build_windows.sh)
 set -euo pipefail
@@ -20,7 +23,7 @@ docs=$root/docs
 if [[ ! -f $build/picbake/picbake.exe || $build == "$root/build-windows" ]]; then
   bash scripts/build_windows.sh
 fi
-cmake --build "$build" --target samplegen dialog_snapshot >/dev/null
+cmake --build "$build" --target samplegen dialog_snapshot player_snapshot >/dev/null
 # The virtual display, the Japanese font, Wine's own fonts (Marlett draws the caption buttons).
 for p in xvfb xauth fonts-ipafont-gothic fonts-wine; do
   dpkg -s "$p" >/dev/null 2>&1 || { export DEBIAN_FRONTEND=noninteractive; apt-get update -qq;
@@ -32,9 +35,10 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix-pictures}
 wineboot --init >/dev/null 2>&1 || true
 # The dialogs look for MS UI Gothic first: IPA P Gothic (fonts-ipafont-gothic) stands in for it.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
-# Every program runs in one Wine desktop window, which draws frames and captions.
+# Every program runs in one Wine desktop window, which draws frames and captions
+# (as large as the display: the player window is taller than 600 pixels).
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 800x600 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
 # The caption buttons are Marlett glyphs: the prefix's own Fonts folder is where this Wine finds it.
 cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -w
@@ -68,10 +72,30 @@ snap picbake "$work/screens" "1000=$(win "$work/pictures/clip0000.bmp")" "1005=$
 snap reelpack "$work/movie" "1000=$(win "$work/screens/0000.S05")" "1004=$((frames - 1))"
 snap tonecast "$work/movie" "1000=$(win "$work/movie/track.mp3")"
 snap bankcut "$work/movie"
+expected_reelmake=()
+if [[ -f $build/reelmake/reelmake.exe ]]; then
+  mkdir -p "$work/video"
+  wine "$build/samplegen/samplegen.exe" video "$(win "$work/video/clip.mp4")" 2 320 180 >/dev/null
+  snap reelmake "$work/video" --finish "1000=$(win "$work/video/clip.mp4")"
+  expected_reelmake=(reelmake reelmake_progress reelmake_running reelmake_message)
+fi
+
+# The player window on a movie of the series with its sound, shown in the
+# field as out\sample\movie (where the main job leaves its movie).
+echo "== reelplay"
+sample=$work/out/sample/movie
+mkdir -p "$sample"
+wine "$build/reelpack/reelpack.exe" --end $((frames - 1)) --output-dir "$(win "$sample")" \
+  "$(win "$work/screens/0000.S05")" >/dev/null
+wine "$build/samplegen/samplegen.exe" wave "$(win "$sample/sound.wav")" $((frames / 30)) >/dev/null
+wine "$build/tonecast/tonecast.exe" "$(win "$sample/sound.wav")" >/dev/null
+wineserver -w
+(cd "$work" && timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+  wine "$build/tools/dialog_snapshot/player_snapshot.exe" 'out\sample\movie' "$shots")
 
 expected=(picbake picbake_progress picbake_running picbake_message
           reelpack reelpack_progress reelpack_running reelpack_message
-          tonecast tonecast_message bankcut)
+          tonecast tonecast_message bankcut "${expected_reelmake[@]}" reelplay)
 rm -f "$docs"/windows-*.png
 missing=0
 for name in "${expected[@]}"; do

@@ -13,7 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "reelplay/player_window.h"
+#include "reelplay/player_window_qt.h"
 
 namespace {
 

@@ -1,0 +1,462 @@
+#include "reelplay/player_window_win32.h"
+
+#include <commctrl.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "reelplay/play_run.h"
+#include "shell/dialog/win32/win32_file_chooser.h"
+#include "shell/dialog/win32/win32_font.h"
+#include "shell/dialog/win32/win32_icon.h"
+#include "shell/dialog/win32/win32_message_box.h"
+#include "shell/message_language.h"
+#include "shell/stop_signals.h"
+#include "shell/utf16.h"
+
+namespace reelplay {
+
+namespace {
+
+using shell::Utf8FromWide;
+using shell::WideFromUtf8;
+
+constexpr wchar_t kScreenClass[] = L"ReelplayScreen";
+constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT_PTR kStopWatchTimer = 2;
+constexpr UINT kStopWatchIntervalMs = 100;
+// The trackbar's height, in dialog units.
+constexpr int kSliderHeightUnits = 14;
+// Fixed-size window: caption, system menu and close box; no minimize or maximize box.
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// A dialog template without controls (they are made afterwards, in pixels).
+std::vector<WORD> EmptyDialogTemplate(const std::wstring& caption) {
+  DLGTEMPLATE header{};
+  header.style = kWindowStyle;
+  header.dwExtendedStyle = kWindowExStyle;
+  std::vector<WORD> words(sizeof header / sizeof(WORD));
+  std::memcpy(words.data(), &header, sizeof header);
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the predefined dialog class
+  for (wchar_t c : caption) words.push_back(static_cast<WORD>(c));
+  words.push_back(0);
+  return words;
+}
+
+// Gives the window a client area of the given size, centred on the work area.
+void PlaceWindow(HWND window, int client_width, int client_height) {
+  RECT frame{0, 0, client_width, client_height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int x = work.left + std::max(0, (static_cast<int>(work.right - work.left) - width) / 2);
+  const int y = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - height) / 2);
+  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND CreatePart(HWND parent, const wchar_t* window_class, DWORD style, DWORD ex_style, int id, HFONT font) {
+  HWND control = CreateWindowExW(ex_style, window_class, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
+void RegisterScreenClass(WNDPROC procedure) {
+  WNDCLASSW screen{};
+  if (GetClassInfoW(Instance(), kScreenClass, &screen)) return;
+  screen.lpfnWndProc = procedure;
+  screen.hInstance = Instance();
+  screen.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  screen.lpszClassName = kScreenClass;
+  RegisterClassW(&screen);
+}
+
+bool PlainKey() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0; }
+
+struct BoxSearch {
+  HWND owner;
+  HWND found;
+};
+
+// A message box of the window: a dialog-class window it owns.
+BOOL CALLBACK NoteMessageBox(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<BoxSearch*>(search_address);
+  wchar_t window_class[16] = {};
+  GetClassNameW(window, window_class, 16);
+  if (GetWindow(window, GW_OWNER) == search->owner && lstrcmpW(window_class, L"#32770") == 0 && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int PartId(PlayerPart part) { return 100 + static_cast<int>(part); }
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(shell::FrontEndHooks hooks) : core_(*this, sound_, std::move(hooks)) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_BAR_CLASSES;
+  InitCommonControlsEx(&controls);
+  RegisterScreenClass(ScreenProcedure);
+
+  font_ = shell::CreateDialogFont(shell::kMainDialogPoints);
+  base_ = shell::BaseUnitsOf(font_);
+  const std::vector<WORD> words = EmptyDialogTemplate(WideFromUtf8(kProgramName));
+  window_ = CreateDialogIndirectParamW(Instance(), reinterpret_cast<const DLGTEMPLATE*>(words.data()), nullptr, Procedure,
+                                       reinterpret_cast<LPARAM>(this));
+  large_icon_ = shell::CreateProgramIcon(shell::IconKind::kFilmReel, shell::kLargeIconSize);
+  small_icon_ = shell::CreateProgramIcon(shell::IconKind::kFilmReel, shell::kSmallIconSize);
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+
+  bitmap_.header.biSize = sizeof bitmap_.header;
+  bitmap_.header.biWidth = kScreenViewWidth;
+  bitmap_.header.biHeight = -kScreenViewHeight;  // row 0 at the top
+  bitmap_.header.biPlanes = 1;
+  bitmap_.header.biBitCount = 8;
+  bitmap_.header.biCompression = BI_RGB;
+  bitmap_.header.biClrUsed = kScreenColours;
+  pixels_.assign(static_cast<size_t>(kScreenViewWidth) * kScreenViewHeight, 0);  // black: entry 0 is black
+
+  CreateParts();
+  ShowTexts(core_.Texts());
+}
+
+PlayerWindow::~PlayerWindow() {
+  StopClockPoll();
+  SetWindowLongPtrW(window_, DWLP_USER, 0);
+  SetWindowLongPtrW(Part(PlayerPart::kScreen), GWLP_USERDATA, 0);
+  KillTimer(window_, kStopWatchTimer);
+  DestroyWindow(window_);
+  DeleteObject(font_);
+  DestroyIcon(large_icon_);
+  DestroyIcon(small_icon_);
+}
+
+// The controls in the Qt form's order (the tab order), placed as its layout
+// places them: a column with the margin around it and the spacing between
+// the rows; the information row is placed again whenever its texts change.
+void PlayerWindow::CreateParts() {
+  const int margin = shell::HorizontalPixels(kPlayerMarginUnits, base_);
+  const int spacing = shell::VerticalPixels(kPlayerSpacingUnits, base_);
+  const int gap = shell::HorizontalPixels(kPlayerSpacingUnits, base_);
+  const int line = shell::TextExtent(font_, L"A").cy;
+  const int row_height = shell::VerticalPixels(kPlayerFileRowHeightUnits, base_);
+  const int button_width = shell::HorizontalPixels(kPlayerButtonWidthUnits, base_);
+  const int button_height = shell::VerticalPixels(kPlayerButtonHeightUnits, base_);
+  const int browse_width = shell::HorizontalPixels(kPlayerBrowseWidthUnits, base_);
+  const int slider_height = shell::VerticalPixels(kSliderHeightUnits, base_);
+  const int width = kScreenViewWidth;
+
+  const auto make = [this](PlayerPart part, const wchar_t* window_class, DWORD style, DWORD ex_style) {
+    parts_[static_cast<size_t>(part)] = CreatePart(window_, window_class, style, ex_style, PartId(part), font_);
+  };
+  make(PlayerPart::kFieldLabel, L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+  make(PlayerPart::kField, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE);
+  make(PlayerPart::kBrowse, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0);
+  make(PlayerPart::kScreen, kScreenClass, 0, 0);
+  make(PlayerPart::kSlider, TRACKBAR_CLASSW, TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, 0);
+  make(PlayerPart::kPlay, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0);
+  for (PlayerPart label : {PlayerPart::kSourceFrame, PlayerPart::kWait, PlayerPart::kKept, PlayerPart::kTime, PlayerPart::kSound}) {
+    make(label, L"STATIC", SS_LEFT | SS_NOPREFIX, 0);
+  }
+  make(PlayerPart::kExit, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0);
+  SetWindowLongPtrW(Part(PlayerPart::kScreen), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+
+  SetPartText(PlayerPart::kFieldLabel, shell::DialogText(kMovieFieldLabel));
+  SetPartText(PlayerPart::kBrowse, shell::DialogText(kBrowseText));
+  SetPartText(PlayerPart::kExit, shell::DialogText(kExitText));
+  HWND slider = Part(PlayerPart::kSlider);
+  SendMessageW(slider, TBM_SETRANGEMIN, FALSE, 0);
+  SendMessageW(slider, TBM_SETRANGEMAX, TRUE, 0);
+  SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
+  SendMessageW(slider, TBM_SETPAGESIZE, 0, 1);
+
+  int y = margin;
+  MoveWindow(Part(PlayerPart::kFieldLabel), margin, y, width, line, FALSE);
+  y += line + spacing;
+  MoveWindow(Part(PlayerPart::kField), margin, y, width - browse_width - gap, row_height, FALSE);
+  MoveWindow(Part(PlayerPart::kBrowse), margin + width - browse_width, y, browse_width, row_height, FALSE);
+  y += row_height + spacing;
+  MoveWindow(Part(PlayerPart::kScreen), margin, y, kScreenViewWidth, kScreenViewHeight, FALSE);
+  y += kScreenViewHeight + spacing;
+  MoveWindow(Part(PlayerPart::kSlider), margin, y, width, slider_height, FALSE);
+  y += slider_height + spacing;
+  MoveWindow(Part(PlayerPart::kPlay), margin, y, button_width, button_height, FALSE);
+  y += button_height + spacing;
+  MoveWindow(Part(PlayerPart::kSound), margin, y + (button_height - line) / 2, width - button_width - gap, line, FALSE);
+  MoveWindow(Part(PlayerPart::kExit), margin + width - button_width, y, button_width, button_height, FALSE);
+  y += button_height + margin;
+  PlaceWindow(window_, width + 2 * margin, y);
+}
+
+// The play button, then each label as wide as its text with the margin
+// between them, the time at the right edge; all on the button's middle.
+// Only a label whose place changes is moved.
+void PlayerWindow::PlaceInformationRow() {
+  const int margin = shell::HorizontalPixels(kPlayerMarginUnits, base_);
+  RECT play{};
+  GetWindowRect(Part(PlayerPart::kPlay), &play);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&play), 2);
+  const int line = shell::TextExtent(font_, L"A").cy;
+  const int y = play.top + (play.bottom - play.top - line) / 2;
+  const auto text_width = [this](PlayerPart label) {
+    return shell::TextExtent(font_, WideFromUtf8(part_texts_[static_cast<size_t>(label)])).cx;
+  };
+  const auto place = [this, y, line](PlayerPart label, int x, int width) {
+    HWND part = Part(label);
+    RECT now{};
+    GetWindowRect(part, &now);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left == x && now.top == y && now.right - now.left == width && now.bottom - now.top == line) return;
+    MoveWindow(part, x, y, width, line, TRUE);
+  };
+  int x = play.right + margin;
+  for (PlayerPart label : {PlayerPart::kSourceFrame, PlayerPart::kWait, PlayerPart::kKept}) {
+    const int width = text_width(label);
+    place(label, x, width);
+    x += width + margin;
+  }
+  const int time_width = text_width(PlayerPart::kTime);
+  place(PlayerPart::kTime, margin + kScreenViewWidth - time_width, time_width);
+}
+
+void PlayerWindow::SetPartText(PlayerPart part, const std::string& text) {
+  std::string& shown = part_texts_[static_cast<size_t>(part)];
+  if (shown == text) return;
+  shown = text;
+  SetWindowTextW(Part(part), WideFromUtf8(text).c_str());
+}
+
+void PlayerWindow::Show() {
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  SetActiveWindow(window_);
+  SetFocus(Part(PlayerPart::kField));
+  UpdateWindow(window_);
+}
+
+void PlayerWindow::RunModal() {
+  Show();
+  while (!ended_) RunOnce(INFINITE);
+}
+
+void PlayerWindow::RunOnce(DWORD wait_ms) {
+  if (polling_) wait_ms = std::min<DWORD>(wait_ms, kClockPollMs);
+  MSG message;
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && wait_ms > 0) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, wait_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      ended_ = true;
+      return;
+    }
+    Handle(message);
+  }
+  if (polling_ && GetTickCount() - last_poll_ >= static_cast<DWORD>(kClockPollMs)) {
+    last_poll_ = GetTickCount();
+    core_.ShowClockTick();
+  }
+}
+
+// The dialog manager does the rest of the keyboard: Tab and Shift+Tab
+// between the controls, the arrow keys on the slider.
+void PlayerWindow::Handle(MSG& message) {
+  if (HandleEnterOrEscape(message)) return;
+  if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+// Enter and Escape do nothing by themselves, as in the other dialogs; Enter
+// in the movie field reads the movie.
+bool PlayerWindow::HandleEnterOrEscape(const MSG& message) {
+  if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) return false;
+  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  if (!PlainKey()) return false;
+  if (message.wParam == VK_RETURN && GetFocus() == Part(PlayerPart::kField)) {
+    core_.LoadMovie(Utf8FromWide(WindowText(Part(PlayerPart::kField))));
+  }
+  return true;
+}
+
+void PlayerWindow::CloseOnStopRequest() {
+  shell::InstallStopSignals();
+  SetTimer(window_, kStopWatchTimer, kStopWatchIntervalMs, nullptr);
+}
+
+void PlayerWindow::OnStopWatch() {
+  if (shell::StopSignalSeen() == 0) return;
+  if (open_message_boxes_ > 0) {
+    BoxSearch search{window_, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), NoteMessageBox, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+    return;
+  }
+  Close();
+}
+
+void PlayerWindow::Close() {
+  core_.Closing();
+  ended_ = true;
+  ShowWindow(window_, SW_HIDE);
+  PostMessageW(window_, WM_NULL, 0, 0);  // wakes the loop
+}
+
+// The trackbar tells its moves: a drag (thumb held), its end, the keys and
+// clicks on its channel. Every new position shows its kept frame; letting
+// the thumb go starts the sound there.
+void PlayerWindow::OnSliderScroll(int code) {
+  if (code == TB_THUMBTRACK) slider_held_ = true;
+  const int k = static_cast<int>(SendMessageW(Part(PlayerPart::kSlider), TBM_GETPOS, 0, 0));
+  if (code != TB_ENDTRACK && k != core_.CurrentKeptFrame()) core_.SliderMoved(k);
+  if (code == TB_ENDTRACK && slider_held_) {
+    slider_held_ = false;
+    core_.SliderReleased();
+  }
+}
+
+INT_PTR CALLBACK PlayerWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    return FALSE;  // the focus is set when the window is shown
+  }
+  auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+  return self == nullptr ? FALSE : self->OnMessage(message, wparam, lparam);
+}
+
+INT_PTR PlayerWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      if (lparam == 0 || HIWORD(wparam) != BN_CLICKED) return TRUE;  // IDOK, IDCANCEL: Enter and Escape do nothing
+      const int id = LOWORD(wparam);
+      if (id == PartId(PlayerPart::kBrowse)) core_.BrowseClicked();
+      if (id == PartId(PlayerPart::kPlay)) core_.TogglePlay();
+      if (id == PartId(PlayerPart::kExit)) Close();
+      return TRUE;
+    }
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lparam) == Part(PlayerPart::kSlider)) OnSliderScroll(LOWORD(wparam));
+      return TRUE;
+    case WM_CLOSE:
+      Close();
+      return TRUE;
+    case WM_TIMER:
+      if (wparam == kStopWatchTimer) OnStopWatch();
+      if (wparam == kClockTimer && polling_) core_.ShowClockTick();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT CALLBACK PlayerWindow::ScreenProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const auto* self = reinterpret_cast<const PlayerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_ERASEBKGND: return 1;  // the bitmap covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      if (self != nullptr) self->PaintScreen(dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      if (self != nullptr) self->PaintScreen(reinterpret_cast<HDC>(wparam));
+      return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+void PlayerWindow::PaintScreen(HDC dc) const {
+  SetDIBitsToDevice(dc, 0, 0, kScreenViewWidth, kScreenViewHeight, 0, 0, 0, kScreenViewHeight, pixels_.data(),
+                    reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS);
+}
+
+void PlayerWindow::SetFieldText(std::string_view text) {
+  SetWindowTextW(Part(PlayerPart::kField), WideFromUtf8(text).c_str());
+}
+
+void PlayerWindow::ShowScreen(const std::vector<uint8_t>& doubled, const std::array<Rgb, kScreenColours>& colours) {
+  for (int i = 0; i < kScreenColours; ++i) {
+    const Rgb& c = colours[static_cast<size_t>(i)];
+    bitmap_.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
+  }
+  pixels_ = doubled;
+  HWND screen = Part(PlayerPart::kScreen);
+  InvalidateRect(screen, nullptr, FALSE);
+  UpdateWindow(screen);
+}
+
+void PlayerWindow::SetSliderRange(int last) {
+  SendMessageW(Part(PlayerPart::kSlider), TBM_SETRANGEMAX, TRUE, last);
+}
+
+void PlayerWindow::SetSliderValue(int k) {
+  HWND slider = Part(PlayerPart::kSlider);
+  if (SendMessageW(slider, TBM_GETPOS, 0, 0) != k) SendMessageW(slider, TBM_SETPOS, TRUE, k);
+}
+
+void PlayerWindow::ShowTexts(const PlayerTexts& texts) {
+  EnableWindow(Part(PlayerPart::kPlay), texts.loaded ? TRUE : FALSE);
+  EnableWindow(Part(PlayerPart::kSlider), texts.loaded ? TRUE : FALSE);
+  SetPartText(PlayerPart::kPlay, texts.play_button);
+  bool row_changed = false;
+  for (const auto& [label, text] : {std::pair{PlayerPart::kSourceFrame, &texts.source_frame}, std::pair{PlayerPart::kWait, &texts.wait},
+                                    std::pair{PlayerPart::kKept, &texts.kept}, std::pair{PlayerPart::kTime, &texts.time}}) {
+    row_changed = row_changed || part_texts_[static_cast<size_t>(label)] != *text;
+    SetPartText(label, *text);
+  }
+  SetPartText(PlayerPart::kSound, texts.sound);
+  if (row_changed) PlaceInformationRow();
+}
+
+void PlayerWindow::StartClockPoll() {
+  if (polling_) return;
+  polling_ = true;
+  last_poll_ = GetTickCount();
+  precise_timer_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+  SetTimer(window_, kClockTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void PlayerWindow::StopClockPoll() {
+  if (!polling_) return;
+  polling_ = false;
+  KillTimer(window_, kClockTimer);
+  if (precise_timer_) timeEndPeriod(1);
+  precise_timer_ = false;
+}
+
+void PlayerWindow::ShowMessageBox(std::string_view caption, std::string_view text) {
+  ++open_message_boxes_;
+  shell::MessageBoxWithRoomForCaption(window_, WideFromUtf8(text), WideFromUtf8(caption), MB_OK);
+  --open_message_boxes_;
+}
+
+std::optional<std::string> PlayerWindow::ChooseFile(const shell::BrowseFilter& filter) {
+  return shell::ChooseFileWithDialog(window_, filter);
+}
+
+}  // namespace reelplay
