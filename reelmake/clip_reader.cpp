@@ -17,6 +17,7 @@ extern "C" {
 
 #include "reelmake/clip_time.h"
 #include "reelmake/ordered_pipeline.h"
+#include "shell/command_line_text.h"
 #include "shell/file_system.h"
 #include "shell/processors.h"
 #include "shell/progress.h"
@@ -44,6 +45,23 @@ std::string AvText(int code) {
   return text;
 }
 
+// The messages speak the user's language; FFmpeg's own reasons (in
+// parentheses) stay as the libraries give them.
+shell::MessageLanguage Language() { return shell::CommandLineLanguage(); }
+
+// The streams as the messages name them.
+constexpr const char* kVideoKind = "映像";
+constexpr const char* kSoundKind = "音声";
+std::string KindText(const char* kind) { return shell::TextIn(Language(), kind); }
+
+std::string NoMemoryForReading(const std::string& path) {
+  return shell::TextIn(Language(), "%s: 読み込むためのメモリがありません", {path});
+}
+
+std::string SoundNotConverted(const std::string& path, const std::string& why) {
+  return shell::TextIn(Language(), "%s: 音声を変換できません（%s）", {path, why});
+}
+
 // Looks at the video as the other programs look at an input (the shell's
 // reader): a missing file, a link that loops, a name too long, a folder that
 // may not be entered, a folder or a special file is named with the reason
@@ -64,7 +82,7 @@ std::string CheckVideoFile(const std::string& path) {
     }
   }
   if (!message.empty()) return path + ": " + message + (reason.empty() ? "" : " (" + reason + ")");
-  if (size == 0) return path + ": the file is empty";
+  if (size == 0) return shell::TextIn(Language(), "%s: ファイルが空です", {path});
   return {};
 }
 
@@ -91,16 +109,16 @@ struct ClipInput {
     if (!problem.empty()) return problem;
     av_log_set_level(AV_LOG_QUIET);  // the libraries' own complaints are not this program's output
     int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-    if (status < 0) return path + ": not a video file, or a damaged one (" + AvText(status) + ")";
+    if (status < 0) return shell::TextIn(Language(), "%s: 動画ファイルではないか、壊れています（%s）", {path, AvText(status)});
     // The decoders that find the streams' facts refuse larger frames too.
     std::vector<AVDictionary*> limits(format->nb_streams, nullptr);
     for (AVDictionary*& limit : limits) av_dict_set_int(&limit, "max_pixels", kMostFramePixels, 0);
     status = avformat_find_stream_info(format, limits.data());
     for (AVDictionary*& limit : limits) av_dict_free(&limit);
-    if (status < 0) return path + ": damaged, its streams cannot be read (" + AvText(status) + ")";
+    if (status < 0) return shell::TextIn(Language(), "%s: 壊れていて、ストリームを読めません（%s）", {path, AvText(status)});
     packet = av_packet_alloc();
     frame = av_frame_alloc();
-    if (packet == nullptr || frame == nullptr) return path + ": no memory for reading";
+    if (packet == nullptr || frame == nullptr) return NoMemoryForReading(path);
     return {};
   }
 
@@ -108,14 +126,16 @@ struct ClipInput {
   std::string OpenDecoder(const std::string& path, int index, const char* kind) {
     stream = index;
     const AVCodecParameters* parameters = format->streams[index]->codecpar;
-    if (parameters->codec_id == AV_CODEC_ID_NONE) return path + ": damaged, its " + kind + " stream cannot be read";
+    if (parameters->codec_id == AV_CODEC_ID_NONE) {
+      return shell::TextIn(Language(), "%s: 壊れていて、%sのストリームを読めません", {path, KindText(kind)});
+    }
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
     const std::string name = descriptor != nullptr ? descriptor->name : "unknown";
-    if (codec == nullptr) return path + ": no decoder for its " + kind + " (" + name + ")";
+    if (codec == nullptr) return shell::TextIn(Language(), "%s: %sのデコーダがありません（%s）", {path, KindText(kind), name});
     decoder = avcodec_alloc_context3(codec);
     if (decoder == nullptr || avcodec_parameters_to_context(decoder, parameters) < 0) {
-      return path + ": no memory for the " + kind + " decoder";
+      return shell::TextIn(Language(), "%s: %sのデコーダのためのメモリがありません", {path, KindText(kind)});
     }
     // Threads over the slices of a frame only: frame threads in these
     // versions of libavcodec can abort the program on a damaged stream.
@@ -126,7 +146,9 @@ struct ClipInput {
     decoder->err_recognition |= AV_EF_EXPLODE;
     decoder->max_pixels = kMostFramePixels;
     const int status = avcodec_open2(decoder, codec, nullptr);
-    if (status < 0) return path + ": cannot decode its " + kind + " (" + name + ": " + AvText(status) + ")";
+    if (status < 0) {
+      return shell::TextIn(Language(), "%s: %sをデコードできません（%s: %s）", {path, KindText(kind), name, AvText(status)});
+    }
     return {};
   }
 
@@ -244,7 +266,8 @@ struct ClipInput {
 
   std::string Damaged(const std::string& path, const char* kind, int64_t time, int status) const {
     const int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
-    return path + ": damaged " + kind + " near " + ClipTimeText(time - start) + " (" + AvText(status) + ")";
+    return shell::TextIn(Language(), "%s: %sが %s 付近で壊れています（%s）",
+                         {path, KindText(kind), ClipTimeText(time - start), AvText(status)});
   }
 };
 
@@ -260,11 +283,11 @@ std::string ChooseTrack(const std::string& path, int tracks, int default_track, 
     return {};
   }
   if (track > tracks) {
-    const std::string has = tracks == 0   ? "it has no sound"
-                            : tracks == 1 ? "it has 1 sound track (--audio 1)"
-                                          : "it has " + std::to_string(tracks) + " sound tracks (--audio 1 to " +
-                                                std::to_string(tracks) + ")";
-    return path + ": has no sound track " + std::to_string(track) + ": " + has;
+    const std::string count = std::to_string(tracks);
+    const std::string has = tracks == 0   ? shell::TextIn(Language(), "音声がありません")
+                            : tracks == 1 ? shell::TextIn(Language(), "音声トラックは1本です（--audio 1）")
+                                          : shell::TextIn(Language(), "音声トラックは %s 本です（--audio 1〜%s）", {count, count});
+    return shell::TextIn(Language(), "%s: 音声トラック %s がありません: %s", {path, std::to_string(track), has});
   }
   chosen = track;
   return {};
@@ -273,9 +296,9 @@ std::string ChooseTrack(const std::string& path, int tracks, int default_track, 
 // A frame size the file states beyond the largest read, or "".
 std::string FrameSizeProblem(const std::string& path, const AVCodecParameters* parameters) {
   if (int64_t{parameters->width} * parameters->height <= kMostFramePixels) return {};
-  return path + ": its pictures are " + std::to_string(parameters->width) + " x " + std::to_string(parameters->height) +
-         " pixels, more than the " + std::to_string(kMostFrameWidth) + " x " + std::to_string(kMostFrameHeight) +
-         " (or as many pixels) that can be read";
+  return shell::TextIn(Language(), "%s: 画の大きさが %s x %s ピクセルで、読める %s x %s（またはその画素数）を超えています",
+                       {path, std::to_string(parameters->width), std::to_string(parameters->height),
+                        std::to_string(kMostFrameWidth), std::to_string(kMostFrameHeight)});
 }
 
 // How long a decoded frame lasts, in its stream's time base (0: not said).
@@ -333,14 +356,14 @@ class PictureScaler {
       frame->crop_top = static_cast<size_t>(geometry_.crop_top);
       frame->crop_right = static_cast<size_t>(right);
       frame->crop_bottom = static_cast<size_t>(bottom);
-      if (av_frame_apply_cropping(frame, AV_FRAME_CROP_UNALIGNED) < 0) return "the video's frame cannot be cut to the picture's shape";
+      if (av_frame_apply_cropping(frame, AV_FRAME_CROP_UNALIGNED) < 0) return shell::TextIn(Language(), "映像のコマを画の形に切れません");
     }
     const bool shrinking = frame->width >= geometry_.width && frame->height >= geometry_.height;
     const int flags = (shrinking ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
     context_ = sws_getCachedContext(context_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                     geometry_.width, geometry_.height, AV_PIX_FMT_BGR24, flags, nullptr, nullptr,
                                     nullptr);
-    if (context_ == nullptr) return "the video's pixel format cannot be converted";
+    if (context_ == nullptr) return shell::TextIn(Language(), "映像の画素の形式を変換できません");
     const bool full_range = frame->color_range == AVCOL_RANGE_JPEG;
     const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
     sws_setColorspaceDetails(context_, sws_getCoefficients(space), full_range ? 1 : 0,
@@ -350,7 +373,7 @@ class PictureScaler {
     uint8_t* planes[1] = {bmp.data() + kBmpHeaderBytes + static_cast<size_t>(row) * (geometry_.height - 1)};
     const int strides[1] = {-row};
     const int rows = sws_scale(context_, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    if (rows <= 0) return "the video's frame could not be scaled";
+    if (rows <= 0) return shell::TextIn(Language(), "映像のコマを拡大縮小できませんでした");
     return {};
   }
 
@@ -386,15 +409,17 @@ std::string ProbeClip(const std::string& path, ClipFacts& facts) {
   std::string message = input.Open(path);
   if (!message.empty()) return message;
   const int video = input.FirstStream(AVMEDIA_TYPE_VIDEO);
-  if (video < 0) return path + ": has no video stream";
+  if (video < 0) return shell::TextIn(Language(), "%s: 映像のストリームがありません", {path});
   message = FrameSizeProblem(path, input.format->streams[video]->codecpar);
-  if (message.empty()) message = input.OpenDecoder(path, video, "video");
+  if (message.empty()) message = input.OpenDecoder(path, video, kVideoKind);
   if (!message.empty()) return message;
   const AVStream* stream = input.Stream();
   const AVCodecParameters* parameters = stream->codecpar;
   facts.width = parameters->width;
   facts.height = parameters->height;
-  if (facts.width <= 0 || facts.height <= 0) return path + ": its video stream has no picture size";
+  if (facts.width <= 0 || facts.height <= 0) {
+    return shell::TextIn(Language(), "%s: 映像のストリームに画の大きさがありません", {path});
+  }
   const AVRational shape = av_guess_sample_aspect_ratio(input.format, const_cast<AVStream*>(stream), nullptr);
   if (shape.num > 0 && shape.den > 0) facts.shape = PixelShape{shape.num, shape.den};
   facts.origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
@@ -432,8 +457,8 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   std::string message = input.Open(path);
   if (!message.empty()) return message;
   const int video = input.FirstStream(AVMEDIA_TYPE_VIDEO);
-  if (video < 0) return path + ": has no video stream";
-  message = input.OpenDecoder(path, video, "video");
+  if (video < 0) return shell::TextIn(Language(), "%s: 映像のストリームがありません", {path});
+  message = input.OpenDecoder(path, video, kVideoKind);
   if (!message.empty()) return message;
   if (!facts.still) input.SeekBefore(facts.origin + request.from);
 
@@ -455,17 +480,17 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   parts.produce = [&](const std::function<bool(HeldPictures&&)>& give) -> std::string {
     PictureTimeline timeline(facts.origin + request.from, request.limit);
     FrameRef held(av_frame_alloc());
-    if (held == nullptr) return path + ": no memory for reading";
+    if (held == nullptr) return NoMemoryForReading(path);
     int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE, gap = 0;
     // The held frame's pictures handed on to be scaled; the frame is let go.
     auto hand_on = [&](int64_t count) -> std::string {
       if (count <= 0) return {};
       HeldPictures pictures{FrameRef(av_frame_alloc()), count, {}};
-      if (pictures.frame == nullptr) return path + ": no memory for reading";
+      if (pictures.frame == nullptr) return NoMemoryForReading(path);
       av_frame_move_ref(pictures.frame.get(), held.get());
       return give(std::move(pictures)) ? std::string() : std::string(kPipelineEnding);
     };
-    std::string problem = input.Decode(path, "video", [&](AVFrame* frame) -> std::string {
+    std::string problem = input.Decode(path, kVideoKind, [&](AVFrame* frame) -> std::string {
       ++taken.frames;
       if (facts.still) {
         av_frame_move_ref(held.get(), frame);
@@ -488,7 +513,9 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       return {};
     });
     if (problem == kEndEarly) problem.clear();
-    if (problem.empty() && taken.frames == 0) problem = path + ": no picture could be decoded from its video stream";
+    if (problem.empty() && taken.frames == 0) {
+      problem = shell::TextIn(Language(), "%s: 映像のストリームから画を1枚もデコードできませんでした", {path});
+    }
     if (!problem.empty()) return problem;
     if (facts.still) {
       taken.end = request.from + PictureOffset(request.limit);
@@ -532,7 +559,7 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
   int chosen = 0;
   message = ChooseTrack(path, static_cast<int>(tracks.size()), input.DefaultSoundTrack(tracks), track, chosen);
   if (!message.empty() || chosen == 0) return message;
-  message = input.OpenDecoder(path, tracks[static_cast<size_t>(chosen) - 1].stream, "sound");
+  message = input.OpenDecoder(path, tracks[static_cast<size_t>(chosen) - 1].stream, kSoundKind);
   if (!message.empty()) return message;
   used = chosen;
   const int64_t origin = input.format->start_time != AV_NOPTS_VALUE ? input.format->start_time : 0;
@@ -549,24 +576,24 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
       if (position >= 0 && position < count) samples[static_cast<size_t>(position)] = converted[static_cast<size_t>(i)];
     }
   };
-  message = input.Decode(path, "sound", [&](AVFrame* frame) -> std::string {
+  message = input.Decode(path, kSoundKind, [&](AVFrame* frame) -> std::string {
     if (resampler == nullptr) {
       // A rate beyond any sound's (a damaged header) has the resampler build
       // a filter of millions of taps, for seconds and hundreds of megabytes.
       if (frame->sample_rate <= 0 || frame->sample_rate > kMostSoundRate) {
-        return path + ": its sound cannot be converted (" + std::to_string(frame->sample_rate) +
-               " samples a second; at most " + std::to_string(kMostSoundRate) + ")";
+        return SoundNotConverted(path, shell::TextIn(Language(), "毎秒 %s サンプル。最大 %s",
+                                                     {std::to_string(frame->sample_rate), std::to_string(kMostSoundRate)}));
       }
       AVChannelLayout in_layout;
       if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame->ch_layout) == 0) {
         av_channel_layout_default(&in_layout, std::max(1, frame->ch_layout.nb_channels));
       } else if (av_channel_layout_copy(&in_layout, &frame->ch_layout) < 0) {
-        return path + ": no memory for the sound";
+        return shell::TextIn(Language(), "%s: 音声のためのメモリがありません", {path});
       }
       const int status = swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_S16, kSoundRate, &in_layout,
                                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
       av_channel_layout_uninit(&in_layout);
-      if (status < 0 || swr_init(resampler) < 0) return path + ": its sound cannot be converted (libswresample)";
+      if (status < 0 || swr_init(resampler) < 0) return SoundNotConverted(path, "libswresample");
     }
     if (!placed) {
       // The first sound decoded sets where the samples start against the pictures.
@@ -580,7 +607,7 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
     for (;;) {
       uint8_t* out[1] = {reinterpret_cast<uint8_t*>(converted.data())};
       const int got = swr_convert(resampler, out, kSoundChunk, in, in_count);
-      if (got < 0) return path + ": its sound cannot be converted (" + AvText(got) + ")";
+      if (got < 0) return SoundNotConverted(path, AvText(got));
       store(got);
       // Once the samples are all there, the rest of the frame is not
       // converted: at a rate of 1 a second (a damaged header) each sample

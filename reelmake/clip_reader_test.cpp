@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "reelmake/clip_time.h"
 #include "reelmake/test_clips.h"
 #include "reelplay/png_file.h"
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 
 namespace reelmake {
 namespace {
@@ -227,21 +229,32 @@ TEST(ProbeClip, BadFilesGetOneMessageNamingThem) {
     clip = folder.Read("whole.mp4");
   }
   folder.Write("half.mp4", std::vector<uint8_t>(clip.begin(), clip.begin() + static_cast<long>(clip.size() / 2)));
+  // The reason in the user's language, as the front ends print it.
   struct Case {
     const char* name;
-    const char* reason;
+    const char* japanese;
+    const char* english;
   } cases[] = {
-      {"missing.mp4", "ファイルが見つかりません (no such file)"},
-      {"empty.mp4", "empty"},
-      {"text.mp4", "not a video file"},
-      {"sound.wav", "no video stream"},
-      {"half.mp4", "damaged"},
+      {"missing.mp4", ": ファイルが見つかりません (no such file)", ": ファイルが見つかりません (no such file)"},
+      {"empty.mp4", ": ファイルが空です", ": the file is empty"},
+      {"text.mp4", ": 動画ファイルではないか、壊れています（", ": not a video file, or a damaged one ("},
+      {"sound.wav", ": 映像のストリームがありません", ": has no video stream"},
+      {"half.mp4", "壊れて", "damaged"},
   };
   for (const Case& c : cases) {
-    ClipFacts facts;
-    const std::string message = ProbeClip(folder / c.name, facts);
-    EXPECT_EQ(message.rfind(folder / c.name, 0), 0u) << message;
-    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    for (const bool english : {false, true}) {
+      std::optional<shell::JapaneseMessagesForTest> japanese_user;
+      std::optional<shell::EnglishMessagesForTest> english_user;
+      if (english) {
+        english_user.emplace();
+      } else {
+        japanese_user.emplace();
+      }
+      ClipFacts facts;
+      const std::string message = ProbeClip(folder / c.name, facts);
+      EXPECT_EQ(message.rfind(folder / c.name, 0), 0u) << message;
+      EXPECT_NE(message.find(english ? c.english : c.japanese), std::string::npos) << message;
+    }
   }
 }
 
@@ -268,6 +281,7 @@ TEST(ProbeClip, RefusesFramesOfMoreThan8KPixels) {
       {"huge.png", "no picture size"},  // no frame decodes at the largest size read
       {"huge.y4m", "16000 x 16000 pixels, more than the 7680 x 4320"},
   };
+  const shell::EnglishMessagesForTest english;
   for (const Case& c : cases) {
     const std::string path = folder / c.name;
     ClipFacts facts;
@@ -402,6 +416,7 @@ TEST(TakeSound, TheTrackMarkedDefaultOrTheOneAskedFor) {
     }
     std::vector<int16_t> samples;
     int used = -1;
+    const shell::EnglishMessagesForTest english;
     const std::string message = TakeSound(path, 3, 0, 100, {}, samples, used);
     EXPECT_EQ(message, path + ": has no sound track 3: it has 2 sound tracks (--audio 1 to 2)");
     EXPECT_EQ(used, 0);
@@ -410,7 +425,8 @@ TEST(TakeSound, TheTrackMarkedDefaultOrTheOneAskedFor) {
   const std::string silent = WriteClip(folder, "silent.mkv", test::OrdinaryClip(32, 18, 6, 0));
   std::vector<int16_t> samples;
   int used = -1;
-  EXPECT_EQ(TakeSound(silent, 1, 0, 100, {}, samples, used), silent + ": has no sound track 1: it has no sound");
+  const shell::JapaneseMessagesForTest japanese;
+  EXPECT_EQ(TakeSound(silent, 1, 0, 100, {}, samples, used), silent + ": 音声トラック 1 がありません: 音声がありません");
 }
 
 TEST(ChooseSoundTrack, TheDefaultAnyTrackOfTheFileOrAMessage) {
@@ -430,6 +446,13 @@ TEST(ChooseSoundTrack, TheDefaultAnyTrackOfTheFileOrAMessage) {
       {0, 0, 0, ""},
       {0, 1, 0, "clip.mkv: has no sound track 1: it has no sound"},
   };
+  {
+    const shell::JapaneseMessagesForTest japanese;
+    int chosen = -1;
+    EXPECT_EQ(ChooseSoundTrack("clip.mkv", facts, 4, chosen),
+              "clip.mkv: 音声トラック 4 がありません: 音声トラックは 3 本です（--audio 1〜3）");
+  }
+  const shell::EnglishMessagesForTest english;
   for (const Case& c : cases) {
     facts.sound_tracks.resize(static_cast<size_t>(c.tracks));
     facts.default_sound = c.tracks == 0 ? 0 : std::min(2, c.tracks);
@@ -615,6 +638,7 @@ TEST(TakeSound, RefusesARateBeyondAnySounds) {
 
   std::vector<int16_t> samples;
   int used = 0;
+  const shell::EnglishMessagesForTest english;
   const auto start = std::chrono::steady_clock::now();
   const std::string message = TakeSound(path, 0, 0, kSoundRate, {}, samples, used);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

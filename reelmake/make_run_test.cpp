@@ -506,7 +506,7 @@ TEST(RunMake, ATrackTheFileDoesNotHaveOrAStillWithoutItsLengthIsRefusedBeforeAny
     int track;
     std::string message;
   } cases[] = {
-      {"two.mkv", 9, ": has no sound track 9: it has 2 sound tracks (--audio 1 to 2)"},
+      {"two.mkv", 9, ": 音声トラック 9 がありません: 音声トラックは 2 本です（--audio 1〜2）"},
       {"photo.png", 0, ": 静止画です: --duration を指定して下さい（例 --duration 5）"},
       {"photo.png", 1, ": 静止画です: --duration を指定して下さい（例 --duration 5）"},
   };

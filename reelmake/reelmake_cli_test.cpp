@@ -251,7 +251,7 @@ TEST(RunCommandLine, AMissingTrackOrAStillWithoutLengthIsOneLine) {
     std::string err;
   } cases[] = {
       {{"--audio", "9", folder / "two.mkv"},
-       "reelmake: " + (folder / "two.mkv") + ": has no sound track 9: it has 2 sound tracks (--audio 1 to 2)\n"},
+       "reelmake: " + (folder / "two.mkv") + ": 音声トラック 9 がありません: 音声トラックは 2 本です（--audio 1〜2）\n"},
       {{folder / "still.mp4"}, "reelmake: " + (folder / "still.mp4") + ": 静止画です: --duration を指定して下さい（例 --duration 5）\n"},
   };
   for (const Case& c : cases) {
