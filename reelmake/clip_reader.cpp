@@ -403,6 +403,27 @@ constexpr int kMostScalers = 6;
 
 }  // namespace
 
+PictureResizer::~PictureResizer() { sws_freeContext(context_); }
+
+std::string PictureResizer::Scale(const std::vector<uint8_t>& bmp, int from_width, int from_height, int width,
+                                  int height, std::vector<uint8_t>& scaled) {
+  const size_t from_bytes = static_cast<size_t>(kBytesPerPixel) * from_width * from_height;
+  if (from_width <= 0 || from_height <= 0 || width <= 0 || height <= 0 || bmp.size() != kBmpHeaderBytes + from_bytes) {
+    return "the picture to scale is not of the size given";
+  }
+  context_ = sws_getCachedContext(context_, from_width, from_height, AV_PIX_FMT_BGR24, width, height, AV_PIX_FMT_BGR24,
+                                  SWS_AREA | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  if (context_ == nullptr) return "the picture cannot be scaled";
+  if (scaled.size() != kBmpHeaderBytes + static_cast<size_t>(kBytesPerPixel) * width * height) scaled = BlankBmp(width, height);
+  // Both are bottom-up: the rows are scaled in the order they are stored.
+  const uint8_t* source[1] = {bmp.data() + kBmpHeaderBytes};
+  const int source_strides[1] = {kBytesPerPixel * from_width};
+  uint8_t* target[1] = {scaled.data() + kBmpHeaderBytes};
+  const int target_strides[1] = {kBytesPerPixel * width};
+  const int rows = sws_scale(context_, source, source_strides, 0, from_height, target, target_strides);
+  return rows > 0 ? std::string() : "the picture could not be scaled";
+}
+
 std::string ProbeClip(const std::string& path, ClipFacts& facts) {
   facts = ClipFacts{};
   ClipInput input;
@@ -500,6 +521,7 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       int64_t time = input.FrameTime(frame);
       if (time == AV_NOPTS_VALUE) time = previous_time == AV_NOPTS_VALUE ? facts.origin : previous_time + held_duration;
       previous_time = time;
+      if (request.start_at_frame && taken.frames == 1 && time < facts.origin + request.from) timeline.StartAt(time);
       std::string handed = hand_on(timeline.FrameArrives(time));
       if (!handed.empty()) return handed;
       if (taken.frames > 1 && time > held_time) gap = time - held_time;

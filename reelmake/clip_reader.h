@@ -16,6 +16,8 @@
 #include "reelmake/mono_wave.h"
 #include "reelmake/picture_geometry.h"
 
+struct SwsContext;  // libswscale's
+
 namespace reelmake {
 
 // A sound track of the file, as the summary names it.
@@ -66,6 +68,11 @@ struct PictureRequest {
   // may use; 1, all on the calling thread. The pictures are the same on any
   // number.
   int threads = 0;
+  // Picture 0 is the first frame found at or before `from` (where the file
+  // seeks to a key frame, the frames before `from` are then not decoded
+  // only to be dropped): the size search's samples, which need a stretch of
+  // the clip, not an exact one.
+  bool start_at_frame = false;
 };
 
 // Receives picture `number` as the bytes of a 24-bit BMP file; a non-empty
@@ -89,6 +96,22 @@ struct PicturesTaken {
 // A still gives its picture `limit` times (request.from does not matter).
 std::string TakePictures(const std::string& path, const ClipFacts& facts, const PictureRequest& request,
                          const PictureSink& sink, const ShareDone& progress, PicturesTaken& taken);
+
+// Scales a picture's BMP file (24-bit, bottom-up, as TakePictures gives
+// them) of from_width × from_height to width × height by area averaging:
+// the size search decodes its samples once and tries them at several sizes.
+class PictureResizer {
+ public:
+  PictureResizer() = default;
+  ~PictureResizer();
+  PictureResizer(const PictureResizer&) = delete;
+  PictureResizer& operator=(const PictureResizer&) = delete;
+  std::string Scale(const std::vector<uint8_t>& bmp, int from_width, int from_height, int width, int height,
+                    std::vector<uint8_t>& scaled);
+
+ private:
+  SwsContext* context_ = nullptr;
+};
 
 // Sound track `track` (as ChooseSoundTrack reads it) from clip time `from`
 // on, mixed to mono, at 15,700 samples a second, 16-bit: exactly `count`

@@ -650,3 +650,80 @@ TEST(TakeSound, RefusesARateBeyondAnySounds) {
 
 }  // namespace
 }  // namespace reelmake
+
+namespace reelmake {
+namespace {
+
+// A sample of the size search may start at the key frame before the time
+// asked for: no frame is then decoded only to be dropped, and the pictures
+// still follow the frames one by one from there.
+TEST(TakePictures, ASampleStartsAtTheFrameTheFileSeeksTo) {
+  shell::TestFolder folder;
+  // MPEG-4 part 2 puts a key frame every 12 frames.
+  const std::string path = WriteClip(folder, "grey.mkv", test::GreyClip(32, 18, samplegen::EvenFrameTimes(30, 1, 90)));
+  for (const bool at_frame : {false, true}) {
+    SCOPED_TRACE(at_frame);
+    Taken t;
+    ASSERT_EQ(ProbeClip(path, t.facts), "");
+    ASSERT_EQ(ChoosePictureGeometry(t.facts.width, t.facts.height, t.facts.shape, Fit::kContain, 0, 0, t.geometry), "");
+    PictureRequest request{t.geometry, kSecond, 20};
+    request.start_at_frame = at_frame;
+    ASSERT_EQ(TakePictures(
+                  path, t.facts, request,
+                  [&](int64_t, const std::vector<uint8_t>& bmp) {
+                    t.pictures.push_back(bmp);
+                    return std::string();
+                  },
+                  {}, t.taken),
+              "");
+    ASSERT_EQ(t.pictures.size(), 20u);
+    const int first = FrameOfPicture(t.pictures[0], t.geometry.width, t.geometry.height);
+    if (at_frame) {
+      EXPECT_LT(first, 30);
+      EXPECT_EQ(first % 12, 0);
+    } else {
+      EXPECT_EQ(first, 30);
+    }
+    for (size_t k = 0; k < t.pictures.size(); ++k) {
+      EXPECT_EQ(FrameOfPicture(t.pictures[k], t.geometry.width, t.geometry.height), first + static_cast<int>(k));
+    }
+  }
+}
+
+// A picture scaled down keeps its parts where they were: left half red,
+// right half blue, bottom-up rows as the pictures have them.
+TEST(PictureResizer, ScalesAPictureDownAndRefusesOneOfAnotherSize) {
+  const auto picture = [](int width, int height) {
+    std::vector<uint8_t> bmp(static_cast<size_t>(kBmpHeader) + 3u * width * height, 0);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint8_t* pixel = bmp.data() + kBmpHeader + 3 * (static_cast<size_t>(y) * width + x);
+        pixel[x < width / 2 ? 2 : 0] = 200;  // BGR
+        pixel[1] = static_cast<uint8_t>(y < height / 2 ? 0 : 100);  // the bottom rows (stored first) greenless
+      }
+    }
+    return bmp;
+  };
+  PictureResizer resizer;
+  std::vector<uint8_t> scaled;
+  ASSERT_EQ(resizer.Scale(picture(64, 36), 64, 36, 32, 18, scaled), "");
+  ASSERT_EQ(scaled.size(), static_cast<size_t>(kBmpHeader) + 3u * 32 * 18);
+  const std::vector<uint8_t> expected = picture(32, 18);
+  const auto read32 = [&](size_t at) { return scaled[at] | scaled[at + 1] << 8 | scaled[at + 2] << 16 | scaled[at + 3] << 24; };
+  EXPECT_EQ(std::string(scaled.begin(), scaled.begin() + 2), "BM");
+  EXPECT_EQ(read32(18), 32);
+  EXPECT_EQ(read32(22), 18);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2, 2}, {29, 2}, {2, 15}, {29, 15}}) {
+    for (int c = 0; c < 3; ++c) {
+      const size_t at = kBmpHeader + 3 * (static_cast<size_t>(y) * 32 + x) + c;
+      EXPECT_NEAR(scaled[at], expected[at], 2) << x << "," << y << " channel " << c;
+    }
+  }
+  // The same resizer at another size.
+  ASSERT_EQ(resizer.Scale(picture(64, 36), 64, 36, 16, 9, scaled), "");
+  EXPECT_EQ(scaled.size(), static_cast<size_t>(kBmpHeader) + 3u * 16 * 9);
+  EXPECT_NE(resizer.Scale(picture(64, 36), 60, 36, 16, 9, scaled), "");
+}
+
+}  // namespace
+}  // namespace reelmake

@@ -56,6 +56,11 @@ class PictureTimeline {
   // pictures (one at least for a clip with a frame), up to the limit.
   int64_t ClipEnds(int64_t end);
 
+  // Moves picture 0 to `first`; only before the first frame has arrived.
+  void StartAt(int64_t first) {
+    if (!holding_ && given_ == 0) first_ = first;
+  }
+
   int64_t pictures_given() const { return given_; }
   bool full() const { return given_ >= limit_; }
 

@@ -60,7 +60,7 @@ constexpr int64_t kSamplePictures = 90;
 constexpr int64_t kLongestSample = 150;
 constexpr int64_t kMostSamples = 4;
 constexpr int64_t kSampledShareInverse = 6;
-constexpr int kMostTrials = 4;
+constexpr int kMostTrials = 3;
 constexpr int kSampleLevel = 1;
 constexpr int kMostRebuilds = 2;
 constexpr int kSmallestSearchedWidth = 64;
@@ -451,7 +451,30 @@ struct Build {
   PicturesTaken taken;
   reelpack::MovieBuildFacts facts;
   reelplay::PlayedMovie movie;  // played back once built
+  // A sample of the size search: the pictures its first size took are kept
+  // here, and a later size scales them instead of decoding the clip again.
+  std::vector<std::vector<uint8_t>>* kept_pictures = nullptr;
+  const std::vector<std::vector<uint8_t>>* scaled_from = nullptr;
+  PictureGeometry scaled_from_geometry;
 };
+
+// The pictures of a sample scaled from those its first size took.
+std::string ScaledPictures(const Build& build, const PictureSink& sink, const ShareDone& progress, PicturesTaken& taken) {
+  const std::vector<std::vector<uint8_t>>& pictures = *build.scaled_from;
+  std::vector<uint8_t> scaled;
+  PictureResizer resizer;
+  for (size_t n = 0; n < pictures.size(); ++n) {
+    std::string message = resizer.Scale(pictures[n], build.scaled_from_geometry.width, build.scaled_from_geometry.height,
+                                        build.geometry.width, build.geometry.height, scaled);
+    if (message.empty()) message = sink(static_cast<int64_t>(n), scaled);
+    if (!message.empty()) return message;
+    taken.pictures = static_cast<int64_t>(n) + 1;
+    if (progress && !progress(static_cast<double>(n + 1) / static_cast<double>(pictures.size()))) {
+      return std::string(shell::kCancelledMessage);
+    }
+  }
+  return {};
+}
 
 // The window for a picture: as wide as the picture against the right edge,
 // or wider by the columns that centre it on the screen (they stay black:
@@ -499,16 +522,20 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   // Pictures.
   meter.Within(from, from + (to - from) * kPicturesStage.share / kBuildShare);
   PictureRequest request{build.geometry, settings.start + PictureOffset(build.first_picture), build.pictures};
+  request.start_at_frame = build.kept_pictures != nullptr;
   auto save_picture = [&](int64_t number, const std::vector<uint8_t>& bmp) -> std::string {
     if (number >= kMostPictures) return "too long";  // only when the file did not tell its length
     const std::string path = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(static_cast<int>(number)) + ".bmp");
     shell::MessageDetail detail;
+    if (build.kept_pictures != nullptr) build.kept_pictures->push_back(bmp);
     const std::string problem = shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()), &detail);
     return problem.empty() || problem == shell::kCancelledMessage ? problem
                                                                   : FailureText(settings, work, problem, detail);
   };
   auto share_done = [&](double share) { return meter.Show(share); };
-  std::string message = TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
+  std::string message = build.scaled_from != nullptr
+                            ? ScaledPictures(build, save_picture, share_done, build.taken)
+                            : TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
   if (message == "too long") {
     return shell::TextIn(Language(), "%s: 動画が持てる長さ（%s 枚、%s）を超えています。--start と --duration で一部を選んで下さい",
                          {settings.video, WithCommas(kMostPictures),
@@ -609,10 +636,14 @@ std::vector<Sample> SamplesOf(int64_t pictures) {
 }
 
 // The largest picture of the clip's shape whose movie shows settings.rate
-// frames a second in 90 % of its seconds: sizes are tried on samples of the
-// part (on the whole of a short part, whose build is then the movie), the
-// next size guessed from the area the last one needed; the winner is built
-// on the whole part and counted, and a smaller size taken when it misses.
+// frames a second in 90 % of its seconds. The sizes are tried on samples of
+// the part (on the whole of a short part): the largest on pictures taken
+// from the clip, the smaller ones on those pictures scaled down, each at
+// the quickest palette order search; the next size is guessed from the area
+// the last one needed. The winner is built on the whole part from the clip
+// and counted, and a smaller size taken when it misses. A short part's
+// first try is a real build of the whole part, which is the movie when it
+// holds.
 std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& meter, const std::string& work,
                        int64_t limit, std::unique_ptr<Build>& chosen, std::vector<Trial>& trials, bool& cancelled) {
   const PictureGeometry full = made.geometry;
@@ -620,6 +651,10 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
   const int smallest = std::min(largest, kSmallestSearchedWidth);
   const std::vector<Sample> samples = SamplesOf(limit);
   const bool whole = samples.size() == 1 && samples[0].pictures == limit;
+  // An estimate holds with a frame a second to spare (where the pictures
+  // allow one more): a size that barely holds on samples misses on the
+  // whole part about as often as not, and a miss costs one more build.
+  const int judged_rate = std::min<int>(settings.rate + 1, kPicturesPerSecond);
   int pass = 0, fail = largest + kWidthStep;  // widths known to hold / to miss
   int width = largest;
   std::string message;
@@ -637,19 +672,27 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
     std::error_code ignored;
     fs::remove_all(PathOf(build.folder), ignored);
   };
-  // Each trial is given an equal share of the search's part of the bar.
+  // Each try is given an equal share of the search's part of the bar.
   const double trial_share = 1.0 / (kMostTrials + 2);
   double at = 0;
-  std::unique_ptr<Build> best_whole;  // the largest holding whole-part build
   const auto settled = [&] { return fail - pass <= std::max(2 * kWidthStep, pass / 12); };
+  // The samples' pictures at the largest size, taken from the clip once.
+  std::vector<std::vector<std::vector<uint8_t>>> sample_pictures(samples.size());
   for (int round = 0; round < kMostTrials && !settled(); ++round) {
+    // A short part's first try is a build of the movie itself.
+    const bool real = whole && round == 0;
     RateCount count;
     std::unique_ptr<Build> kept;
-    for (const Sample& sample : samples) {
+    for (size_t k = 0; k < samples.size(); ++k) {
+      const Sample& sample = samples[k];
       std::unique_ptr<Build> build = new_build(width, sample.first, sample.pictures);
-      // A sample is only measured: the quickest palette order search, whose
-      // pace is that of the movie's within a frame or two in a hundred.
-      if (!whole) build->level = kSampleLevel;
+      if (!real) build->level = kSampleLevel;
+      if (round == 0) {
+        build->kept_pictures = &sample_pictures[k];
+      } else {
+        build->scaled_from = &sample_pictures[k];
+        build->scaled_from_geometry = full;
+      }
       const double span = trial_share / static_cast<double>(samples.size());
       message = RunBuild(settings, made, meter, *build, at, at + span, cancelled);
       at += span;
@@ -657,26 +700,30 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
         remove(*build);
         return message;
       }
-      CountRate(*build, settings.rate, sample.first > 0, count);
-      if (whole) {
+      CountRate(*build, real ? settings.rate : judged_rate, sample.first > 0, count);
+      if (real) {
         kept = std::move(build);
       } else {
         remove(*build);
       }
     }
     const bool holds = count.Holds();
-    trials.push_back({AtWidth(full, width), count.Tenth(), holds, whole});
+    trials.push_back({AtWidth(full, width), count.Tenth(), holds, real});
+    if (holds && kept) {
+      chosen = std::move(kept);
+      meter.Within(0, 1);
+      return {};
+    }
+    if (kept) remove(*kept);
     if (holds) {
       pass = width;
-      if (kept) best_whole = std::move(kept);
     } else {
       fail = width;
-      if (kept) remove(*kept);
     }
     if (settled()) break;
     // The next width: the area the pace asks for (frames a second fall about
     // as the area grows), kept inside what is still open.
-    const double ratio = std::sqrt(std::max(0.05, static_cast<double>(count.Tenth()) / settings.rate));
+    const double ratio = std::sqrt(std::max(0.05, static_cast<double>(count.Tenth()) / judged_rate));
     int next = static_cast<int>(width * ratio) / kWidthStep * kWidthStep;
     if (holds) next = std::max(next, width + kWidthStep);
     const int low = std::max(pass + kWidthStep, smallest), high = fail - kWidthStep;
@@ -687,13 +734,8 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
     if (pass > 0 && fail <= largest) next = holds ? std::max(next, low + third) : std::min(next, high - third);
     width = std::clamp(next, low, high);
   }
+  sample_pictures.clear();
   int winner = pass > 0 ? pass : smallest;
-  if (best_whole && best_whole->geometry.width == winner) {
-    chosen = std::move(best_whole);
-    meter.Within(0, 1);
-    return {};
-  }
-  if (best_whole) remove(*best_whole);
   // The winner on the whole part; a smaller size while it misses.
   for (int attempt = 0;; ++attempt) {
     std::unique_ptr<Build> build = new_build(winner, 0, limit);
@@ -800,9 +842,11 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
 
 }  // namespace
 
-shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary, std::string* brief) {
+shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary, std::string* brief,
+                          MadeMovie* placed) {
   summary.clear();
   if (brief != nullptr) brief->clear();
+  if (placed != nullptr) *placed = MadeMovie{};
   auto refuse = [&](const std::string& message) {
     tool.port.ShowMessage(message, shell::MessageIcon::kWarning);
     return shell::RunOutcome::kRefused;
@@ -853,6 +897,7 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
   }
   summary = Summary(settings, made);
   if (brief != nullptr) *brief = BriefSummary(settings, made);
+  if (placed != nullptr) *placed = {made.geometry, made.window_width, made.kept, static_cast<int>(made.trials.size())};
   tool.port.ShowMessage(settings.summary_in_message ? std::string(kFinished) + "\n\n" + summary : std::string(kFinished),
                         shell::MessageIcon::kNone);
   return shell::RunOutcome::kSucceeded;

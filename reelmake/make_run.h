@@ -86,11 +86,19 @@ struct MakeSettings {
   bool summary_in_message = false;
 };
 
+// What a finished run placed, for a caller that goes on from it.
+struct MadeMovie {
+  PictureGeometry geometry;  // of the pictures
+  int window_width = 0;
+  int64_t kept_frames = 0;
+  int sizes_tried = 0;  // by the size search, the final builds included
+};
+
 // Runs over the settings; shows the run's one message through tool.port.
 // summary receives the summary of a finished run.
 // brief, when given, receives the summary of a finished run on one line
-// (for a batch of clips).
+// (for a batch of clips); made, what it placed.
 shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::string& summary,
-                          std::string* brief = nullptr);
+                          std::string* brief = nullptr, MadeMovie* made = nullptr);
 
 }  // namespace reelmake

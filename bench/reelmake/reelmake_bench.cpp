@@ -1,17 +1,24 @@
-// reelmake_bench [SECONDS [WIDTH HEIGHT [pictures]]]: on a clip of the sample pictures
-// (default 10 s of 640 x 360 at 30 a second, H.264 where libavcodec has
-// libx264, else MPEG-4 part 2), measures
+// reelmake_bench [SECONDS [WIDTH HEIGHT [pictures|search]]]: on a clip of the
+// sample pictures (default 10 s of 640 x 360 at 30 a second, H.264 where
+// libavcodec has libx264, else MPEG-4 part 2), measures
 //   1. decoding alone, then decoding and scaling to the 256 x 144 pictures
 //      (the pictures' BMP bytes made, not written): pictures a second; then
 //      the pictures stage (the BMP files written too) on one thread and on
 //      one for each processor this process may use, best of three each, and
 //      whether the two gave the same bytes (run it under taskset -c 0-3 for
 //      four processors);
-//   2. (not with "pictures") reelmake's whole run against its stages run
-//      one after the other on the same pictures (pictures written, picbake,
-//      reelpack, tonecast, bankcut), each timed.
+//   2. (not with "pictures" or "search") reelmake's whole run at the largest
+//      picture (--rate off) against its stages run one after the other on
+//      the same pictures (pictures written, picbake, reelpack, tonecast,
+//      bankcut), each timed;
+//   3. (not with "pictures") the size search (the default --rate 15) on
+//      three clips of the same length and size — the sample pictures, a slow
+//      pan over a detailed picture, and shapes that move all over — against
+//      one build of the size it chose (--size of it, --rate off), each run
+//      timed whole, the best of two.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,14 +130,115 @@ std::string TimePicturesStage(const std::string& clip, const reelmake::ClipFacts
   return {};
 }
 
+void PutRgb(std::vector<uint8_t>& rgb, size_t at, double r, double g, double b) {
+  rgb[3 * at] = static_cast<uint8_t>(std::clamp(r, 0.0, 255.0));
+  rgb[3 * at + 1] = static_cast<uint8_t>(std::clamp(g, 0.0, 255.0));
+  rgb[3 * at + 2] = static_cast<uint8_t>(std::clamp(b, 0.0, 255.0));
+}
+
+void DrawSample(int n, int w, int h, std::vector<uint8_t>& rgb) {
+  const std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(n, w, h);
+  for (size_t i = 0; i < picture.size(); ++i) PutRgb(rgb, i, picture[i].r, picture[i].g, picture[i].b);
+}
+
+// A detailed picture (waves of colour at several scales) moving two pixels
+// to the left a frame: a slow pan over a photograph.
+void DrawPan(int n, int w, int h, std::vector<uint8_t>& rgb) {
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double u = x + 2.0 * n, v = y;
+      const double fine = std::sin(u * 0.21) * std::cos(v * 0.17), coarse = std::sin(u * 0.013 + v * 0.021);
+      PutRgb(rgb, static_cast<size_t>(y) * w + x, 128 + 70 * coarse + 40 * fine, 110 + 60 * std::cos(u * 0.031) + 30 * fine,
+             90 + 80 * std::sin(v * 0.027 - u * 0.007));
+    }
+  }
+}
+
+// Discs of colour crossing the frame in all directions at several speeds
+// over a background that shifts its colours: every part of the picture moves.
+void DrawBusy(int n, int w, int h, std::vector<uint8_t>& rgb) {
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      PutRgb(rgb, static_cast<size_t>(y) * w + x, 60 + 50 * std::sin(x * 0.02 + n * 0.05), 60 + 50 * std::sin(y * 0.03 - n * 0.04),
+             80 + 40 * std::sin((x + y) * 0.01 + n * 0.03));
+    }
+  }
+  for (int disc = 0; disc < 24; ++disc) {
+    const double speed = 1.5 + disc % 5, angle = disc * 0.7;
+    const double cx = std::fmod(w / 2.0 + std::cos(angle) * speed * n + 1e4 * w, w);
+    const double cy = std::fmod(h / 2.0 + std::sin(angle) * speed * n + 1e4 * h, h);
+    const double radius = h / 14.0 + disc % 4 * h / 40.0;
+    for (int y = std::max(0, static_cast<int>(cy - radius)); y < std::min(h, static_cast<int>(cy + radius) + 1); ++y) {
+      for (int x = std::max(0, static_cast<int>(cx - radius)); x < std::min(w, static_cast<int>(cx + radius) + 1); ++x) {
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
+        PutRgb(rgb, static_cast<size_t>(y) * w + x, 40 + disc * 9 % 200, 250 - disc * 13 % 200, 60 + disc * 29 % 190);
+      }
+    }
+  }
+}
+
+// A reelmake run over a clip, timed whole: the best of two.
+std::string TimeMake(const reelmake::MakeSettings& settings, double& seconds, reelmake::MadeMovie& made) {
+  seconds = 1e9;
+  for (int round = 0; round < 2; ++round) {
+    shell::FakePort port;
+    shell::Tool tool("reelmake", shell::kSmallProgramWorkSlots, port);
+    std::string summary;
+    const Clock::time_point start = Clock::now();
+    if (reelmake::RunMake(settings, tool, summary, nullptr, &made) != shell::RunOutcome::kSucceeded) return port.LastText();
+    seconds = std::min(seconds, Since(start));
+  }
+  return {};
+}
+
+// 3. The size search against one build of the size it chose, on three clips.
+int TimeSizeSearch(const fs::path& work, samplegen::VideoClipPlan plan) {
+  struct Drawn {
+    const char* name;
+    std::function<void(int, int, int, std::vector<uint8_t>&)> draw;
+  };
+  const Drawn clips[] = {{"sample", DrawSample}, {"pan", DrawPan}, {"busy", DrawBusy}};
+  double worst = 0;
+  for (const Drawn& drawn : clips) {
+    const std::string clip = (work / (std::string(drawn.name) + "-search.mp4")).string();
+    plan.draw = drawn.draw;
+    std::string message = samplegen::WriteVideoClip(clip, plan);
+    if (!message.empty()) return Fail(message);
+    reelmake::MakeSettings settings;
+    settings.video = clip;
+    settings.output_folder = (work / (std::string(drawn.name) + "-searched")).string();
+    double searched = 0, built = 0;
+    reelmake::MadeMovie chosen, one;
+    message = TimeMake(settings, searched, chosen);
+    if (!message.empty()) return Fail(message);
+    settings.output_folder = (work / (std::string(drawn.name) + "-built")).string();
+    settings.rate = 0;
+    settings.fit = reelmake::Fit::kForced;
+    settings.forced_width = chosen.geometry.width;
+    settings.forced_height = chosen.geometry.height;
+    message = TimeMake(settings, built, one);
+    if (!message.empty()) return Fail(message);
+    worst = std::max(worst, searched / built);
+    std::printf("size search, %-7s %7.3f s for %d x %d after %d tries (%lld frames kept); one build of it %6.3f s "
+                "(%lld kept): %.2f times\n",
+                (std::string(drawn.name) + ":").c_str(), searched, chosen.geometry.width, chosen.geometry.height,
+                chosen.sizes_tried, static_cast<long long>(chosen.kept_frames), built,
+                static_cast<long long>(one.kept_frames), searched / built);
+  }
+  std::printf("size search: at most %.2f times one build of the size chosen\n", worst);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   const int width = argc > 3 ? std::atoi(argv[2]) : 640, height = argc > 3 ? std::atoi(argv[3]) : 360;
   const bool pictures_only = argc > 4 && std::string(argv[4]) == "pictures";
-  if (seconds <= 0 || seconds > 120 || width < 16 || height < 16 || width % 2 || height % 2 || (argc > 4 && !pictures_only)) {
-    std::fputs("usage: reelmake_bench [SECONDS [WIDTH HEIGHT [pictures]]]\n", stderr);
+  const bool search_only = argc > 4 && std::string(argv[4]) == "search";
+  if (seconds <= 0 || seconds > 120 || width < 16 || height < 16 || width % 2 || height % 2 ||
+      (argc > 4 && !pictures_only && !search_only)) {
+    std::fputs("usage: reelmake_bench [SECONDS [WIDTH HEIGHT [pictures|search]]]\n", stderr);
     return 2;
   }
   const fs::path work = fs::temp_directory_path() / ("reelmake_bench." + std::to_string(::getpid()));
@@ -145,17 +253,16 @@ int main(int argc, char** argv) {
   plan.sound_ms = static_cast<int64_t>(seconds * 1000);
   plan.sound_codec = "aac";
   plan.video_codec = avcodec_find_encoder_by_name("libx264") != nullptr ? "libx264" : "mpeg4";
-  plan.draw = [](int n, int w, int h, std::vector<uint8_t>& rgb) {
-    const std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(n, w, h);
-    for (size_t i = 0; i < picture.size(); ++i) {
-      rgb[3 * i] = picture[i].r;
-      rgb[3 * i + 1] = picture[i].g;
-      rgb[3 * i + 2] = picture[i].b;
-    }
-  };
+  plan.draw = DrawSample;
   std::string message = samplegen::WriteVideoClip(clip, plan);
   if (!message.empty()) return Fail(message);
   std::printf("clip: %.1f s of %d x %d at 30 a second, %s with AAC sound\n", seconds, width, height, plan.video_codec.c_str());
+  if (search_only) {
+    const int status = TimeSizeSearch(work, plan);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return status;
+  }
 
   // 1. Decoding alone, then decoding and scaling.
   int64_t frames = 0;
@@ -201,6 +308,7 @@ int main(int argc, char** argv) {
   reelmake::MakeSettings settings;
   settings.video = clip;
   settings.output_folder = (work / "whole").string();
+  settings.rate = 0;  // the largest picture, as the stages below make it
   std::string summary;
   start = Clock::now();
   if (reelmake::RunMake(settings, tool, summary) != shell::RunOutcome::kSucceeded) return Fail(port.LastText());
@@ -269,7 +377,8 @@ int main(int argc, char** argv) {
   std::printf("stages one by one:         %6.3f s (pictures %.3f, screens %.3f, movie %.3f, sound %.3f, pieces %.3f)\n", sum,
               stage[0], stage[1], stage[2], stage[3], stage[4]);
   std::printf("reelmake's whole run:      %6.3f s, %.2f times the stages' sum\n", whole, whole / sum);
+  const int status = TimeSizeSearch(work, plan);
   std::error_code ignored;
   fs::remove_all(work, ignored);
-  return 0;
+  return status;
 }
