@@ -10,9 +10,11 @@
 
 namespace shell {
 
-// Per platform: the arguments as UTF-8 and the terminal made ready.
+// Per platform: the arguments as UTF-8, the terminal made ready for the
+// command line, and left as it was found once it has run.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
-void PrepareTerminal();
+void PrepareTerminal(const std::vector<std::string>& arguments);
+void EndTerminal();
 
 int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry command_line, ProgramEntry dialog) {
   std::vector<std::string> arguments = Utf8Arguments(argc, argv);
@@ -24,8 +26,10 @@ int RunProgram(int argc, char** argv, std::string_view name, ProgramEntry comman
     // Before any work: a stop request from the first moment on ends the run
     // the ordinary way instead of killing it where it stands.
     InstallStopSignals();
-    PrepareTerminal();
-    return command_line(count, values.data());
+    PrepareTerminal(arguments);
+    const int status = command_line(count, values.data());
+    EndTerminal();
+    return status;
   }
   if (dialog != nullptr) return dialog(count, values.data());
   const std::string line = TextIn(CommandLineLanguage(),

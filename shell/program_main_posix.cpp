@@ -20,7 +20,8 @@ constexpr size_t kLongestPath = 4096;
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
-void PrepareTerminal() {}
+void PrepareTerminal(const std::vector<std::string>&) {}
+void EndTerminal() {}
 
 int StartDialogProgramBeside(int argc, char** argv, std::string_view name) {
   std::string own(kLongestPath, '\0');

@@ -54,7 +54,7 @@ enum class KeyboardStyle {
   kIgnoreEnterEscape,  // Enter and Escape do nothing
 };
 
-enum class IconKind { kPicture, kFilmReel, kSoundWave, kScissors };
+enum class IconKind { kPicture, kFilmReel, kSoundWave, kScissors, kPlayer };
 
 // A second browse button, for a folder: it opens the frame's folder chooser
 // (starting at the field's folder) and puts the chosen folder in the field.

@@ -87,6 +87,21 @@ void DrawScissors(QPainter& painter) {
   painter.drawLine(QPointF(20.2, 5), QPointF(20.2, 27));
 }
 
+// A play sign on a small dark screen.
+void DrawPlayer(QPainter& painter) {
+  DrawBackground(painter, QColor(255, 170, 170), QColor(200, 60, 75));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(30, 30, 36));
+  painter.drawRoundedRect(QRectF(4, 6, 24, 20), 2, 2);
+  QPainterPath play;
+  play.moveTo(12, 10);
+  play.lineTo(21, 16);
+  play.lineTo(12, 22);
+  play.closeSubpath();
+  painter.setBrush(QColor(255, 210, 90));
+  painter.drawPath(play);
+}
+
 }  // namespace
 
 QPixmap DrawProgramIcon(IconKind kind, int size) {
@@ -100,6 +115,7 @@ QPixmap DrawProgramIcon(IconKind kind, int size) {
     case IconKind::kFilmReel: DrawFilmReel(painter); break;
     case IconKind::kSoundWave: DrawSoundWave(painter); break;
     case IconKind::kScissors: DrawScissors(painter); break;
+    case IconKind::kPlayer: DrawPlayer(painter); break;
   }
   return pixmap;
 }

@@ -84,8 +84,8 @@ TEST(Win32FontTest, DialogFontIsJapaneseAt9Points) {
 }
 
 TEST(Win32IconTest, EveryIconIsDrawnAndTheyDiffer) {
-  const std::vector<uint32_t> picture = DrawProgramIcon(IconKind::kPicture, kLargeIconSize);
-  const std::vector<uint32_t> wave = DrawProgramIcon(IconKind::kSoundWave, kLargeIconSize);
+  const std::vector<uint32_t> picture = DrawIconPixels(IconKind::kPicture, kLargeIconSize);
+  const std::vector<uint32_t> wave = DrawIconPixels(IconKind::kSoundWave, kLargeIconSize);
   ASSERT_EQ(picture.size(), size_t(kLargeIconSize * kLargeIconSize));
   EXPECT_NE(picture, wave);
   EXPECT_EQ(picture.front() >> 24, 0u);                                  // a transparent corner

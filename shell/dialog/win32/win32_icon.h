@@ -4,18 +4,13 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <vector>
-
 #include "shell/dialog/control_table.h"
+#include "shell/dialog/icon_pixels.h"
 
 namespace shell {
 
 inline constexpr int kLargeIconSize = 32;
 inline constexpr int kSmallIconSize = 16;
-
-// The picture as 0xAARRGGBB pixels, row by row from the top.
-std::vector<uint32_t> DrawProgramIcon(IconKind kind, int size);
 
 HICON CreateProgramIcon(IconKind kind, int size);
 
