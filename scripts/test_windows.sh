@@ -19,4 +19,7 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /t REG_SZ
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 (cd build-windows && xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" ctest --output-on-failure)
+# Each program as a user gets it: a window-system program, stripped, with its icon, manifest and version.
+bash scripts/check_windows_programs.sh "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${BUILD_DIR:-build-windows}/CMakeCache.txt")" \
+  "${BUILD_DIR:-build-windows}"/*.exe
 bash scripts/compare_windows.sh "${1:-build-check}"
