@@ -524,7 +524,6 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   PictureRequest request{build.geometry, settings.start + PictureOffset(build.first_picture), build.pictures};
   request.start_at_frame = build.kept_pictures != nullptr;
   auto save_picture = [&](int64_t number, const std::vector<uint8_t>& bmp) -> std::string {
-    if (number >= kMostPictures) return "too long";  // only when the file did not tell its length
     const std::string path = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(static_cast<int>(number)) + ".bmp");
     shell::MessageDetail detail;
     if (build.kept_pictures != nullptr) build.kept_pictures->push_back(bmp);
@@ -536,7 +535,9 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   std::string message = build.scaled_from != nullptr
                             ? ScaledPictures(build, save_picture, share_done, build.taken)
                             : TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
-  if (message == "too long") {
+  // Without a known length the part asks for one picture more than a movie
+  // may hold: given, it shows the clip is too long.
+  if (message.empty() && build.taken.pictures > kMostPictures) {
     return shell::TextIn(Language(), "%s: 動画が持てる長さ（%s 枚、%s）を超えています。--start と --duration で一部を選んで下さい",
                          {settings.video, WithCommas(kMostPictures),
                           ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond)});
