@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "media/library_log.h"
 #include "media/output.h"
@@ -82,9 +83,9 @@ media::Outcome WritePictures(media::Output& output, const VideoClipPlan& plan) {
 // A sweep with a beat, or a steady tone, at the track's level.
 double SoundAt(const SoundTrackPlan& track, int rate, int64_t sample) {
   const double t = static_cast<double>(sample) / rate;
-  return track.tone_hz > 0 ? track.level * std::sin(2 * M_PI * track.tone_hz * t)
-                           : track.level * std::sin(2 * M_PI * (kSweepFrom * t + kSweepRise * t * t / 2)) *
-                                 (0.5 + 0.5 * std::cos(2 * M_PI * kBeatPerSecond * t));
+  return track.tone_hz > 0 ? track.level * std::sin(2 * std::numbers::pi * track.tone_hz * t)
+                           : track.level * std::sin(2 * std::numbers::pi * (kSweepFrom * t + kSweepRise * t * t / 2)) *
+                                 (0.5 + 0.5 * std::cos(2 * std::numbers::pi * kBeatPerSecond * t));
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ class Win32DialogDriver : public DialogDriver {
     if (GetComboBoxInfo(target, &info) && info.hwndItem != nullptr) target = info.hwndItem;
     SetFocus(target);
     SendMessageW(target, EM_SETSEL, 0, -1);
+    if (text.empty()) {  // nothing to type: the selection deleted, as a user would
+      PostMessageW(target, WM_KEYDOWN, VK_DELETE, 1);
+      PostMessageW(target, WM_KEYUP, VK_DELETE, 1 | kKeyUpFlags);
+    }
     for (wchar_t c : WideFromUtf8(text)) PostMessageW(target, WM_CHAR, c, 1);
     dialog_.PumpPendingEvents();
   }
