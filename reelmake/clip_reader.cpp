@@ -503,6 +503,7 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
     FrameRef held(av_frame_alloc());
     if (held == nullptr) return NoMemoryForReading(path);
     int64_t held_time = 0, held_duration = usual_duration, previous_time = AV_NOPTS_VALUE, gap = 0;
+    int64_t first_time = 0;  // the first frame's
     // The held frame's pictures handed on to be scaled; the frame is let go.
     auto hand_on = [&](int64_t count) -> std::string {
       if (count <= 0) return {};
@@ -521,6 +522,7 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       int64_t time = input.FrameTime(frame);
       if (time == AV_NOPTS_VALUE) time = previous_time == AV_NOPTS_VALUE ? facts.origin : previous_time + held_duration;
       previous_time = time;
+      if (taken.frames == 1) first_time = time;
       if (request.start_at_frame && taken.frames == 1 && time < facts.origin + request.from) timeline.StartAt(time);
       std::string handed = hand_on(timeline.FrameArrives(time));
       if (!handed.empty()) return handed;
@@ -544,10 +546,14 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       return {};
     }
     // The video ends where its last frame's presentation does (its time plus
-    // its duration), whatever the container or a longer sound track says.
+    // its duration), whatever the container or a longer sound track says,
+    // and gives as many pictures as its frames are shown for: a video that
+    // starts after the file does (behind its sound) has its first frame stand
+    // in for the pictures before it, and ends as much earlier.
     const int64_t end = held_time + held_duration;
     taken.end = end - facts.origin;
-    return hand_on(timeline.ClipEnds(end));
+    const int64_t lead_in = std::max<int64_t>(0, first_time - (facts.origin + request.from));
+    return hand_on(timeline.ClipEnds(end - lead_in));
   };
   // Scaling, and the BMP file built.
   parts.work = [&](HeldPictures& pictures, int worker) -> std::string {

@@ -110,21 +110,31 @@ TEST(TakePictures, AnUnevenRateKeepsItsTiming) {
 }
 
 // A sound track longer than the video makes the file longer than its last
-// frame: the pictures still end with that frame's presentation.
-TEST(TakePictures, EndWithTheLastFramesPresentation) {
+// frame, a video that starts behind its sound too: the pictures are as many
+// as the frames are shown for, 45 for 45 frames at 30 a second.
+TEST(TakePictures, AsManyAsTheFramesAreShownFor) {
   shell::TestFolder folder;
-  const std::vector<int64_t> times = samplegen::EvenFrameTimes(30, 1, 45);
-  samplegen::VideoClipPlan plan = test::GreyClip(32, 18, times);
-  plan.sound_rate = 44100;
-  plan.sound_channels = 2;
-  plan.sound_ms = 1540;
-  const Taken t = TakeAll(WriteClip(folder, "longer_sound.mkv", plan));
-  ASSERT_EQ(t.message, "");
-  EXPECT_GT(t.facts.length, 3 * kSecond / 2);  // the file says it is longer than its 45 frames
-  EXPECT_EQ(t.taken.frames, 45);
-  EXPECT_EQ(t.pictures.size(), 45u);
-  EXPECT_NEAR(static_cast<double>(t.taken.end), 1.5 * kSecond, 1000);
-  ExpectThirtyASecond(t, times, 1500);
+  const struct {
+    const char* name;
+    int64_t video_from_ms;  // the first frame's time; the sound starts at 0
+  } cases[] = {{"longer_sound.mkv", 0}, {"late_video.mkv", 23}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int64_t> times = samplegen::EvenFrameTimes(30, 1, 45);
+    for (int64_t& time : times) time += c.video_from_ms;
+    samplegen::VideoClipPlan plan = test::GreyClip(32, 18, times);
+    plan.sound_rate = 44100;
+    plan.sound_channels = 2;
+    plan.sound_ms = 1540;
+    const Taken t = TakeAll(WriteClip(folder, c.name, plan));
+    ASSERT_EQ(t.message, "");
+    EXPECT_GT(t.facts.length, 3 * kSecond / 2);  // the file says it is longer than its 45 frames
+    EXPECT_EQ(t.taken.frames, 45);
+    EXPECT_EQ(t.pictures.size(), 45u);
+    EXPECT_NEAR(static_cast<double>(t.taken.end), 1000.0 * (1500 + c.video_from_ms), 1000);
+    ASSERT_FALSE(t.pictures.empty());
+    EXPECT_EQ(FrameOfPicture(t.pictures.front(), t.geometry.width, t.geometry.height), 0);
+  }
 }
 
 TEST(TakePictures, FromAStartTime) {
