@@ -219,7 +219,8 @@ EOF
 # encoders and containers the test programs make their clips with).
 demuxers=mov,matroska,avi,mpegps,mpegts,flv,wav,mp3,aac,ogg,yuv4mpegpipe
 demuxers+=,mpegvideo,m4v,h264,hevc,ac3,eac3,loas,mjpeg  # the mpegps demuxer finds its tracks through these
-decoders=h264,hevc,vp8,vp9,libdav1d,mpeg1video,mpeg2video,mpeg4,mjpeg,png,aac,aac_latm,mp3,mp3float,ac3,eac3
+demuxers+=,image2,image_png_pipe,image_jpeg_pipe,image_bmp_pipe  # stills: PNG, JPEG, BMP
+decoders=h264,hevc,vp8,vp9,libdav1d,mpeg1video,mpeg2video,mpeg4,mjpeg,png,bmp,aac,aac_latm,mp3,mp3float,ac3,eac3
 decoders+=,opus,vorbis,flac,'pcm_*',ffv1,rawvideo
 parsers=h264,hevc,vp8,vp9,av1,mpegvideo,mpeg4video,mjpeg,png,aac,aac_latm,mpegaudio,ac3,opus,vorbis,flac
 encoders=mpeg4,aac,ffv1,pcm_s16le,mjpeg
