@@ -13,6 +13,7 @@
 #include "reelplay/screen_picture.h"
 #include "reelplay/series_check.h"
 #include "reelplay/video_file.h"
+#include "shell/command_line_text.h"
 #include "shell/output_guard.h"
 #include "shell/progress.h"
 #include "shell/text.h"
@@ -120,15 +121,21 @@ class Outputs {
 
   void Abandon() { video_.Abandon(); }
 
-  // What was written, for the final message.
+  // What was written, for the final message, in the user's language.
   std::string Summary() const {
+    const shell::MessageLanguage language = shell::CommandLineLanguage();
     std::string text;
-    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-    if (!settings_.frames_folder.empty()) add(std::to_string(frames_written_) + " PNG frames in " + settings_.frames_folder);
-    if (!settings_.sheet_path.empty()) add("sheet " + settings_.sheet_path + " (" + std::to_string(tiles_.size()) + " frames)");
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : shell::TextIn(language, "、")) + part; };
+    if (!settings_.frames_folder.empty()) {
+      add(shell::CountIn(language, "%s 枚のPNGコマを %s に", frames_written_,
+                         {std::to_string(frames_written_), settings_.frames_folder}));
+    }
+    if (!settings_.sheet_path.empty()) {
+      add(shell::TextIn(language, "一覧画像 %s（%s コマ）", {settings_.sheet_path, std::to_string(tiles_.size())}));
+    }
     if (!settings_.video_path.empty()) {
-      add("video " + settings_.video_path + " (" + video_.codec_name() + ", " + std::to_string(movie_.end_tick) + " frames at 60/s" +
-          (files_.sound.present ? ", AAC sound" : ", no sound") + ")");
+      add(shell::TextIn(language, files_.sound.present ? "ビデオ %s（%s、毎秒60で %s コマ、AAC の音）" : "ビデオ %s（%s、毎秒60で %s コマ、音なし）",
+                        {settings_.video_path, video_.codec_name(), std::to_string(movie_.end_tick)}));
     }
     return text;
   }
@@ -206,7 +213,8 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
     if (check) report += CheckReport(*check, movie.frames.size());
   }
   if (message.empty() && !settings.frames_folder.empty() && !movie.source_frames_rise) {
-    message = "--frames: the waits give two kept frames one source frame number, so their PNG files would share a name";
+    message = shell::TextIn(shell::CommandLineLanguage(),
+                            "--frames: 待ち時間のため2つの採用コマが同じ元のコマ番号になり、PNGファイルの名前が重なります");
   }
 
   // Second pass: the outputs.
@@ -235,11 +243,16 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
   }
   bool succeeded = message.empty();
   if (succeeded) {
-    message = std::to_string(movie.frames.size()) + " kept frames played (" + SecondsText(movie.end_tick) + ")";
+    // The closing line, in the user's language as the report above it.
+    const shell::MessageLanguage language = shell::CommandLineLanguage();
+    const auto played = static_cast<int64_t>(movie.frames.size());
+    message = shell::CountIn(language, "採用コマ %s を再生しました（%s）", played,
+                             {std::to_string(played), SecondsText(movie.end_tick)});
     if (check) {
-      const size_t differing = check->mismatches().size();
-      message += differing == 0 ? ", all equal to " + check->series()
-                                : ", " + std::to_string(differing) + " differ from " + check->series();
+      const auto differing = static_cast<int64_t>(check->mismatches().size());
+      message += differing == 0 ? shell::TextIn(language, "、すべて %s と同じです", {check->series()})
+                                : shell::TextIn(language, "、%s コマが %s と違います",
+                                                {std::to_string(differing), check->series()});
       succeeded = differing == 0;
     }
     if (!written.empty()) message += "; " + written;

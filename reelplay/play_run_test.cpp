@@ -130,8 +130,9 @@ TEST(RunPlay, ReportsFramesThatDifferAndFailsAfterWritingTheOutputs) {
   PlayRun run;
   settings.check_series = m.folder / "0000.S05";
   settings.sheet_path = m.folder / "sheet.png";
+  const shell::JapaneseMessagesForTest japanese;
   EXPECT_EQ(run.Play(settings), shell::RunOutcome::kFailed);
-  EXPECT_NE(run.port.LastText().find("1 differ from"), std::string::npos) << run.port.LastText();
+  EXPECT_NE(run.port.LastText().find("、1 コマが "), std::string::npos) << run.port.LastText();
   EXPECT_NE(run.report.find(FrameLabel(last) + " (kept frame " + std::to_string(entries.size() - 1) + "): first at window x 6, y 5"),
             std::string::npos)
       << run.report;
