@@ -54,17 +54,15 @@ constexpr std::string_view kHelp =
 // the path without ".bin", the sound stream the path without "mov.bin".
 constexpr size_t kBinExtensionCharacters = 4;  // ".bin"
 constexpr size_t kMovBinCharacters = 7;        // "mov.bin"
-constexpr std::string_view kSoundStreamName = "wav.bin";
-constexpr std::string_view kIndexName = "IDX00.DAT";
 
 std::string_view NameOf(std::string_view path) { return path.substr(shell::file_system::NameStart(path)); }
 
 // "mov00.BIN to mov02.BIN (3 pieces)".
 std::string Pieces(shell::MessageLanguage language, std::string_view prefix, int32_t count) {
-  const std::string first(NameOf(PieceName(prefix, 0)));
+  const std::string first(NameOf(format::PieceName(prefix, 0)));
   const std::string names =
       count == 1 ? first
-                 : shell::TextIn(language, "%s〜%s", {first, std::string(NameOf(PieceName(prefix, count - 1)))});
+                 : shell::TextIn(language, "%s〜%s", {first, std::string(NameOf(format::PieceName(prefix, count - 1)))});
   return shell::CountIn(language, "%s（%s 個）", count, {names, std::to_string(count)});
 }
 
@@ -74,17 +72,17 @@ std::string Pieces(shell::MessageLanguage language, std::string_view prefix, int
 std::string Summary(std::string_view file) {
   const std::string_view movie = shell::TrimTrailingWhiteSpace(file);
   const std::string_view base = shell::DropLastCharacters(movie, kMovBinCharacters);
-  const std::string sound = std::string(base) + std::string(kSoundStreamName);
+  const std::string sound = std::string(base) + std::string(format::kSoundStreamName);
   int32_t movie_bytes = 0, sound_bytes = 0;
   if (!shell::MeasureFile(movie, movie_bytes).empty() || !shell::MeasureFile(sound, sound_bytes).empty()) return {};
-  const int32_t sound_pieces = PieceCount(sound_bytes);
+  const int32_t sound_pieces = format::PieceCount(sound_bytes);
   const std::string_view folder = movie.substr(0, shell::file_system::NameStart(movie));
   const shell::MessageLanguage language = shell::CommandLineLanguage();
   return shell::TextIn(
       language, "%s: %s と %s を書き込み、音声のピースの数 %s を %s に記入しました（%s）",
-      {kProgram, Pieces(language, shell::DropLastCharacters(movie, kBinExtensionCharacters), PieceCount(movie_bytes)),
+      {kProgram, Pieces(language, shell::DropLastCharacters(movie, kBinExtensionCharacters), format::PieceCount(movie_bytes)),
        Pieces(language, shell::DropLastCharacters(sound, kBinExtensionCharacters), sound_pieces),
-       std::to_string(sound_pieces), std::string(NameOf(base)) + std::string(kIndexName),
+       std::to_string(sound_pieces), std::string(NameOf(base)) + std::string(format::kMovieIndexName),
        folder.empty() ? shell::TextIn(language, "現在のフォルダ") : std::string(folder)});
 }
 

@@ -13,14 +13,13 @@
 namespace bankcut {
 namespace {
 
-constexpr std::string_view kMovieSuffix = shell::kMovieStreamName;  // compared without regard to case
-constexpr size_t kStreamSuffixCharacters = shell::kMovieStreamName.size();  // "mov.bin", "wav.bin"
-static_assert(shell::kSoundStreamName.size() == kStreamSuffixCharacters);
+constexpr std::string_view kMovieSuffix = format::kMovieStreamName;  // compared without regard to case
+constexpr size_t kStreamSuffixCharacters = format::kMovieStreamName.size();  // "mov.bin", "wav.bin"
+static_assert(format::kSoundStreamName.size() == kStreamSuffixCharacters);
 constexpr size_t kExtensionCharacters = 4;  // ".bin"
-constexpr std::string_view kSoundStreamName = shell::kSoundStreamName;
-constexpr std::string_view kIndexName = shell::kMovieIndexName;
-constexpr std::string_view kPieceExtension = shell::kPieceExtension;
-constexpr int32_t kIndexMinimumLength = kSoundPieceCountOffset + 1;
+constexpr std::string_view kSoundStreamName = format::kSoundStreamName;
+constexpr std::string_view kIndexName = format::kMovieIndexName;
+constexpr int32_t kIndexMinimumLength = format::kSoundPieceCountOffset + 1;
 
 // A stream is measured first and copied piece by piece later, so a run
 // holds one piece, not the stream.
@@ -39,10 +38,10 @@ std::string MeasureStream(const std::string& path, Stream& stream, shell::Messag
     detail = {path, "the file is empty"};
     return std::string(shell::kNoMemory);
   }
-  if (PieceCount(stream.length) > kMaxPieces) {
-    detail = {path, shell::FileSizeText(stream.length) + "; at most " + std::to_string(kMaxPieces) + " pieces of " +
-                        shell::GroupedNumber(kPieceSize) + " bytes (" +
-                        shell::GroupedNumber(int64_t{kMaxPieces} * kPieceSize) + ") are possible"};
+  if (format::PieceCount(stream.length) > format::kMaxPieces) {
+    detail = {path, shell::FileSizeText(stream.length) + "; at most " + std::to_string(format::kMaxPieces) + " pieces of " +
+                        shell::GroupedNumber(format::kPieceBytes) + " bytes (" +
+                        shell::GroupedNumber(int64_t{format::kMaxPieces} * format::kPieceBytes) + ") are possible"};
     return std::string(shell::kFileTooLarge);
   }
   return {};
@@ -56,11 +55,11 @@ std::string StageStreamPieces(uint8_t* piece, const Stream& stream, std::span<sh
   const std::string prefix(shell::DropLastCharacters(stream.path, kExtensionCharacters));
   for (size_t k = 0; k < staged.size(); ++k) {
     if (stop_requested()) return std::string(shell::kCancelledMessage);
-    const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
-    const auto size = static_cast<int32_t>(std::min<int64_t>(kPieceSize, stream.length - offset));
+    const int64_t offset = static_cast<int64_t>(k) * format::kPieceBytes;
+    const auto size = static_cast<int32_t>(std::min<int64_t>(format::kPieceBytes, stream.length - offset));
     std::string message = shell::ReadFilePart(stream.path, offset, size, piece, &detail);
     if (message.empty()) {
-      message = shell::StageWholeFile(PieceName(prefix, static_cast<int32_t>(k)), piece, size, staged[k], &detail);
+      message = shell::StageWholeFile(format::PieceName(prefix, static_cast<int32_t>(k)), piece, size, staged[k], &detail);
     }
     if (!message.empty()) return message;
   }
@@ -96,11 +95,11 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageD
 
   // One piece in memory at a time; every piece and the index wait in their
   // temporaries until all are written.
-  const int32_t largest_piece = std::min(std::max(movie.length, sound.length), kPieceSize);
+  const int32_t largest_piece = std::min(std::max(movie.length, sound.length), format::kPieceBytes);
   auto* piece = static_cast<uint8_t*>(shell::AllocWork(tool.work, largest_piece));
   if (piece == nullptr) return std::string(shell::kNoMemory);
-  const auto movie_pieces = static_cast<size_t>(PieceCount(movie.length));
-  const auto sound_pieces = static_cast<size_t>(PieceCount(sound.length));
+  const auto movie_pieces = static_cast<size_t>(format::PieceCount(movie.length));
+  const auto sound_pieces = static_cast<size_t>(format::PieceCount(sound.length));
   std::vector<shell::StagedFile> staged(movie_pieces + sound_pieces + 1);  // the index last
   const std::span<shell::StagedFile> files(staged);
   message = StageStreamPieces(piece, movie, files.first(movie_pieces), stop_requested, detail);
@@ -108,7 +107,7 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageD
     message = StageStreamPieces(piece, sound, files.subspan(movie_pieces, sound_pieces), stop_requested, detail);
   }
   if (!message.empty()) return message;
-  index[kSoundPieceCountOffset] = static_cast<uint8_t>(PieceCount(sound.length) & 0xFF);
+  index[format::kSoundPieceCountOffset] = static_cast<uint8_t>(format::PieceCount(sound.length) & 0xFF);
   if (stop_requested()) return std::string(shell::kCancelledMessage);
   message = shell::StageWholeFile(index_path, index, index_length, staged.back(), &detail);
   if (!message.empty()) return message;
@@ -118,31 +117,18 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageD
 
 }  // namespace
 
-std::string PieceName(std::string_view prefix, int32_t k) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(k));
-  std::string name(prefix);
-  name += digits;
-  name += kPieceExtension;
-  return name;
-}
-
-int32_t PieceCount(int32_t length) {
-  return static_cast<int32_t>(shell::PieceCount(length));
-}
-
 std::string WriteStreamPieces(std::string_view prefix, const uint8_t* data, int32_t length,
                               const std::function<bool()>& stop_requested) {
   if (length < 0 || (length > 0 && data == nullptr)) return std::string(shell::kCannotCreateFile);
-  const int32_t pieces = PieceCount(length);
-  if (pieces > kMaxPieces) return std::string(shell::kFileTooLarge);
+  const auto pieces = static_cast<int32_t>(format::PieceCount(length));
+  if (pieces > format::kMaxPieces) return std::string(shell::kFileTooLarge);
   std::vector<shell::StagedFile> staged(static_cast<size_t>(pieces));
   for (int32_t k = 0; k < pieces; ++k) {
     if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);
-    const int64_t offset = static_cast<int64_t>(k) * kPieceSize;
-    const int32_t size = length - offset >= kPieceSize ? kPieceSize : static_cast<int32_t>(length - offset);
+    const int64_t offset = static_cast<int64_t>(k) * format::kPieceBytes;
+    const int32_t size = length - offset >= format::kPieceBytes ? format::kPieceBytes : static_cast<int32_t>(length - offset);
     std::string message =
-        shell::StageWholeFile(PieceName(prefix, k), data + offset, size, staged[static_cast<size_t>(k)]);
+        shell::StageWholeFile(format::PieceName(prefix, k), data + offset, size, staged[static_cast<size_t>(k)]);
     if (!message.empty()) return message;
   }
   if (stop_requested && stop_requested()) return std::string(shell::kCancelledMessage);

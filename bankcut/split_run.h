@@ -39,28 +39,16 @@
 #include <string>
 #include <string_view>
 
-#include "reelpack/movie_format.h"
-#include "shell/movie_file_names.h"
-#include "shell/piece_size.h"
+#include "format/movie.h"
+#include "format/names.h"
+#include "format/pieces.h"
 #include "shell/port.h"
 
 namespace bankcut {
 
-inline constexpr int32_t kPieceSize = shell::kPieceBytes;
-inline constexpr int kPieceSizeShift = shell::kPieceSizeShift;
-inline constexpr int32_t kMaxPieces = 100;  // piece numbers 00 to 99
-inline constexpr int32_t kSoundPieceCountOffset = reelpack::kSoundPieceCountOffset;
-
 inline constexpr std::string_view kNotMovBinName = "ＭＯＶ．ＢＩＮファイルを指定して下さい";
 inline constexpr std::string_view kBadIndex = "インデックスファイルが正しくありません";
 inline constexpr std::string_view kFinished = "終了しました";
-
-// Number of pieces of a stream of length bytes: length / 524,288 rounded up.
-int32_t PieceCount(int32_t length);
-
-// Name of piece k of a stream: prefix + k in two digits + ".BIN", where the
-// prefix is the stream's path without ".bin" ("mov" + 0 -> "mov00.BIN").
-std::string PieceName(std::string_view prefix, int32_t k);
 
 // Writes the pieces of one stream as prefix + two-digit number + ".BIN",
 // all of them or none. Empty text when all were written, else the first

@@ -54,14 +54,14 @@ void ExpectMessage(const Split& got, std::string_view text) {
 // The pieces prefix00.BIN … on disk, joined, must give the stream back, all
 // but the last full size.
 void ExpectPieces(const shell::TestFolder& folder, const std::string& prefix, const Bytes& stream) {
-  const size_t count = (stream.size() + kPieceSize - 1) / kPieceSize;
+  const size_t count = (stream.size() + format::kPieceBytes - 1) / format::kPieceBytes;
   Bytes joined;
   for (size_t k = 0; k < count; ++k) {
     std::string name = prefix + (k < 10 ? "0" : "") + std::to_string(k) + ".BIN";
     ASSERT_TRUE(folder.Has(name)) << name;
     Bytes piece = folder.Read(name);
     if (k + 1 < count) {
-      EXPECT_EQ(piece.size(), static_cast<size_t>(kPieceSize)) << name;
+      EXPECT_EQ(piece.size(), static_cast<size_t>(format::kPieceBytes)) << name;
     }
     joined.insert(joined.end(), piece.begin(), piece.end());
   }
@@ -74,9 +74,9 @@ Bytes WithByte4(Bytes index, uint8_t value) {
 }
 
 TEST(PieceCount, RoundsUpWithoutOverflow) {
-  const std::pair<int32_t, int32_t> cases[] = {{0, 0},         {1, 1},           {kPieceSize, 1},
-                                               {kPieceSize + 1, 2}, {100 * kPieceSize, 100}, {INT32_MAX, 4096}};
-  for (auto [length, pieces] : cases) EXPECT_EQ(PieceCount(length), pieces) << length;
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0},         {1, 1},           {format::kPieceBytes, 1},
+                                               {format::kPieceBytes + 1, 2}, {100 * format::kPieceBytes, 100}, {INT32_MAX, 4096}};
+  for (auto [length, pieces] : cases) EXPECT_EQ(format::PieceCount(length), pieces) << length;
 }
 
 TEST(RunSplit, PieceSizesAndSoundPieceCount) {
@@ -99,7 +99,7 @@ TEST(RunSplit, PieceSizesAndSoundPieceCount) {
     ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
     ExpectPieces(folder, "mov", movie);
     ExpectPieces(folder, "wav", sound);
-    const uint8_t sound_pieces = static_cast<uint8_t>((c.sound + kPieceSize - 1) / kPieceSize);
+    const uint8_t sound_pieces = static_cast<uint8_t>((c.sound + format::kPieceBytes - 1) / format::kPieceBytes);
     EXPECT_EQ(folder.Read("IDX00.DAT"), WithByte4(kIndex, sound_pieces));  // byte 4 alone changed
     std::vector<std::string> expected = c.pieces;
     expected.insert(expected.end(), {"IDX00.DAT", "mov.bin", "wav.bin"});
@@ -231,7 +231,7 @@ void WriteSparse(const shell::TestFolder& folder, const std::string& name, int64
 }
 
 TEST(RunSplit, StreamsOfMoreThan100PiecesAreRefusedBeforeWriting) {
-  const int64_t too_long = int64_t{100} * kPieceSize + 1;
+  const int64_t too_long = int64_t{100} * format::kPieceBytes + 1;
   {
     shell::TestFolder folder;
     WriteSparse(folder, "mov.bin", too_long);
@@ -258,11 +258,11 @@ TEST(RunSplit, StreamsOfMoreThan100PiecesAreRefusedBeforeWriting) {
 TEST(RunSplit, ExactlyOneHundredPiecesAreWritten) {
   shell::TestFolder folder;
   folder.Write("mov.bin", Stream(10, 3));
-  WriteSparse(folder, "wav.bin", int64_t{100} * kPieceSize);
+  WriteSparse(folder, "wav.bin", int64_t{100} * format::kPieceBytes);
   folder.Write("IDX00.DAT", kIndex);
   ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
   EXPECT_EQ(folder.Entries().size(), 4u + 100u);
-  EXPECT_EQ(std::filesystem::file_size(folder.path() / "wav99.BIN"), static_cast<uintmax_t>(kPieceSize));
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "wav99.BIN"), static_cast<uintmax_t>(format::kPieceBytes));
   EXPECT_EQ(folder.Read("IDX00.DAT"), WithByte4(kIndex, 100));
 }
 
@@ -280,17 +280,17 @@ FolderContents ContentsOf(const shell::TestFolder& folder) {
 // A folder cut once before, with a longer movie: its pieces and index must
 // keep their bytes when a later run fails.
 void WriteEarlierCut(const shell::TestFolder& folder) {
-  folder.Write("mov.bin", Stream(kPieceSize * 2 + 7, 1));
-  folder.Write("wav.bin", Stream(kPieceSize + 9, 2));
+  folder.Write("mov.bin", Stream(format::kPieceBytes * 2 + 7, 1));
+  folder.Write("wav.bin", Stream(format::kPieceBytes + 9, 2));
   folder.Write("IDX00.DAT", kIndex);
   ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
-  folder.Write("mov.bin", Stream(kPieceSize + 5, 3));  // the new movie and sound to cut: 2 and 3 pieces
-  folder.Write("wav.bin", Stream(kPieceSize * 2 + 1, 4));
+  folder.Write("mov.bin", Stream(format::kPieceBytes + 5, 3));  // the new movie and sound to cut: 2 and 3 pieces
+  folder.Write("wav.bin", Stream(format::kPieceBytes * 2 + 1, 4));
 }
 
 TEST(RunSplit, PieceThatCannotBeCreatedLeavesNoPiece) {
   shell::TestFolder folder;
-  folder.Write("mov.bin", Stream(kPieceSize * 2 + 5, 3));
+  folder.Write("mov.bin", Stream(format::kPieceBytes * 2 + 5, 3));
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", kIndex);
   std::filesystem::create_directory(folder.path() / "mov01.BIN");  // in the way of piece 1
@@ -362,7 +362,7 @@ TEST(RunSplit, AFailedPlacingPutsTheEarlierPiecesBack) {
 
 TEST(RunSplit, SecondRunWritesTheSameBytes) {
   shell::TestFolder folder;
-  folder.Write("mov.bin", Stream(kPieceSize + 100, 3));
+  folder.Write("mov.bin", Stream(format::kPieceBytes + 100, 3));
   folder.Write("wav.bin", Stream(1000, 4));
   folder.Write("IDX00.DAT", kIndex);
   ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
@@ -376,7 +376,7 @@ TEST(RunSplit, SecondRunWritesTheSameBytes) {
 
 TEST(RunSplit, PiecesOfALongerEarlierStreamStay) {
   shell::TestFolder folder;
-  folder.Write("mov.bin", Stream(kPieceSize + 1, 3));
+  folder.Write("mov.bin", Stream(format::kPieceBytes + 1, 3));
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", kIndex);
   ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
@@ -432,7 +432,7 @@ TEST(RunSplit, ASecondStopLeavesNoStagedPiece) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
   shell::TestFolder folder;
   folder.Write("mov.bin", {});
-  std::filesystem::resize_file(folder.path() / "mov.bin", kPieceSize * 14 + 1);  // 15 pieces, read as zeros
+  std::filesystem::resize_file(folder.path() / "mov.bin", format::kPieceBytes * 14 + 1);  // 15 pieces, read as zeros
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", kIndex);
   EXPECT_EXIT(SplitUntilStopped(folder / "mov.bin"), ::testing::KilledBySignal(SIGINT), "");

@@ -33,7 +33,7 @@ constexpr std::string_view kIndexNameLower = "idx00.dat";
 constexpr std::string_view kMoviePieceStem = "mov";
 constexpr std::string_view kSoundPieceStem = "wav";
 constexpr std::string_view kPieceExtension = ".BIN";
-constexpr size_t kShortestIndex = bankcut::kSoundPieceCountOffset + 1;
+constexpr size_t kShortestIndex = format::kSoundPieceCountOffset + 1;
 
 struct StoredNames {
   std::string movie, sound, index;
@@ -61,14 +61,14 @@ std::string PieceName(const fuzz::SplitInput& input, std::string_view stem, int 
 // The pieces of a stream join to the stream, and no piece follows the last.
 void RequirePiecesJoinToStream(const fuzz::ScratchFolder& folder, const fuzz::SplitInput& input,
                                std::string_view stem, const fuzz::Bytes& stream, std::set<std::string>& expected) {
-  const int pieces = bankcut::PieceCount(static_cast<int32_t>(stream.size()));
+  const int pieces = format::PieceCount(static_cast<int32_t>(stream.size()));
   fuzz::Bytes joined;
   for (int k = 0; k < pieces; ++k) {
     const std::string name = PieceName(input, stem, k);
     fuzz::Require(folder.Has(name), "every piece is written");
     const fuzz::Bytes piece = folder.Read(name);
-    fuzz::Require(k + 1 == pieces ? !piece.empty() && piece.size() <= bankcut::kPieceSize
-                                  : piece.size() == bankcut::kPieceSize,
+    fuzz::Require(k + 1 == pieces ? !piece.empty() && piece.size() <= format::kPieceBytes
+                                  : piece.size() == format::kPieceBytes,
                   "pieces of 512 KiB, the last one shorter or equal");
     joined.insert(joined.end(), piece.begin(), piece.end());
     expected.insert(name);
@@ -78,9 +78,9 @@ void RequirePiecesJoinToStream(const fuzz::ScratchFolder& folder, const fuzz::Sp
 
 void RequireIndexCompleted(const fuzz::Bytes& before, const fuzz::Bytes& after, const fuzz::Bytes& sound) {
   fuzz::Require(after.size() == before.size(), "the index keeps its length");
-  const auto count = static_cast<uint8_t>(bankcut::PieceCount(static_cast<int32_t>(sound.size())) & 0xFF);
+  const auto count = static_cast<uint8_t>(format::PieceCount(static_cast<int32_t>(sound.size())) & 0xFF);
   for (size_t i = 0; i < before.size(); ++i) {
-    const uint8_t wanted = i == static_cast<size_t>(bankcut::kSoundPieceCountOffset) ? count : before[i];
+    const uint8_t wanted = i == static_cast<size_t>(format::kSoundPieceCountOffset) ? count : before[i];
     fuzz::Require(after[i] == wanted, "the index changes in the sound piece count alone");
   }
 }
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(outcome == shell::RunOutcome::kFailed, "a folder without all three usable files fails");
     if (!input.index_absent) fuzz::Require(folder.Read(stored.index) == input.index, "a failed run keeps the index");
     // Pieces written before the failure may stay.
-    for (int k = 0; k < bankcut::kMaxPieces; ++k) {
+    for (int k = 0; k < format::kMaxPieces; ++k) {
       expected.insert(PieceName(input, kMoviePieceStem, k));
       expected.insert(PieceName(input, kSoundPieceStem, k));
     }

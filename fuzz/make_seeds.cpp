@@ -16,7 +16,7 @@
 #include "picbake/conversion_run.h"
 #include "picbake/test_frames.h"
 #include "reelpack/movie_builder.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/test_frames.h"
 #include "reelplay/png_file.h"
 #include "samplegen/samplegen.h"
@@ -134,7 +134,7 @@ struct Series {
 // Frames of runs of few colours, each changed a little from the one before.
 Series RandomSeries(const std::string& name, int width, int height, int frames, uint32_t seed) {
   Series series{name, width, height, {}};
-  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(width, height);
+  const format::WindowGeometry g = format::MakeWindowGeometry(width, height);
   std::mt19937 rng(seed);
   std::vector<uint8_t> window = reelpack::testing::RandomWindow(g, rng, 4);
   for (int n = 0; n < frames; ++n) {
@@ -165,10 +165,10 @@ Series PicbakeSeries(const std::string& name, int width, int height, int frames)
 
 // The palette and the pixel rows of the window's height: what a compact frame holds.
 Bytes CompactFrame(const Bytes& s05, int height) {
-  Bytes compact(s05.begin() + reelpack::kS05PaletteOffset,
-                s05.begin() + reelpack::kS05PaletteOffset + reelpack::kPaletteBytes);
-  const auto rows = s05.begin() + reelpack::kS05PixelOffset;
-  compact.insert(compact.end(), rows, rows + static_cast<std::ptrdiff_t>(height) * reelpack::kScreenRowBytes);
+  Bytes compact(s05.begin() + format::kS05PaletteOffset,
+                s05.begin() + format::kS05PaletteOffset + format::kPaletteBytes);
+  const auto rows = s05.begin() + format::kS05PixelOffset;
+  compact.insert(compact.end(), rows, rows + static_cast<std::ptrdiff_t>(height) * format::kScreenLineBytes);
   return compact;
 }
 
@@ -188,7 +188,7 @@ struct Movie {
 
 Movie BuildMovie(const Series& series) {
   reelpack::MovieBuild build(1);
-  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(series.width, series.height);
+  const format::WindowGeometry g = format::MakeWindowGeometry(series.width, series.height);
   fuzz::Require(reelpack::StartMovieBuild(build, g, kMovieLevel).empty(), "a movie build starts");
   const reelpack::SearchCheck go_on = [](int, int64_t) { return true; };
   for (size_t n = 0; n < series.files.size(); ++n) {
@@ -261,7 +261,7 @@ void WriteMovieFolderSeeds(SeedWriter& seeds, const Movie& movie) {
   // A sound piece count that does not fit wav.bin, found from a sound piece's name.
   fuzz::MovieFolderInput misfit = whole;
   misfit.argument = fuzz::MovieArgument::kFirstSoundPiece;
-  misfit.index[reelpack::kSoundPieceCountOffset] = kSoundPiecesNotFitting;
+  misfit.index[format::kSoundPieceCountOffset] = kSoundPiecesNotFitting;
   seeds.Write("movie_folder", "sound_count_not_fitting", fuzz::ComposeMovieFolderInput(misfit));
 }
 

@@ -35,7 +35,7 @@
 #include "bankcut/split_run.h"
 #include "fuzz/input_layouts.h"
 #include "fuzz/scratch_folder.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/pacing.h"
 #include "reelplay/movie_files.h"
 #include "reelplay/movie_playback.h"
@@ -58,8 +58,8 @@ constexpr std::string_view kSoundPieceStem = "wav";
 constexpr std::string_view kMovieFolder = "movie";
 constexpr std::string_view kSeriesFolder = "series";
 constexpr int64_t kFirstFolderTime = 1'000'000'000;  // seconds since 1970: 2001
-constexpr size_t kShortestIndex = reelpack::kIndexHeaderBytes + reelpack::kFrameEntryBytes;
-constexpr int64_t kMostIndexBytes = reelpack::kIndexBufferBytes;
+constexpr size_t kShortestIndex = format::kIndexHeaderBytes + format::kFrameEntryBytes;
+constexpr int64_t kMostIndexBytes = format::kIndexBufferBytes;
 constexpr int kMostCheckedFrames = 32;  // more kept frames than this are not checked against images
 constexpr int64_t kLastSeriesNumber = 9999;
 // Which letter-case pattern of the input a name follows.
@@ -90,11 +90,11 @@ std::vector<std::optional<Bytes>> CutIntoPieces(const Bytes& stream, const fuzz:
   std::vector<std::optional<Bytes>> pieces;
   if (set.count == 0) return pieces;
   Bytes padded = stream;
-  const size_t shortest = static_cast<size_t>(set.count - 1) * bankcut::kPieceSize + 1;
+  const size_t shortest = static_cast<size_t>(set.count - 1) * format::kPieceBytes + 1;
   if (padded.size() < shortest) padded.resize(shortest, 0);
   for (int k = 0; k < set.count; ++k) {
-    const size_t from = static_cast<size_t>(k) * bankcut::kPieceSize;
-    const size_t to = k + 1 == set.count ? padded.size() : from + bankcut::kPieceSize;
+    const size_t from = static_cast<size_t>(k) * format::kPieceBytes;
+    const size_t to = k + 1 == set.count ? padded.size() : from + format::kPieceBytes;
     pieces.emplace_back(Bytes(padded.begin() + static_cast<std::ptrdiff_t>(from), padded.begin() + static_cast<std::ptrdiff_t>(to)));
   }
   std::optional<Bytes>& damaged = pieces[static_cast<size_t>(set.damaged % set.count)];
@@ -120,7 +120,7 @@ WrittenStream WriteStream(const fuzz::ScratchFolder& folder, const std::string& 
   }
   written.pieces = CutIntoPieces(bytes, set);
   for (size_t k = 0; k < written.pieces.size(); ++k) {
-    written.piece_names.push_back(InLetterCase(bankcut::PieceName(prefix + std::string(stem), static_cast<int32_t>(k)), piece_case));
+    written.piece_names.push_back(InLetterCase(format::PieceName(prefix + std::string(stem), static_cast<int32_t>(k)), piece_case));
     if (written.pieces[k]) folder.Write(run + written.piece_names.back(), *written.pieces[k]);
   }
   return written;
@@ -137,7 +137,7 @@ struct ExpectedStream {
 
 bool PieceFits(const std::optional<Bytes>& piece, bool last) {
   if (!piece) return false;
-  return last ? !piece->empty() && piece->size() <= bankcut::kPieceSize : piece->size() == bankcut::kPieceSize;
+  return last ? !piece->empty() && piece->size() <= format::kPieceBytes : piece->size() == format::kPieceBytes;
 }
 
 // The pieces when the index counts them and the first is there, else the
@@ -163,7 +163,7 @@ ExpectedStream Expect(const WrittenStream& written, int counted, bool found, boo
     return expected;
   }
   if (whole) {
-    const int made = static_cast<int>(bankcut::PieceCount(static_cast<int32_t>(written.whole_bytes.size())) & 0xFF);
+    const int made = static_cast<int>(format::PieceCount(static_cast<int32_t>(written.whole_bytes.size())) & 0xFF);
     if (is_sound && counted != 0 && counted != made) {
       expected.fails = true;
       return expected;
@@ -195,7 +195,7 @@ std::string ArgumentOf(const fuzz::MovieFolderInput& input, const std::string& r
     case fuzz::MovieArgument::kFolder: argument = run_path; break;
     case fuzz::MovieArgument::kMovieFile: argument = run_path + prefix + std::string(kMovieName); break;
     case fuzz::MovieArgument::kIndexFile: argument = run_path + prefix + std::string(kIndexName); break;
-    case fuzz::MovieArgument::kFirstSoundPiece: argument = run_path + bankcut::PieceName(prefix + std::string(kSoundPieceStem), 0); break;
+    case fuzz::MovieArgument::kFirstSoundPiece: argument = run_path + format::PieceName(prefix + std::string(kSoundPieceStem), 0); break;
   }
   if (input.trailing_blank) argument += ' ';
   return argument;
@@ -219,14 +219,14 @@ Played PlayAndWatch(const reelplay::MovieFiles& files) {
   int64_t last_tick = 0;
   int next_entry = 0;
   played.message = reelplay::PlayMovie(files, played.movie, [&](const reelplay::KeptFrame& kept,
-                                                                const reelpack::decoding::DecodedFrame& decoded,
+                                                                const format::DecodedFrame& decoded,
                                                                 const uint8_t* page) {
     fuzz::Require(page != nullptr, "a drawn frame has its page");
     fuzz::Require(kept.entry == next_entry++, "kept frames in index order");
     fuzz::Require(kept.wait == decoded.wait && kept.wait >= 1, "a wait of a tick or more");
     fuzz::Require(kept.shown_tick == last_tick + kept.wait, "each frame shown its wait after the one before");
     last_tick = kept.shown_tick;
-    const int64_t due = reelpack::kTicksPerFrame * (kept.source_frame + 1);
+    const int64_t due = format::kTicksPerFrame * (kept.source_frame + 1);
     fuzz::Require(kept.shown_tick == due || kept.shown_tick == due - 1, "source frame f shown at tick 2 (f + 1) or one before");
     fuzz::Require(decoded.window.size() == static_cast<size_t>(played.movie.window.row_bytes) * played.movie.window.height,
                   "a window of the index's size");
@@ -246,12 +246,12 @@ Played PlayAndWatch(const reelplay::MovieFiles& files) {
 
 // An S05 image holding the window at its top left under the palette.
 Bytes SourceImage(const SeenFrame& frame, int row_bytes, int height) {
-  Bytes s05(static_cast<size_t>(reelpack::kS05MinimumBytes), 0);
+  Bytes s05(static_cast<size_t>(format::kS05FileSize), 0);
   for (int y = 0; y < height; ++y) {
     std::copy_n(frame.window.begin() + static_cast<std::ptrdiff_t>(y) * row_bytes, row_bytes,
-                s05.begin() + reelpack::kS05PixelOffset + static_cast<std::ptrdiff_t>(y) * reelpack::kScreenRowBytes);
+                s05.begin() + format::kS05PixelOffset + static_cast<std::ptrdiff_t>(y) * format::kScreenLineBytes);
   }
-  std::copy(frame.palette.begin(), frame.palette.end(), s05.begin() + reelpack::kS05PaletteOffset);
+  std::copy(frame.palette.begin(), frame.palette.end(), s05.begin() + format::kS05PaletteOffset);
   return s05;
 }
 
@@ -263,7 +263,7 @@ struct ChangedPixel {
 // Sets the pixel to an entry of another colour in frame's image; false when
 // its palette has one colour only.
 bool ChangePixel(Bytes& s05, const SeenFrame& frame, int x, int y) {
-  const size_t at = static_cast<size_t>(reelpack::kS05PixelOffset) + static_cast<size_t>(y) * reelpack::kScreenRowBytes + x / 2;
+  const size_t at = static_cast<size_t>(format::kS05PixelOffset) + static_cast<size_t>(y) * format::kScreenLineBytes + x / 2;
   const int shift = x % 2 == 0 ? 4 : 0;
   const int entry = (s05[at] >> shift) & 0x0F;
   const int code = reelplay::EntryColourCode(frame.palette, entry);
@@ -301,7 +301,7 @@ void CheckAgainstSeries(const reelplay::MovieFiles& files, const std::string& se
   reelplay::SeriesCheck check(series);
   reelplay::PlayedMovie movie;
   const std::string message = reelplay::PlayMovie(files, movie, [&](const reelplay::KeptFrame& kept,
-                                                                    const reelpack::decoding::DecodedFrame& decoded,
+                                                                    const format::DecodedFrame& decoded,
                                                                     const uint8_t*) {
     return check.Check(kept, decoded, movie.window.row_bytes, movie.window.height);
   });
@@ -336,9 +336,9 @@ int CountByte(const Bytes& index, int offset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MovieFolderInput input = fuzz::ReadMovieFolderInput(data, size);
-  if (input.counts_follow_pieces && input.index.size() > static_cast<size_t>(bankcut::kSoundPieceCountOffset)) {
-    input.index[reelpack::kMoviePieceCountOffset] = static_cast<uint8_t>(input.movie_pieces.count);
-    input.index[bankcut::kSoundPieceCountOffset] = static_cast<uint8_t>(input.sound_pieces.count);
+  if (input.counts_follow_pieces && input.index.size() > static_cast<size_t>(format::kSoundPieceCountOffset)) {
+    input.index[format::kMoviePieceCountOffset] = static_cast<uint8_t>(input.movie_pieces.count);
+    input.index[format::kSoundPieceCountOffset] = static_cast<uint8_t>(input.sound_pieces.count);
   }
 
   const fuzz::ScratchFolder& folder = fuzz::Scratch();
@@ -369,8 +369,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool index_usable = found && !input.index_absent && input.index.size() >= kShortestIndex &&
                             static_cast<int64_t>(input.index.size()) <= kMostIndexBytes;
-  const ExpectedStream expected_movie = Expect(movie, CountByte(input.index, reelpack::kMoviePieceCountOffset), found, false);
-  const ExpectedStream expected_sound = Expect(sound, CountByte(input.index, bankcut::kSoundPieceCountOffset), found, true);
+  const ExpectedStream expected_movie = Expect(movie, CountByte(input.index, format::kMoviePieceCountOffset), found, false);
+  const ExpectedStream expected_sound = Expect(sound, CountByte(input.index, format::kSoundPieceCountOffset), found, true);
   const bool readable = index_usable && !expected_movie.fails && !expected_sound.fails;
   if (!readable) {
     fuzz::Require(!message.empty(), "a folder whose files make no movie is refused");

@@ -13,8 +13,8 @@
 #include "fuzz/input_layouts.h"
 #include "fuzz/scratch_folder.h"
 #include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
-#include "reelpack/stream_decoder.h"
+#include "format/movie.h"
+#include "format/movie_decoder.h"
 #include "shell/fake_port.h"
 #include "shell/text.h"
 
@@ -23,18 +23,18 @@ namespace {
 constexpr int kLevel = 1;
 constexpr std::string_view kS05Extension = ".S05";
 constexpr std::string_view kFirstFrameField = "0000.s05";
-constexpr size_t kIndexFixedBytes = reelpack::kIndexHeaderBytes + reelpack::kFrameEntryBytes;  // header + end entry
+constexpr size_t kIndexFixedBytes = format::kIndexHeaderBytes + format::kFrameEntryBytes;  // header + end entry
 constexpr int kTicksPerSourceFrame = 2;
 
 // A compact frame in place in an otherwise zero S05 image.
 fuzz::Bytes ExpandCompactFrame(const fuzz::Bytes& compact) {
-  fuzz::Bytes file(reelpack::kS05MinimumBytes, 0);
-  const size_t palette_bytes = std::min<size_t>(compact.size(), reelpack::kPaletteBytes);
-  std::copy_n(compact.begin(), palette_bytes, file.begin() + reelpack::kS05PaletteOffset);
-  const size_t pixel_room = reelpack::kS05PaletteOffset - reelpack::kS05PixelOffset;
+  fuzz::Bytes file(format::kS05FileSize, 0);
+  const size_t palette_bytes = std::min<size_t>(compact.size(), format::kPaletteBytes);
+  std::copy_n(compact.begin(), palette_bytes, file.begin() + format::kS05PaletteOffset);
+  const size_t pixel_room = format::kS05PaletteOffset - format::kS05PixelOffset;
   const size_t pixel_bytes = std::min(compact.size() - palette_bytes, pixel_room);
   std::copy_n(compact.begin() + static_cast<std::ptrdiff_t>(palette_bytes), pixel_bytes,
-              file.begin() + reelpack::kS05PixelOffset);
+              file.begin() + format::kS05PixelOffset);
   return file;
 }
 
@@ -51,13 +51,13 @@ uint16_t PaletteColour(const uint8_t* palette, int index) {
 }
 
 // Every window pixel of the decoded frame has its source pixel's colour.
-void RequireSameColours(const reelpack::WindowGeometry& g, const reelpack::decoding::DecodedFrame& decoded,
+void RequireSameColours(const format::WindowGeometry& g, const format::DecodedFrame& decoded,
                         const fuzz::Bytes& source) {
-  const uint8_t* source_palette = source.data() + reelpack::kS05PaletteOffset;
+  const uint8_t* source_palette = source.data() + format::kS05PaletteOffset;
   for (int r = 0; r < g.height; ++r) {
     for (int b = 0; b < g.row_bytes; ++b) {
       const uint8_t shown = decoded.window[static_cast<size_t>(r) * g.row_bytes + b];
-      const uint8_t wanted = source[reelpack::kS05PixelOffset + static_cast<size_t>(r) * reelpack::kScreenRowBytes + b];
+      const uint8_t wanted = source[format::kS05PixelOffset + static_cast<size_t>(r) * format::kScreenLineBytes + b];
       for (const int shift : {4, 0}) {
         fuzz::Require(PaletteColour(decoded.palette.data(), (shown >> shift) & 0x0F) ==
                           PaletteColour(source_palette, (wanted >> shift) & 0x0F),
@@ -69,23 +69,23 @@ void RequireSameColours(const reelpack::WindowGeometry& g, const reelpack::decod
 
 void RequireMovieDecodesToSources(const fuzz::MovieInput& input, const std::vector<fuzz::Bytes>& files,
                                   const fuzz::ScratchFolder& folder, const std::string& message) {
-  const fuzz::Bytes stream = folder.Read(std::string(reelpack::kStreamFileName));
-  const fuzz::Bytes index = folder.Read(std::string(reelpack::kIndexFileName));
-  fuzz::Require(index.size() >= kIndexFixedBytes && (index.size() - kIndexFixedBytes) % reelpack::kFrameEntryBytes == 0,
+  const fuzz::Bytes stream = folder.Read(std::string(format::kMovieStreamName));
+  const fuzz::Bytes index = folder.Read(std::string(format::kMovieIndexName));
+  fuzz::Require(index.size() >= kIndexFixedBytes && (index.size() - kIndexFixedBytes) % format::kFrameEntryBytes == 0,
                 "index of header, entries and end entry");
-  const size_t entries = (index.size() - kIndexFixedBytes) / reelpack::kFrameEntryBytes;
+  const size_t entries = (index.size() - kIndexFixedBytes) / format::kFrameEntryBytes;
   fuzz::Require(message == std::to_string(entries) + std::string(reelpack::kFramesMadeSuffix),
                 "the message counts the kept frames");
 
-  std::vector<reelpack::decoding::DecodedFrame> decoded;
-  fuzz::Require(reelpack::decoding::DecodeMovie(stream, index, input.window_height, decoded).empty(),
+  std::vector<format::DecodedFrame> decoded;
+  fuzz::Require(format::DecodeMovie(stream, index, input.window_height, decoded).empty(),
                 "a built movie decodes");
   fuzz::Require(decoded.size() == entries, "every entry decodes");
 
-  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(input.window_width, input.window_height);
+  const format::WindowGeometry g = format::MakeWindowGeometry(input.window_width, input.window_height);
   int waited = 0;
   int last_frame = -1;
-  for (const reelpack::decoding::DecodedFrame& frame : decoded) {
+  for (const format::DecodedFrame& frame : decoded) {
     // The waits up to a kept frame add up to 2 × (its number + 1), one tick
     // less when it is shown early.
     waited += frame.wait;
@@ -122,11 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(port.messages.size() == 1, "a run shows exactly one message");
   fuzz::Require(tool.work.count == 0, "a run gives back all its work memory");
   const bool all_long_enough = std::all_of(files.begin(), files.end(), [](const fuzz::Bytes& file) {
-    return file.size() >= static_cast<size_t>(reelpack::kS05MinimumBytes);
+    return file.size() >= static_cast<size_t>(format::kS05FileSize);
   });
   if (!all_long_enough) {
     fuzz::Require(outcome == shell::RunOutcome::kFailed, "a short frame fails the run");
-    fuzz::Require(!folder.Has(std::string(reelpack::kStreamFileName)), "a failed run writes no stream");
+    fuzz::Require(!folder.Has(std::string(format::kMovieStreamName)), "a failed run writes no stream");
     return 0;
   }
   fuzz::Require(outcome == shell::RunOutcome::kSucceeded, "a series of long enough frames is built");

@@ -54,7 +54,7 @@ void CheckConversionRun(const fuzz::WaveInput& input) {
 
   fuzz::Require(port.messages.size() == 1, "a run shows exactly one message");
   fuzz::Require(tool.work.count == 0, "a run gives back all its work memory");
-  const std::string stream_name(tonecast::kSoundStreamName);
+  const std::string stream_name(format::kSoundStreamName);
   if (outcome == shell::RunOutcome::kSucceeded) {
     fuzz::Require(port.LastText() == tonecast::kFinished, "success says it finished");
     fuzz::Require(folder.Has(stream_name), "success leaves the sound stream");

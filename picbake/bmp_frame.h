@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "picbake/colour_code.h"
-#include "shell/screen_layout.h"
+#include "format/screen.h"
 #include "shell/work_memory.h"
 
 namespace picbake {
 
 // The largest picture is the whole screen.
-inline constexpr int32_t kMaxWidth = shell::kScreenWidth;
-inline constexpr int32_t kMaxHeight = shell::kScreenHeight;
+inline constexpr int32_t kMaxWidth = format::kScreenWidth;
+inline constexpr int32_t kMaxHeight = format::kScreenHeight;
 
 inline constexpr std::string_view kWidthNotMultipleOf4 = "横幅が４の倍数ではありません";
 inline constexpr std::string_view kPictureTooLarge =

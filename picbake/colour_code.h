@@ -8,13 +8,13 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/palette_entry.h"
-#include "shell/screen_layout.h"
+#include "format/palette_entry.h"
+#include "format/screen.h"
 
 namespace picbake {
 
-using shell::kColourCodes;
-using shell::kPaletteEntries;
+using format::kColourCodes;
+using format::kPaletteEntries;
 
 // 512 counts or weights indexed by ColourCode.
 using ColourHistogram = std::array<int32_t, kColourCodes>;
@@ -23,9 +23,9 @@ using SceneHistogram = std::array<int32_t, kColourCodes>;
 // 16 ColourCodes; entry 0 is always 0 (black). A code may stand in several entries.
 using ScreenPalette = std::array<int32_t, kPaletteEntries>;
 
-using shell::CodeBlue;
-using shell::CodeGreen;
-using shell::CodeRed;
+using format::CodeBlue;
+using format::CodeGreen;
+using format::CodeRed;
 
 constexpr int ColourCodeOf(int red8, int green8, int blue8) {
   return (red8 / 32) * 64 + (green8 / 32) * 8 + blue8 / 32;

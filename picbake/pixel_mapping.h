@@ -15,12 +15,12 @@
 
 #include "picbake/bmp_frame.h"
 #include "picbake/colour_code.h"
-#include "shell/screen_layout.h"
+#include "format/screen.h"
 
 namespace picbake {
 
-using shell::kScreenHeight;
-using shell::kScreenWidth;
+using format::kScreenHeight;
+using format::kScreenWidth;
 
 // The palette index of every screen pixel, top row first; 0 outside the picture.
 struct IndexMap {

@@ -1,4 +1,4 @@
-// The S05 image is laid out in shell/s05_format.h.
+// The S05 image is laid out in format/s05.h.
 //
 // Preview bitmap, 24 bits per pixel, pixel data at 54, bottom row first; each
 // picture pixel becomes a 2 × 2 block in the Level8 colour of its entry:
@@ -21,7 +21,7 @@
 #include <cstring>
 
 #include "shell/bytes.h"
-#include "shell/s05_format.h"
+#include "format/s05.h"
 
 namespace picbake {
 namespace {
@@ -42,18 +42,18 @@ constexpr int32_t kImageSizeField = 34;
 void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t* image) {
   // Every byte is written: the header, the pixel rows, the gap and the
   // palette (a reused buffer is not cleared first).
-  std::fill(image, image + shell::kS05HeaderBytes, 0);
-  image[0] = shell::kS05TypeByte;
-  shell::WriteU16LE(&image[shell::kS05LastAddressOffset], shell::kS05LastAddress);
+  std::fill(image, image + format::kS05HeaderBytes, 0);
+  image[0] = format::kS05TypeByte;
+  shell::WriteU16LE(&image[format::kS05LastAddressOffset], format::kS05LastAddress);
   const uint8_t* indices = index.index.data();
-  uint8_t* pixels = image + shell::kS05PixelOffset;
-  for (int32_t i = 0; i < shell::kScreenPixelBytes; ++i) {
-    pixels[i] = static_cast<uint8_t>(shell::ByteOfPixels(indices[2 * i], indices[2 * i + 1]));
+  uint8_t* pixels = image + format::kS05PixelOffset;
+  for (int32_t i = 0; i < format::kScreenPixelBytes; ++i) {
+    pixels[i] = static_cast<uint8_t>(format::ByteOfPixels(indices[2 * i], indices[2 * i + 1]));
   }
-  std::fill(pixels + shell::kScreenPixelBytes, image + shell::kS05PaletteOffset, 0);
+  std::fill(pixels + format::kScreenPixelBytes, image + format::kS05PaletteOffset, 0);
   for (int k = 0; k < kPaletteEntries; ++k) {
-    shell::WritePaletteEntry(palette[k] & (kColourCodes - 1),
-                             &image[shell::kS05PaletteOffset + shell::kPaletteEntryBytes * k]);
+    format::WritePaletteEntry(palette[k] & (kColourCodes - 1),
+                             &image[format::kS05PaletteOffset + format::kPaletteEntryBytes * k]);
   }
 }
 

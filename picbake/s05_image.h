@@ -8,11 +8,11 @@
 #include "picbake/bmp_frame.h"
 #include "picbake/colour_code.h"
 #include "picbake/pixel_mapping.h"
-#include "shell/s05_format.h"
+#include "format/s05.h"
 
 namespace picbake {
 
-using shell::kS05FileSize;
+using format::kS05FileSize;
 
 // Writes the kS05FileSize bytes of the S05 file of index and palette at image.
 void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t* image);

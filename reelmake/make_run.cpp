@@ -20,7 +20,7 @@
 #include "reelmake/stream_range.h"
 #include "reelmake/work_folder.h"
 #include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelplay/movie_files.h"
 #include "reelplay/movie_playback.h"
 #include "reelplay/movie_report.h"
@@ -286,13 +286,13 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
                     : shell::TextIn(language, "; 毎秒15コマ未満の秒: %s", {reelplay::NumberRuns(slow, kMostRunsListed)})});
   const int64_t stream = static_cast<int64_t>(files.movie.bytes.size());
   char share[32];
-  std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(stream) / reelpack::kStreamRangeBytes);
+  std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(stream) / format::kStreamRangeBytes);
   const std::string beyond =
-      stream > reelpack::kStreamRangeBytes
+      stream > format::kStreamRangeBytes
           ? shell::TextIn(language, "; プレーヤーが読む範囲を超えています: もっと短い部分か小さい --size にして下さい")
           : std::string();
   made.stream = shell::TextIn(language, "%s バイト（上限 %s、%s %%）%s",
-                              {WithCommas(stream), WithCommas(reelpack::kStreamRangeBytes), share, beyond});
+                              {WithCommas(stream), WithCommas(format::kStreamRangeBytes), share, beyond});
   const auto pieces = [language](const reelplay::StreamFiles& stream_files, std::string_view stem) {
     const size_t count = stream_files.paths.size();
     if (!stream_files.from_pieces || count == 0) return shell::TextIn(language, "なし");
@@ -419,7 +419,7 @@ std::string BriefSummary(const MakeSettings& settings, const Made& made) {
     if (second.Rate() >= rate) ++fast;
   }
   char share[32];
-  std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(made.stream_bytes) / reelpack::kStreamRangeBytes);
+  std::snprintf(share, sizeof share, "%.1f", 100.0 * static_cast<double>(made.stream_bytes) / format::kStreamRangeBytes);
   return shell::TextIn(language, "画 %s、採用 %s / %s コマ、毎秒%sコマ以上の秒 %s %%、ストリーム %s %%",
                        {SizeText(made.geometry), WithCommas(made.kept), WithCommas(made.taken.pictures),
                         std::to_string(rate), std::to_string(judged > 0 ? fast * 100 / judged : 0), share});
@@ -829,7 +829,7 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   {
     shell::Tool inner("bankcut", shell::kSmallProgramWorkSlots, stage_port);
     stage_port.Bind(inner);
-    message = StageResult("pieces (bankcut)", bankcut::RunSplit(Joined(movie, reelpack::kStreamFileName), inner),
+    message = StageResult("pieces (bankcut)", bankcut::RunSplit(Joined(movie, format::kMovieStreamName), inner),
                           stage_port, cancelled, settings, work);
     if (!message.empty()) return message;
   }

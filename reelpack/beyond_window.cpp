@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "shell/command_line_text.h"
-#include "shell/s05_format.h"
-#include "shell/screen_layout.h"
+#include "format/s05.h"
+#include "format/screen.h"
 
 namespace reelpack {
 namespace {
@@ -23,17 +23,17 @@ bool AllZero(std::span<const uint8_t> bytes) {
 }  // namespace
 
 bool ReachesBeyondWindow(std::span<const uint8_t> s05_image, int width, int height) {
-  if (s05_image.size() < static_cast<size_t>(shell::kS05FileSize)) return false;
-  const std::span<const uint8_t> pixels = s05_image.subspan(shell::kS05PixelOffset, shell::kScreenPixelBytes);
-  const int window_line_bytes = std::clamp(width, 0, shell::kScreenWidth) / shell::kPixelsPerByte;
-  const int window_lines = std::clamp(height, 0, shell::kScreenHeight);
+  if (s05_image.size() < static_cast<size_t>(format::kS05FileSize)) return false;
+  const std::span<const uint8_t> pixels = s05_image.subspan(format::kS05PixelOffset, format::kScreenPixelBytes);
+  const int window_line_bytes = std::clamp(width, 0, format::kScreenWidth) / format::kPixelsPerByte;
+  const int window_lines = std::clamp(height, 0, format::kScreenHeight);
   for (int line = 0; line < window_lines; ++line) {
-    const size_t right_part = static_cast<size_t>(line * shell::kScreenLineBytes + window_line_bytes);
-    if (!AllZero(pixels.subspan(right_part, static_cast<size_t>(shell::kScreenLineBytes - window_line_bytes)))) {
+    const size_t right_part = static_cast<size_t>(line * format::kScreenLineBytes + window_line_bytes);
+    if (!AllZero(pixels.subspan(right_part, static_cast<size_t>(format::kScreenLineBytes - window_line_bytes)))) {
       return true;
     }
   }
-  return !AllZero(pixels.subspan(static_cast<size_t>(window_lines * shell::kScreenLineBytes)));
+  return !AllZero(pixels.subspan(static_cast<size_t>(window_lines * format::kScreenLineBytes)));
 }
 
 std::string BeyondWindowNote(shell::MessageLanguage language, int width, int height) {

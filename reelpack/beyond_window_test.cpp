@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "shell/s05_format.h"
-#include "shell/screen_layout.h"
+#include "format/s05.h"
+#include "format/screen.h"
 
 namespace reelpack {
 namespace {
@@ -14,11 +14,11 @@ namespace {
 // palette and the gap behind the pixel area filled with other bytes, which
 // are no pixels.
 std::vector<uint8_t> ImageWithPixel(int x, int y, int entry) {
-  std::vector<uint8_t> image(shell::kS05FileSize, 0);
-  image[0] = shell::kS05TypeByte;
-  for (int at = shell::kS05PixelOffset + shell::kScreenPixelBytes; at < shell::kS05FileSize; ++at) image[at] = 0x77;
-  uint8_t& byte = image[static_cast<size_t>(shell::kS05PixelOffset + y * shell::kScreenLineBytes + x / 2)];
-  byte = static_cast<uint8_t>(x % 2 == 0 ? shell::ByteOfPixels(entry, 0) : shell::ByteOfPixels(0, entry));
+  std::vector<uint8_t> image(format::kS05FileSize, 0);
+  image[0] = format::kS05TypeByte;
+  for (int at = format::kS05PixelOffset + format::kScreenPixelBytes; at < format::kS05FileSize; ++at) image[at] = 0x77;
+  uint8_t& byte = image[static_cast<size_t>(format::kS05PixelOffset + y * format::kScreenLineBytes + x / 2)];
+  byte = static_cast<uint8_t>(x % 2 == 0 ? format::ByteOfPixels(entry, 0) : format::ByteOfPixels(0, entry));
   return image;
 }
 

@@ -5,6 +5,7 @@
 
 #include "reelpack/beyond_window.h"
 #include "reelpack/movie_builder.h"
+#include "reelpack/range_note.h"
 #include "shell/command_line_text.h"
 #include "shell/message_detail.h"
 #include "shell/output_guard.h"
@@ -16,9 +17,7 @@
 namespace reelpack {
 namespace {
 
-constexpr int kLastFrameNumber = kMaxFrames - 1;
-constexpr std::string_view kS05Extension = ".s05";
-constexpr size_t kNumberAndExtensionCharacters = 8;  // "0042.s05"
+constexpr int kLastFrameNumber = format::kMaxFrames - 1;
 
 std::string OutputPath(const MovieSettings& settings, std::string_view name) {
   if (settings.output_folder.empty()) return std::string(name);
@@ -34,17 +33,17 @@ std::string LoadFrames(const MovieSettings& settings, std::string_view trimmed, 
   for (int n = 0; n <= settings.end_number; ++n) {
     uint8_t* block = nullptr;
     int32_t length = 0;
-    const std::string name = FrameFileName(trimmed, n);
+    const std::string name = format::SeriesFrameName(trimmed, n);
     std::string message = shell::LoadWholeFile(tool.work, name, 0, block, length, &detail);
     if (message == shell::kFileNotFound) {
       const std::string hint =
-          shell::MissingFrameHint([trimmed](int32_t m) { return FrameFileName(trimmed, m); }, n, 0);
+          shell::MissingFrameHint([trimmed](int32_t m) { return format::SeriesFrameName(trimmed, m); }, n, 0);
       if (!hint.empty()) detail.reason += "; " + hint;
     }
     if (!message.empty()) return message;
-    if (length < kS05MinimumBytes) {
+    if (length < format::kS05FileSize) {
       detail = {name, shell::FileSizeText(length) + "; an S05 image has at least " +
-                          shell::GroupedNumber(kS05MinimumBytes)};
+                          shell::GroupedNumber(format::kS05FileSize)};
       return std::string(kFrameTooSmall);
     }
     frames.emplace_back(block, static_cast<size_t>(length));
@@ -55,8 +54,8 @@ std::string LoadFrames(const MovieSettings& settings, std::string_view trimmed, 
 // Refuses a movie whose stream or index would replace one of its frames.
 std::string CheckOutputsAreNotInputs(const MovieSettings& settings, std::string_view trimmed) {
   std::vector<std::string> inputs;
-  for (int n = 0; n <= settings.end_number; ++n) inputs.push_back(FrameFileName(trimmed, n));
-  const std::string outputs[] = {OutputPath(settings, kStreamFileName), OutputPath(settings, kIndexFileName)};
+  for (int n = 0; n <= settings.end_number; ++n) inputs.push_back(format::SeriesFrameName(trimmed, n));
+  const std::string outputs[] = {OutputPath(settings, format::kMovieStreamName), OutputPath(settings, format::kMovieIndexName)};
   const std::string clash = shell::FindOutputThatIsAnInput(inputs, outputs);
   return clash.empty() ? std::string() : shell::OutputIsAnInputMessage(clash);
 }
@@ -64,7 +63,7 @@ std::string CheckOutputsAreNotInputs(const MovieSettings& settings, std::string_
 // Whether an earlier movie stands where the run writes: either file of the
 // pair, which a run without a frame must not replace.
 bool EarlierMovieStands(const MovieSettings& settings) {
-  return shell::IsFile(OutputPath(settings, kStreamFileName)) || shell::IsFile(OutputPath(settings, kIndexFileName));
+  return shell::IsFile(OutputPath(settings, format::kMovieStreamName)) || shell::IsFile(OutputPath(settings, format::kMovieIndexName));
 }
 
 MovieBuildFacts FactsOf(const MovieBuild& build, int32_t frames_encoded, bool beyond_window) {
@@ -111,26 +110,21 @@ double SearchPercent(int frame, int round, int64_t permutation, int end_number, 
 std::string CheckMovieSettings(const MovieSettings& settings) {
   if (settings.end_number < 0 || settings.end_number > kLastFrameNumber) return std::string(kEndNumberOutOfRange);
   if (settings.window_width % 2 != 0) return std::string(kWidthNotEven);
-  if (settings.window_width < kMinWindowWidth || settings.window_width > kMaxWindowWidth) {
+  if (settings.window_width < format::kMinWindowWidth || settings.window_width > format::kMaxWindowWidth) {
     return std::string(kWidthOutOfRange);
   }
-  if (settings.window_height < kMinWindowHeight || settings.window_height > kMaxWindowHeight) {
+  if (settings.window_height < format::kMinWindowHeight || settings.window_height > format::kMaxWindowHeight) {
     return std::string(kHeightOutOfRange);
   }
   std::string_view trimmed = shell::TrimTrailingWhiteSpace(settings.file_field);
-  if (!shell::EndsWithIgnoringCase(trimmed, kS05Extension)) return std::string(kNotAnS05File);
-  if (shell::CountCharacters(settings.file_field) < kNumberAndExtensionCharacters) return std::string(kBadFileName);
+  if (!shell::EndsWithIgnoringCase(trimmed, format::kSeriesS05Extension)) return std::string(kNotAnS05File);
+  if (shell::CountCharacters(settings.file_field) < format::kSeriesNumberCharacters) return std::string(kBadFileName);
   return std::string();
-}
-
-std::string FrameFileName(std::string_view trimmed_file_field, int n) {
-  return std::string(shell::DropLastCharacters(trimmed_file_field, kNumberAndExtensionCharacters)) +
-         shell::FrameNumberText(n) + std::string(kS05Extension);
 }
 
 std::string NoFrameKeptReason(const MovieBuildFacts& facts) {
   return "the first frame needs " + std::to_string(facts.first_frame_ticks) + " ticks to be drawn, it is shown for " +
-         std::to_string(kTicksPerFrame);
+         std::to_string(format::kTicksPerFrame);
 }
 
 shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool, MovieBuildFacts* facts) {
@@ -144,7 +138,7 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
     return shell::RunOutcome::kRefused;
   }
   const std::string_view trimmed = shell::TrimTrailingWhiteSpace(settings.file_field);
-  const WindowGeometry g = MakeWindowGeometry(settings.window_width, settings.window_height);
+  const format::WindowGeometry g = format::MakeWindowGeometry(settings.window_width, settings.window_height);
   const int level = settings.optimisation_level;
 
   MovieBuild build;  // this run's buffers and search threads
@@ -190,8 +184,8 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
     // The stream and its index belong together: both are replaced or neither.
     const int32_t index_length = FinishMovieIndex(build);
     const shell::FileToSave outputs[] = {
-        {OutputPath(settings, kStreamFileName), build.stream.data, static_cast<int32_t>(build.position)},
-        {OutputPath(settings, kIndexFileName), build.index.data(), index_length},
+        {OutputPath(settings, format::kMovieStreamName), build.stream.data, static_cast<int32_t>(build.position)},
+        {OutputPath(settings, format::kMovieIndexName), build.index.data(), index_length},
     };
     message = shell::SaveWholeFiles(outputs, &detail);
     if (message == shell::kCancelledMessage) {  // the program is stopping: neither file was replaced

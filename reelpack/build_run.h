@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "shell/front_end.h"
-#include "shell/movie_file_names.h"
+#include "format/names.h"
 #include "shell/port.h"
 
 namespace reelpack {
@@ -30,9 +30,6 @@ inline constexpr std::string_view kNoFrameKeptEarlierMovieLeft =
     "採用できたコマがありません: どのコマも見せる時間のうちに描き切れませんでした。前の mov.bin と IDX00.DAT "
     "はそのままです";
 
-inline constexpr std::string_view kStreamFileName = shell::kMovieStreamName;
-inline constexpr std::string_view kIndexFileName = shell::kMovieIndexName;
-
 struct MovieSettings {
   std::string file_field;      // the file field's text as read (the run trims it and counts the untrimmed length)
   int32_t end_number = 0;      // already read with shell::ReadNumber
@@ -44,10 +41,6 @@ struct MovieSettings {
 
 // The checks of the settings in their order; the empty text when all pass.
 std::string CheckMovieSettings(const MovieSettings& settings);
-
-// Name of frame n of the series chosen in the file field (already trimmed):
-// the name without its last 8 characters, the frame number in four digits, ".s05".
-std::string FrameFileName(std::string_view trimmed_file_field, int n);
 
 // What a run found out about its movie, for a caller that explains the
 // outcome in its own words. Filled as far as the run got.

@@ -30,7 +30,7 @@ using shell::RunOutcome;
 using shell::TestFolder;
 
 // A series whose frames change a little from one to the next.
-std::vector<Bytes> MovingSeries(const WindowGeometry& g, int count, uint32_t seed, int change_percent = 4) {
+std::vector<Bytes> MovingSeries(const format::WindowGeometry& g, int count, uint32_t seed, int change_percent = 4) {
   std::mt19937 rng(seed);
   std::vector<Bytes> frames;
   Bytes window = testing::RandomWindow(g, rng, 7);
@@ -110,10 +110,10 @@ TEST(BuildRun, SettingsAreCheckedInOrder) {
 }
 
 TEST(BuildRun, FrameNamesReplaceTheLastEightCharacters) {
-  EXPECT_EQ(FrameFileName("C:\\clip\\run0042.s05", 2), "C:\\clip\\run0002.s05");
-  EXPECT_EQ(FrameFileName("/movies/run0042.S05", 0), "/movies/run0000.s05");
-  EXPECT_EQ(FrameFileName(".s05", 1), "0001.s05");
-  EXPECT_EQ(FrameFileName("クリップ0042.s05", 7999), "クリップ7999.s05");
+  EXPECT_EQ(format::SeriesFrameName("C:\\clip\\run0042.s05", 2), "C:\\clip\\run0002.s05");
+  EXPECT_EQ(format::SeriesFrameName("/movies/run0042.S05", 0), "/movies/run0000.s05");
+  EXPECT_EQ(format::SeriesFrameName(".s05", 1), "0001.s05");
+  EXPECT_EQ(format::SeriesFrameName("クリップ0042.s05", 7999), "クリップ7999.s05");
 }
 
 TEST(BuildRun, BuildsTheSeriesExactlyAsThePlainBuild) {
@@ -122,7 +122,7 @@ TEST(BuildRun, BuildsTheSeriesExactlyAsThePlainBuild) {
   };
   for (const Case& c : {Case{64, 32, 3}, Case{48, 20, 2}, Case{40, 16, 0}}) {
     TestFolder folder;
-    WindowGeometry g = MakeWindowGeometry(c.width, c.height);
+    format::WindowGeometry g = format::MakeWindowGeometry(c.width, c.height);
     std::vector<Bytes> frames = MovingSeries(g, 6, static_cast<uint32_t>(c.width));
     WriteSeries(folder, "clip", frames);
     BuildAttempt run;
@@ -145,7 +145,7 @@ TEST(BuildRun, BuildsTheSeriesExactlyAsThePlainBuild) {
 
 TEST(BuildRun, NoKeptFrameWritesAnEmptyStream) {
   TestFolder folder;
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   std::mt19937 rng(9);
   Bytes noise(static_cast<size_t>(g.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // costs far beyond 3,700
@@ -162,7 +162,7 @@ TEST(BuildRun, NoKeptFrameWritesAnEmptyStream) {
 // a literal, so its record costs 30 + 12,696 literals + 2 for each of the
 // 137 rows after the first that start with an address command = 13,000,
 // which needs 8 ticks (7 give 835,227 time units, it needs 838,240).
-Bytes FrameThatNeedsEightTicks(const WindowGeometry& g) {
+Bytes FrameThatNeedsEightTicks(const format::WindowGeometry& g) {
   std::mt19937 rng(9);
   Bytes noise(static_cast<size_t>(g.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);
@@ -172,7 +172,7 @@ Bytes FrameThatNeedsEightTicks(const WindowGeometry& g) {
 // A run that keeps no frame writes the empty pair only where no movie stood;
 // over either file of an earlier pair it writes nothing, and says so.
 TEST(BuildRun, NoKeptFrameLeavesAnEarlierMovieAsItWas) {
-  const WindowGeometry g = MakeWindowGeometry(184, 138);
+  const format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   const Bytes earlier_stream = {1, 2, 3, 4, 5}, earlier_index = {4, 0xA4, 0x12, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   struct Case {
     const char* what;
@@ -228,7 +228,7 @@ TEST(BuildRun, NoKeptFrameLeavesAnEarlierMovieAsItWas) {
 // The facts of a run that keeps its frames, as the plain build makes them.
 TEST(BuildRun, FactsTellWhatWasBuilt) {
   TestFolder folder;
-  const WindowGeometry g = MakeWindowGeometry(48, 20);
+  const format::WindowGeometry g = format::MakeWindowGeometry(48, 20);
   std::vector<Bytes> frames = MovingSeries(g, 5, 11);
   WriteSeries(folder, "", frames);
   BuildAttempt run;
@@ -247,11 +247,11 @@ TEST(BuildRun, FactsTellWhatWasBuilt) {
 // front end's words and language; the movie is the window's alone either way.
 TEST(BuildRun, PicturesBeyondTheWindowAreNotedAndTheMovieStaysTheSame) {
   constexpr int kWidth = 32, kHeight = 16;
-  const WindowGeometry g = MakeWindowGeometry(kWidth, kHeight);
+  const format::WindowGeometry g = format::MakeWindowGeometry(kWidth, kHeight);
   const std::vector<Bytes> fitting = MovingSeries(g, 3, 21);
   auto with_pixel = [&](int x, int y) {
     std::vector<Bytes> frames = fitting;
-    frames[1][static_cast<size_t>(kS05PixelOffset + y * kScreenRowBytes + x / 2)] = 0x55;
+    frames[1][static_cast<size_t>(format::kS05PixelOffset + y * format::kScreenLineBytes + x / 2)] = 0x55;
     return frames;
   };
   using shell::FrontEnd;
@@ -304,7 +304,7 @@ TEST(BuildRun, PicturesBeyondTheWindowAreNotedAndTheMovieStaysTheSame) {
 
 TEST(BuildRun, ProgressFollowsFramesRoundsAndTrials) {
   TestFolder folder;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   WriteSeries(folder, "", MovingSeries(g, 2, 4));
   BuildAttempt run;
   run.port.step_ms = 101;  // every checkpoint acts
@@ -315,7 +315,7 @@ TEST(BuildRun, ProgressFollowsFramesRoundsAndTrials) {
 }
 
 TEST(BuildRun, LoadingFailuresEndTheRunWithoutFiles) {
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   struct Case {
     size_t second_frame_bytes;  // 0: no second frame
     std::string_view message;
@@ -351,7 +351,7 @@ TEST(BuildRun, LoadingFailuresEndTheRunWithoutFiles) {
 
 TEST(BuildRun, ASeriesWithoutAFolderIsReadFromTheCurrentFolder) {
   TestFolder folder;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   WriteSeries(folder, "", MovingSeries(g, 2, 6));
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
@@ -369,7 +369,7 @@ TEST(BuildRun, ASeriesWithoutAFolderIsReadFromTheCurrentFolder) {
 }
 
 TEST(BuildRun, WritingFailures) {
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   for (std::string blocked : {"mov.bin", "IDX00.DAT"}) {
     TestFolder folder;
     WriteSeries(folder, "", MovingSeries(g, 2, 7));
@@ -405,7 +405,7 @@ std::string StopDuringTheIndex(std::string_view temporary) {
 // as it was, the new stream is not put beside it.
 TEST(BuildRun, ATerminationRequestBetweenTheTwoFilesKeepsTheOldPair) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   TestFolder folder;
   WriteSeries(folder, "", MovingSeries(g, 2, 7));
   folder.Write("mov.bin", {1, 2, 3});
@@ -429,7 +429,7 @@ TEST(BuildRun, ATerminationRequestBetweenTheTwoFilesKeepsTheOldPair) {
 
 TEST(BuildRun, CancelStopsWithoutWriting) {
   TestFolder folder;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   WriteSeries(folder, "", MovingSeries(g, 3, 8));
   BuildAttempt run;
   run.port.step_ms = 60;
@@ -461,7 +461,7 @@ TEST(BuildRun, APressDuringARunIsIgnored) {
 
 // The zone before the 4 MiB mark, reached by starting the build just before it.
 TEST(MovieBuilder, RecordsJumpTheZoneAndLeaveOnlyZerosBehind) {
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   MovieBuild build(1);
   ASSERT_EQ(StartMovieBuild(build, g, 1), "");
   build.position = 4161000;
@@ -494,11 +494,11 @@ TEST(MovieBuilder, RecordsJumpTheZoneAndLeaveOnlyZerosBehind) {
   EXPECT_TRUE(std::all_of(stream, stream + 4161000, [](uint8_t b) { return b == 0; }));
   int32_t index_length = FinishMovieIndex(build);
   ASSERT_EQ(index_length, 20);
-  const uint8_t* entry = build.index.data() + kIndexHeaderBytes;
+  const uint8_t* entry = build.index.data() + format::kIndexHeaderBytes;
   EXPECT_EQ(Bytes(entry + 1, entry + 5), (Bytes{0x00, 0xFD, 0xE8, 0x3D}));  // 4,161,000
   EXPECT_EQ(entry[5], 3);  // 2 ticks, 2 for the dropped frame, shown one early
   EXPECT_EQ(Bytes(entry + 6, entry + 10), (Bytes{0x01, 0x00, 0x00, 0x00}));  // 4,194,304
-  EXPECT_EQ(build.index[3], MoviePieceCount(build.position));
+  EXPECT_EQ(build.index[3], format::MoviePieceCount(build.position));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 // Writes the commands of a record; tracks the write address's bank.
 struct CommandWriter {
-  const WindowGeometry& g;
+  const format::WindowGeometry& g;
   int target_page;
   std::span<uint8_t> out;
   int32_t q;
@@ -18,15 +18,15 @@ struct CommandWriter {
 
   // An address command for window position e, short when e lies in the current bank.
   void Address(int e) {
-    int offset = WindowOffset(g, e);
-    int new_bank = offset / kBankBytes + 2 * target_page;
+    int offset = format::WindowOffset(g, e);
+    int new_bank = offset / format::kBankBytes + 2 * target_page;
     auto high = static_cast<uint8_t>((offset / 256) % 64);
     auto low = static_cast<uint8_t>(offset % 256);
     if (new_bank == bank) {
-      out[q++] = static_cast<uint8_t>(kShortAddressCommand + high);
+      out[q++] = static_cast<uint8_t>(format::kShortAddressCommand + high);
       out[q++] = low;
     } else {
-      out[q++] = static_cast<uint8_t>(kLongAddressCommand + high);
+      out[q++] = static_cast<uint8_t>(format::kLongAddressCommand + high);
       out[q++] = low;
       out[q++] = static_cast<uint8_t>(new_bank);
       bank = new_bank;
@@ -55,7 +55,7 @@ int RowScanCount(const uint8_t* current_row, const uint8_t* reference_row, int r
   return n;
 }
 
-int CommonLeftBytes(const WindowGeometry& g, const uint8_t* shown, const uint8_t* older) {
+int CommonLeftBytes(const format::WindowGeometry& g, const uint8_t* shown, const uint8_t* older) {
   int common = g.row_bytes;
   for (int r = 0; r < g.height && common > 0; ++r) {
     const uint8_t* s = shown + r * g.row_bytes;
@@ -70,13 +70,13 @@ int CommonLeftBytes(const WindowGeometry& g, const uint8_t* shown, const uint8_t
 int FindCopySplitRow(std::span<const int32_t> older_row_costs, std::span<const int32_t> shown_row_costs,
                      int copy_row_cost) {
   const int height = static_cast<int>(std::min(older_row_costs.size(), shown_row_costs.size()));
-  if (height > kScreenLines) return height;
+  if (height > format::kScreenHeight) return height;
   // Row d is the split when older(0..d-1) + shown(d..p-1) >= copy_row_cost * p
   // for every p >= d, that is when older(0..d-1) - shown(0..d-1) plus the
   // smallest shown(0..p-1) - copy_row_cost * p over p >= d is not negative.
-  std::array<int64_t, kScreenLines + 1> shown_prefix{};
+  std::array<int64_t, format::kScreenHeight + 1> shown_prefix{};
   for (int r = 0; r < height; ++r) shown_prefix[r + 1] = shown_prefix[r] + shown_row_costs[r];
-  std::array<int64_t, kScreenLines + 1> least_after{};  // min over p in [d, height-1]
+  std::array<int64_t, format::kScreenHeight + 1> least_after{};  // min over p in [d, height-1]
   int64_t least = std::numeric_limits<int64_t>::max();
   for (int p = height - 1; p >= 1; --p) {
     least = std::min(least, shown_prefix[p] - int64_t{copy_row_cost} * p);
@@ -90,21 +90,21 @@ int FindCopySplitRow(std::span<const int32_t> older_row_costs, std::span<const i
   return height;
 }
 
-int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int target_page,
-                    std::span<const uint8_t, kPaletteBytes> palette, std::span<uint8_t> out, int32_t& cost,
+int32_t EncodeFrame(const format::WindowGeometry& g, const FrameWindows& windows, int target_page,
+                    std::span<const uint8_t, format::kPaletteBytes> palette, std::span<uint8_t> out, int32_t& cost,
                     int32_t limit) {
-  if (out.size() < static_cast<size_t>(kMaxRecordBytes) || (target_page != 0 && target_page != 1) ||
-      g.row_bytes < 1 || g.row_bytes > kScreenRowBytes || g.height < 1 || g.height > kScreenLines) {
+  if (out.size() < static_cast<size_t>(format::kMaxRecordBytes) || (target_page != 0 && target_page != 1) ||
+      g.row_bytes < 1 || g.row_bytes > format::kScreenLineBytes || g.height < 1 || g.height > format::kScreenHeight) {
     return 0;
   }
   const int rb = g.row_bytes;
   const int height = g.height;
   const uint8_t* cur = windows.current;
   uint8_t* base = windows.base;
-  std::memcpy(out.data(), palette.data(), kPaletteBytes);
+  std::memcpy(out.data(), palette.data(), format::kPaletteBytes);
 
-  std::array<int32_t, kScreenLines> older_costs{};
-  std::array<int32_t, kScreenLines> shown_costs{};
+  std::array<int32_t, format::kScreenHeight> older_costs{};
+  std::array<int32_t, format::kScreenHeight> shown_costs{};
   for (int r = 0; r < height; ++r) {
     const uint8_t* row = cur + r * rb;
     older_costs[r] = kRowCostFactor * (RowScanCount(row, windows.older + r * rb, rb) - kOlderRowCostBias);
@@ -121,11 +121,11 @@ int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int ta
     std::memcpy(base + d * rb, windows.shown + d * rb, static_cast<size_t>((height - d) * rb));
     cost += kBlockCopyCost;
   }
-  out[kCopyLineOffset] = static_cast<uint8_t>((d + g.top) & 0xFF);
-  out[kCopyColumnOffset] = static_cast<uint8_t>((target_page + 2 * (kScreenRowBytes - (rb - common))) & 0xFF);
-  out[kCopyCountOffset] = static_cast<uint8_t>((height - d) & 0xFF);
+  out[format::kCopyLineOffset] = static_cast<uint8_t>((d + g.top) & 0xFF);
+  out[format::kCopyColumnOffset] = static_cast<uint8_t>((target_page + 2 * (format::kScreenLineBytes - (rb - common))) & 0xFF);
+  out[format::kCopyCountOffset] = static_cast<uint8_t>((height - d) & 0xFF);
 
-  CommandWriter writer{g, target_page, out, kRecordHeaderBytes, 2 * target_page};
+  CommandWriter writer{g, target_page, out, format::kRecordHeaderBytes, 2 * target_page};
   const int size = g.Bytes();
   int e = 0;
   bool address_set = true;  // the decoder starts at the window's top-left byte
@@ -146,7 +146,7 @@ int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int ta
         continue;
       }
     }
-    if (rb != kScreenRowBytes && e % rb == 0 && !address_set) {
+    if (rb != format::kScreenLineBytes && e % rb == 0 && !address_set) {
       s = 0;
       writer.Address(e);
       k = 0;
@@ -158,7 +158,7 @@ int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int ta
     ++k;
     out[writer.q++] = cur[e];
     ++e;
-    if (k == kLiteralBlockMax) {
+    if (k == format::kLiteralBlockMax) {
       k = 0;
       if (s > kForcedAddressAfter) {
         writer.Address(e);
@@ -168,7 +168,7 @@ int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int ta
     cost += 1;
     s += 1;
   }
-  for (uint8_t byte : kEndMark) out[writer.q++] = byte;
+  for (uint8_t byte : format::kEndMark) out[writer.q++] = byte;
   return writer.q;
 }
 

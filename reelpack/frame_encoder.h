@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 
 namespace reelpack {
 
@@ -38,9 +38,9 @@ struct FrameWindows {
 int RowScanCount(const uint8_t* current_row, const uint8_t* reference_row, int row_bytes);
 
 // The fewest leading bytes, over all window rows, in which shown and older agree.
-int CommonLeftBytes(const WindowGeometry& g, const uint8_t* shown, const uint8_t* older);
+int CommonLeftBytes(const format::WindowGeometry& g, const uint8_t* shown, const uint8_t* older);
 
-inline int CopyRowCost(const WindowGeometry& g, int common_left_bytes) {
+inline int CopyRowCost(const format::WindowGeometry& g, int common_left_bytes) {
   return kCopyRowCostPerByte * (g.row_bytes - common_left_bytes) + kCopyRowCostBase;
 }
 
@@ -51,11 +51,11 @@ inline int CopyRowCost(const WindowGeometry& g, int common_left_bytes) {
 int FindCopySplitRow(std::span<const int32_t> older_row_costs, std::span<const int32_t> shown_row_costs,
                      int copy_row_cost);
 
-// Writes the record into out (at least kMaxRecordBytes long) and returns its
+// Writes the record into out (at least format::kMaxRecordBytes long) and returns its
 // length; raises cost and stops adding commands once cost has reached limit.
 // Returns 0 and writes nothing when out is too short or the page is not 0 or 1.
-int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int target_page,
-                    std::span<const uint8_t, kPaletteBytes> palette, std::span<uint8_t> out, int32_t& cost,
+int32_t EncodeFrame(const format::WindowGeometry& g, const FrameWindows& windows, int target_page,
+                    std::span<const uint8_t, format::kPaletteBytes> palette, std::span<uint8_t> out, int32_t& cost,
                     int32_t limit);
 
 }  // namespace reelpack

@@ -18,12 +18,12 @@ struct Encoding {
   int32_t cost = 0;
 };
 
-Encoding Encode(const WindowGeometry& g, const Bytes& current, const Bytes& shown, const Bytes& older, int page,
+Encoding Encode(const format::WindowGeometry& g, const Bytes& current, const Bytes& shown, const Bytes& older, int page,
                 int32_t start_cost, int32_t limit) {
-  Bytes base(static_cast<size_t>(kMaxWindowBytes));
-  Bytes out(static_cast<size_t>(kMaxRecordBytes));
-  std::array<uint8_t, kPaletteBytes> palette{};
-  for (int i = 0; i < kPaletteBytes; ++i) palette[i] = static_cast<uint8_t>(i);
+  Bytes base(static_cast<size_t>(format::kScreenPixelBytes));
+  Bytes out(static_cast<size_t>(format::kMaxRecordBytes));
+  std::array<uint8_t, format::kPaletteBytes> palette{};
+  for (int i = 0; i < format::kPaletteBytes; ++i) palette[i] = static_cast<uint8_t>(i);
   Encoding result;
   result.cost = start_cost;
   FrameWindows windows{current.data(), shown.data(), older.data(), base.data()};
@@ -31,7 +31,7 @@ Encoding Encode(const WindowGeometry& g, const Bytes& current, const Bytes& show
   result.record.assign(out.begin(), out.begin() + n);
 
   // The plain encoder agrees byte for byte.
-  Bytes plain_out(static_cast<size_t>(kMaxRecordBytes));
+  Bytes plain_out(static_cast<size_t>(format::kMaxRecordBytes));
   int32_t plain_cost = start_cost;
   int32_t plain_n = reelpack::reference::EncodeFrame(g, windows, page, palette, plain_out, plain_cost, limit);
   EXPECT_EQ(Bytes(plain_out.begin(), plain_out.begin() + plain_n), result.record);
@@ -39,20 +39,20 @@ Encoding Encode(const WindowGeometry& g, const Bytes& current, const Bytes& show
   return result;
 }
 
-Bytes Zeros(const WindowGeometry& g) { return Bytes(static_cast<size_t>(g.Bytes()), 0); }
+Bytes Zeros(const format::WindowGeometry& g) { return Bytes(static_cast<size_t>(g.Bytes()), 0); }
 
 // The commands of a record, after the palette and the copy header.
-Bytes Commands(const Encoding& e) { return Bytes(e.record.begin() + kRecordHeaderBytes, e.record.end()); }
+Bytes Commands(const Encoding& e) { return Bytes(e.record.begin() + format::kRecordHeaderBytes, e.record.end()); }
 
 TEST(EncodeFrame, FirstFrameHasNoCopyAndSkipsZeroRuns) {
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   Bytes current = Zeros(g);
   current[10] = current[11] = 0x11;
   Encoding e = Encode(g, current, Zeros(g), Zeros(g), 1, kFinalEncodingStartCost, kNoCostLimit);
-  for (int i = 0; i < kPaletteBytes; ++i) ASSERT_EQ(e.record[i], i);
-  EXPECT_EQ(e.record[kCopyLineOffset], 0);
-  EXPECT_EQ(e.record[kCopyColumnOffset], 1);  // no column, target page 1
-  EXPECT_EQ(e.record[kCopyCountOffset], 138 + 37);
+  for (int i = 0; i < format::kPaletteBytes; ++i) ASSERT_EQ(e.record[i], i);
+  EXPECT_EQ(e.record[format::kCopyLineOffset], 0);
+  EXPECT_EQ(e.record[format::kCopyColumnOffset], 1);  // no column, target page 1
+  EXPECT_EQ(e.record[format::kCopyCountOffset], 138 + 37);
   // Skip to byte 10 (offset 4,782, same bank), two literals, skip past the
   // window (offset 22,436 lies in bank 1 of the page: long form), end mark.
   EXPECT_EQ(Commands(e), (Bytes{0x92, 0xAE, 0x01, 0x11, 0x11, 0xD7, 0xA4, 0x03, 0xC0, 0x00, 0x04}));
@@ -71,7 +71,7 @@ TEST(EncodeFrame, WindowEqualToTheBaseIsOneAddressCommand) {
       {184, 16, 1, {0xB9, 0x24}},         // offset 14,628: still bank 0 of the page
   };
   for (const Case& c : cases) {
-    WindowGeometry g = MakeWindowGeometry(c.width, c.height);
+    format::WindowGeometry g = format::MakeWindowGeometry(c.width, c.height);
     std::mt19937 rng(static_cast<uint32_t>(c.width + c.height));
     Bytes window(static_cast<size_t>(g.Bytes()));
     for (auto& byte : window) byte = static_cast<uint8_t>(rng());
@@ -84,7 +84,7 @@ TEST(EncodeFrame, WindowEqualToTheBaseIsOneAddressCommand) {
 }
 
 TEST(EncodeFrame, TwoAgreeingBytesBeforeADifferentOneAreLiterals) {
-  WindowGeometry g = MakeWindowGeometry(16, 16);  // 8 bytes a row
+  format::WindowGeometry g = format::MakeWindowGeometry(16, 16);  // 8 bytes a row
   Bytes current = Zeros(g);
   const Bytes row = {0x00, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
   std::copy(row.begin(), row.end(), current.begin());
@@ -97,7 +97,7 @@ TEST(EncodeFrame, TwoAgreeingBytesBeforeADifferentOneAreLiterals) {
 }
 
 TEST(EncodeFrame, BlocksHoldAtMost128Literals) {
-  WindowGeometry g = MakeWindowGeometry(256, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(256, 16);
   Bytes current = Zeros(g);
   for (int i = 0; i < 129; ++i) current[i] = static_cast<uint8_t>(i % 2 ? 0x12 : 0x21);
   Encoding e = Encode(g, current, Zeros(g), Zeros(g), 1, 0, kNoCostLimit);
@@ -110,7 +110,7 @@ TEST(EncodeFrame, BlocksHoldAtMost128Literals) {
 }
 
 TEST(EncodeFrame, RowsOfANarrowWindowStartWithAnAddressCommand) {
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   Bytes current = Zeros(g);
   for (int i = 0; i < 2 * 92; ++i) current[i] = static_cast<uint8_t>(i % 2 ? 0x12 : 0x21);
   Encoding e = Encode(g, current, Zeros(g), Zeros(g), 1, 0, kNoCostLimit);
@@ -125,7 +125,7 @@ TEST(EncodeFrame, RowsOfANarrowWindowStartWithAnAddressCommand) {
 }
 
 TEST(EncodeFrame, LongLiteralRunsGetForcedAddressCommands) {
-  WindowGeometry g = MakeWindowGeometry(256, 212);
+  format::WindowGeometry g = format::MakeWindowGeometry(256, 212);
   Bytes current(static_cast<size_t>(g.Bytes()));
   for (size_t i = 0; i < current.size(); ++i) current[i] = static_cast<uint8_t>(i % 2 ? 0x12 : 0x21);
   Encoding e = Encode(g, current, Zeros(g), Zeros(g), 1, 0, kNoCostLimit);
@@ -145,7 +145,7 @@ TEST(EncodeFrame, LongLiteralRunsGetForcedAddressCommands) {
 }
 
 TEST(EncodeFrame, StopsAtTheLimitWithTheEndMark) {
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   Bytes current = Zeros(g);
   for (int i = 0; i < 60; ++i) current[i] = static_cast<uint8_t>(i % 2 ? 0x12 : 0x21);
   Encoding e = Encode(g, current, Zeros(g), Zeros(g), 1, 0, 50);
@@ -159,15 +159,15 @@ TEST(EncodeFrame, StopsAtTheLimitWithTheEndMark) {
 TEST(EncodeFrame, CopiesTheBandFromTheOtherPage) {
   // The frame agrees with neither reference; shown and older share their
   // first 10 bytes in every row, so the band is 82 bytes wide.
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   Bytes current(static_cast<size_t>(g.Bytes()), 0xFF), older = Zeros(g), shown = Zeros(g);
   for (int r = 0; r < g.height; ++r) {
     for (int b = 10; b < g.row_bytes; ++b) shown[r * g.row_bytes + b] = 0x12;
   }
   Encoding e = Encode(g, current, shown, older, 1, kFinalEncodingStartCost, kNoCostLimit);
-  EXPECT_EQ(e.record[kCopyLineOffset], 1 + 37);
-  EXPECT_EQ(e.record[kCopyColumnOffset], 1 + 2 * (128 - 82));
-  EXPECT_EQ(e.record[kCopyCountOffset], 137);
+  EXPECT_EQ(e.record[format::kCopyLineOffset], 1 + 37);
+  EXPECT_EQ(e.record[format::kCopyColumnOffset], 1 + 2 * (128 - 82));
+  EXPECT_EQ(e.record[format::kCopyCountOffset], 137);
   EXPECT_EQ(e.cost, 30 + 15 + g.Bytes() + 2 * 137);
 }
 

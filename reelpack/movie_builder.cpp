@@ -33,7 +33,7 @@ bool GrowZeroedBytes(ZeroedBytes& bytes, size_t size) {
   return true;
 }
 
-std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int level) {
+std::string StartMovieBuild(MovieBuild& build, const format::WindowGeometry& g, int level) {
   build.geometry = g;
   build.level = UsableLevel(level);
   // Only the bytes before the last run's position were ever written.
@@ -47,11 +47,11 @@ std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int leve
     return std::string(shell::kNoMemory);
   }
   try {
-    build.index.assign(kIndexBufferBytes, 0);
+    build.index.assign(format::kIndexBufferBytes, 0);
     for (auto* window : {&build.current, &build.shown, &build.older, &build.base}) {
-      window->assign(static_cast<size_t>(kMaxWindowBytes), 0);
+      window->assign(static_cast<size_t>(format::kScreenPixelBytes), 0);
     }
-    build.record.assign(static_cast<size_t>(kMaxRecordBytes), 0);
+    build.record.assign(static_cast<size_t>(format::kMaxRecordBytes), 0);
   } catch (const std::bad_alloc&) {
     return std::string(shell::kNoMemory);
   }
@@ -60,23 +60,23 @@ std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int leve
 
 bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, const SearchCheck& check,
                    std::string& message) {
-  if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) {
+  if (frame_file.size() < static_cast<size_t>(format::kS05FileSize)) {
     message = std::string(kFrameTooSmall);
     return true;
   }
-  if (frame < 0 || frame >= kMaxFrames || build.entry_count >= kMaxFrames ||
-      build.record.size() < static_cast<size_t>(kMaxRecordBytes)) {
+  if (frame < 0 || frame >= format::kMaxFrames || build.entry_count >= format::kMaxFrames ||
+      build.record.size() < static_cast<size_t>(format::kMaxRecordBytes)) {
     message = std::string(shell::kNoMemory);  // not started, or more frames than the index holds
     return true;
   }
-  const WindowGeometry& g = build.geometry;
+  const format::WindowGeometry& g = build.geometry;
   if (!OrderPalette(build.search, g, frame_file, build.shown.data(), build.older.data(), build.level,
                     build.current.data(), check)) {
     return false;
   }
   int32_t cost = kFinalEncodingStartCost;
   FrameWindows windows{build.current.data(), build.shown.data(), build.older.data(), build.base.data()};
-  auto palette = std::span<const uint8_t, kPaletteBytes>(frame_file.subspan(kS05PaletteOffset, kPaletteBytes));
+  auto palette = std::span<const uint8_t, format::kPaletteBytes>(frame_file.subspan(format::kS05PaletteOffset, format::kPaletteBytes));
   int32_t n = EncodeFrame(g, windows, build.target_page, palette, build.record, cost, kNoCostLimit);
   if (frame == 0) build.first_record_cost = cost;
 
@@ -90,24 +90,24 @@ bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, 
   std::memcpy(build.older.data(), build.shown.data(), window_bytes);
   std::memcpy(build.shown.data(), build.current.data(), window_bytes);
   build.target_page = 1 - build.target_page;
-  FrameEntry entry{static_cast<uint8_t>(decision.Wait()), build.position};
-  size_t at = kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * kFrameEntryBytes;
-  WriteFrameEntry(entry, std::span<uint8_t, kFrameEntryBytes>(build.index.data() + at, kFrameEntryBytes));
+  format::FrameEntry entry{static_cast<uint8_t>(decision.Wait()), build.position};
+  size_t at = format::kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * format::kFrameEntryBytes;
+  format::WriteFrameEntry(entry, std::span<uint8_t, format::kFrameEntryBytes>(build.index.data() + at, format::kFrameEntryBytes));
   AdvancePacing(build.pacing, frame, decision);
   std::memcpy(build.stream.data + build.position, build.record.data(), static_cast<size_t>(n));
-  build.position = NextRecordStart(build.position + n);
+  build.position = format::NextRecordStart(build.position + n);
   ++build.entry_count;
   return true;
 }
 
 int32_t FinishMovieIndex(MovieBuild& build) {
-  size_t end = kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * kFrameEntryBytes;
-  std::fill_n(build.index.begin() + static_cast<std::ptrdiff_t>(end), kFrameEntryBytes, uint8_t{0});
+  size_t end = format::kIndexHeaderBytes + static_cast<size_t>(build.entry_count) * format::kFrameEntryBytes;
+  std::fill_n(build.index.begin() + static_cast<std::ptrdiff_t>(end), format::kFrameEntryBytes, uint8_t{0});
   // position never passes the stream's size: a record only fits when it does,
   // and the zone marks lie far inside the initial size.
-  WriteIndexHeader(MakeIndexHeader(build.geometry, build.position),
-                   std::span<uint8_t, kIndexHeaderBytes>(build.index.data(), kIndexHeaderBytes));
-  return static_cast<int32_t>(end + kFrameEntryBytes);
+  format::WriteIndexHeader(format::MakeIndexHeader(build.geometry, build.position),
+                   std::span<uint8_t, format::kIndexHeaderBytes>(build.index.data(), format::kIndexHeaderBytes));
+  return static_cast<int32_t>(end + format::kFrameEntryBytes);
 }
 
 }  // namespace reelpack

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/pacing.h"
 #include "reelpack/palette_order.h"
 
@@ -31,12 +31,12 @@ struct ZeroedBytes {
 bool GrowZeroedBytes(ZeroedBytes& bytes, size_t size);
 
 struct MovieBuild {
-  WindowGeometry geometry;
+  format::WindowGeometry geometry;
   int level = 3;
   // The stream as built; bytes between records (zones skipped before the
   // 4 MiB and 8 MiB marks) stay zero. Its used length is `position`.
   ZeroedBytes stream;
-  std::vector<uint8_t> index;  // kIndexBufferBytes
+  std::vector<uint8_t> index;  // format::kIndexBufferBytes
   int64_t position = 0;        // where the next record starts
   int entry_count = 0;         // kept frames
   int target_page = 1;         // display page the next record is drawn into
@@ -52,10 +52,10 @@ struct MovieBuild {
 
 // Resets the build for a run over this window at this level (0..10). Returns
 // a message when the stream buffer cannot be had.
-std::string StartMovieBuild(MovieBuild& build, const WindowGeometry& g, int level);
+std::string StartMovieBuild(MovieBuild& build, const format::WindowGeometry& g, int level);
 
 // Reorders and encodes frame number `frame` (an S05 image of at least
-// kS05MinimumBytes bytes, changed in place) and keeps or drops it. Returns
+// format::kS05FileSize bytes, changed in place) and keeps or drops it. Returns
 // false when check said stop; message gets a text when memory ran out.
 bool AddMovieFrame(MovieBuild& build, int frame, std::span<uint8_t> frame_file, const SearchCheck& check,
                    std::string& message);

@@ -5,7 +5,7 @@ namespace reelpack {
 PacingDecision DecidePacing(const PacingState& state, int frame, int32_t cost) {
   PacingDecision decision;
   double need = RecordNeed(cost);
-  decision.ticks = state.tick_carry + kTicksPerFrame * (frame - state.last_kept_frame);
+  decision.ticks = state.tick_carry + format::kTicksPerFrame * (frame - state.last_kept_frame);
   decision.keep = static_cast<double>(TickBudget(decision.ticks)) > need;
   if (decision.keep) decision.early = static_cast<double>(TickBudget(decision.ticks - 1)) > need ? 1 : 0;
   return decision;

@@ -5,16 +5,16 @@
 
 #include <cstdint>
 
+#include "format/movie.h"
+
 namespace reelpack {
 
-inline constexpr int kTicksPerFrame = 2;
 inline constexpr int64_t kTimeUnitsPerSecond = 7159090;
-inline constexpr int64_t kTicksPerSecond = 60;
 inline constexpr double kTimePerCostUnit = 62.0;
 inline constexpr double kTimeMargin = 1.04;
 
 // Time units that k ticks offer: (k × 7,159,090) div 60.
-inline int64_t TickBudget(int64_t ticks) { return ticks * kTimeUnitsPerSecond / kTicksPerSecond; }
+inline int64_t TickBudget(int64_t ticks) { return ticks * kTimeUnitsPerSecond / format::kTicksPerSecond; }
 
 // Time units a record of this cost needs.
 inline double RecordNeed(int32_t cost) { return cost * kTimePerCostUnit * kTimeMargin; }

@@ -17,13 +17,13 @@ int64_t PermutationCount(int level) {
 
 int RoundCount(int level) { return level == 1 ? 1 : kSearchRounds; }
 
-int WindowPositionCount(int level) { return kPaletteEntries - level; }
+int WindowPositionCount(int level) { return format::kPaletteEntries - level; }
 
 int RoundWindowStart(int round, int level) { return round % WindowPositionCount(level) + 1; }
 
 void NthPermutation(int64_t g, std::span<int> perm) {
   const int n = static_cast<int>(perm.size());
-  std::array<int, kPaletteEntries> unused{};
+  std::array<int, format::kPaletteEntries> unused{};
   std::iota(unused.begin(), unused.begin() + n, 0);
   int left = n;
   for (int i = 0; i < n; ++i) {
@@ -51,26 +51,26 @@ PixelByteMap MakePixelByteMap(const PaletteMap& map) {
   return bytes;
 }
 
-void ApplyPaletteMap(const WindowGeometry& g, const PaletteMap& map, std::span<uint8_t> frame_file) {
-  if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) return;
-  uint8_t* palette = frame_file.data() + kS05PaletteOffset;
-  std::array<uint8_t, kPaletteBytes> moved;
-  for (int k = 0; k < kPaletteEntries; ++k) {
+void ApplyPaletteMap(const format::WindowGeometry& g, const PaletteMap& map, std::span<uint8_t> frame_file) {
+  if (frame_file.size() < static_cast<size_t>(format::kS05FileSize)) return;
+  uint8_t* palette = frame_file.data() + format::kS05PaletteOffset;
+  std::array<uint8_t, format::kPaletteBytes> moved;
+  for (int k = 0; k < format::kPaletteEntries; ++k) {
     moved[2 * map[k]] = palette[2 * k];
     moved[2 * map[k] + 1] = palette[2 * k + 1];
   }
-  std::memcpy(palette, moved.data(), kPaletteBytes);
+  std::memcpy(palette, moved.data(), format::kPaletteBytes);
   PixelByteMap bytes = MakePixelByteMap(map);
   for (int r = 0; r < g.height; ++r) {
-    uint8_t* row = frame_file.data() + kS05PixelOffset + r * kScreenRowBytes;
+    uint8_t* row = frame_file.data() + format::kS05PixelOffset + r * format::kScreenLineBytes;
     for (int b = 0; b < g.row_bytes; ++b) row[b] = bytes[row[b]];
   }
 }
 
-void CopyFrameWindow(const WindowGeometry& g, std::span<const uint8_t> frame_file, uint8_t* window) {
-  if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) return;
+void CopyFrameWindow(const format::WindowGeometry& g, std::span<const uint8_t> frame_file, uint8_t* window) {
+  if (frame_file.size() < static_cast<size_t>(format::kS05FileSize)) return;
   for (int r = 0; r < g.height; ++r) {
-    std::memcpy(window + r * g.row_bytes, frame_file.data() + kS05PixelOffset + r * kScreenRowBytes,
+    std::memcpy(window + r * g.row_bytes, frame_file.data() + format::kS05PixelOffset + r * format::kScreenLineBytes,
                 static_cast<size_t>(g.row_bytes));
   }
 }
@@ -114,10 +114,10 @@ PaletteSearch::~PaletteSearch() = default;
 // settled; by (a), every later round keeps the identity and leaves them
 // settled, so the rounds up to RoundCount(level) change nothing and ending
 // here leaves the same bytes.
-bool OrderPalette(PaletteSearch& search, const WindowGeometry& g, std::span<uint8_t> frame_file,
+bool OrderPalette(PaletteSearch& search, const format::WindowGeometry& g, std::span<uint8_t> frame_file,
                   const uint8_t* shown, const uint8_t* older, int level, uint8_t* current,
                   const SearchCheck& check) {
-  if (frame_file.size() < static_cast<size_t>(kS05MinimumBytes)) return true;
+  if (frame_file.size() < static_cast<size_t>(format::kS05FileSize)) return true;
   assert(level == UsableLevel(level));
   SearchWorkspace& work = *search.work;
   work.share_prefixes = search.options.share_prefixes;

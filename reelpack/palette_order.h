@@ -15,7 +15,7 @@
 #include <memory>
 #include <span>
 
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 
 namespace reelpack {
 
@@ -27,7 +27,7 @@ inline constexpr int kMaxLevel = 10;
 constexpr int UsableLevel(int level) { return level >= 0 && level <= kMaxLevel ? level : 0; }
 inline constexpr int kSearchRounds = 200;
 
-using PaletteMap = std::array<uint8_t, kPaletteEntries>;  // old index -> new index
+using PaletteMap = std::array<uint8_t, format::kPaletteEntries>;  // old index -> new index
 using PixelByteMap = std::array<uint8_t, 256>;            // pixel byte -> pixel byte
 
 // N! for the level (1 for levels 0 and 1).
@@ -46,10 +46,10 @@ PaletteMap RoundPaletteMap(int window_start, std::span<const int> perm);
 PixelByteMap MakePixelByteMap(const PaletteMap& map);
 
 // Moves palette entry k of the S05 image to map[k] and passes its window pixels
-// through the byte map. frame_file holds at least kS05MinimumBytes bytes.
-void ApplyPaletteMap(const WindowGeometry& g, const PaletteMap& map, std::span<uint8_t> frame_file);
+// through the byte map. frame_file holds at least format::kS05FileSize bytes.
+void ApplyPaletteMap(const format::WindowGeometry& g, const PaletteMap& map, std::span<uint8_t> frame_file);
 // Copies the window of the S05 image row after row into window.
-void CopyFrameWindow(const WindowGeometry& g, std::span<const uint8_t> frame_file, uint8_t* window);
+void CopyFrameWindow(const format::WindowGeometry& g, std::span<const uint8_t> frame_file, uint8_t* window);
 
 // Called after every batch of trials (kTrialBatch, or the rest of the round)
 // with its round and the number of its last permutation; false stops the search.
@@ -83,7 +83,7 @@ struct PaletteSearch {
 
 // Reorders the frame (palette and window pixels, in frame_file) for the level
 // (a UsableLevel) and leaves its window in current. Returns false when check said stop.
-bool OrderPalette(PaletteSearch& search, const WindowGeometry& g, std::span<uint8_t> frame_file,
+bool OrderPalette(PaletteSearch& search, const format::WindowGeometry& g, std::span<uint8_t> frame_file,
                   const uint8_t* shown, const uint8_t* older, int level, uint8_t* current,
                   const SearchCheck& check);
 

@@ -21,13 +21,13 @@ using testing::RandomWindow;
 
 // A frame with its two references, as the run hands them to the search.
 struct Scene {
-  WindowGeometry g;
+  format::WindowGeometry g;
   std::vector<uint8_t> frame, shown, older;
 };
 
 enum class Kind { kFirstFrame, kSameReferences, kMoving, kBandFromShown, kLongLiterals };
 
-Scene MakeScene(const WindowGeometry& g, Kind kind, uint32_t seed) {
+Scene MakeScene(const format::WindowGeometry& g, Kind kind, uint32_t seed) {
   std::mt19937 rng(seed);
   Scene s{g, {}, {}, {}};
   const size_t size = static_cast<size_t>(g.Bytes());
@@ -66,7 +66,7 @@ Scene MakeScene(const WindowGeometry& g, Kind kind, uint32_t seed) {
       s.shown.assign(size, 0x00);
       s.frame.resize(size);
       for (size_t i = 0; i < size; ++i) s.frame[i] = static_cast<uint8_t>(0x10 + (i % 2) * 0x11);
-      size_t second = seed % 2 ? 3 + 16127 : static_cast<size_t>(kMaxWindowBytes) - 16128 - 3;
+      size_t second = seed % 2 ? 3 + 16127 : static_cast<size_t>(format::kScreenPixelBytes) - 16128 - 3;
       for (size_t at : {size_t{0}, second}) {
         for (size_t i = at; i < at + 3 && i < size; ++i) s.frame[i] = 0x00;
       }
@@ -85,12 +85,12 @@ std::vector<uint8_t> Remapped(const Scene& s, int c, std::span<const int> perm) 
 }
 
 int32_t PlainCost(const Scene& s, const std::vector<uint8_t>& current, int32_t limit, bool* copied = nullptr) {
-  std::vector<uint8_t> base(static_cast<size_t>(kMaxWindowBytes)), out(static_cast<size_t>(kMaxRecordBytes));
+  std::vector<uint8_t> base(static_cast<size_t>(format::kScreenPixelBytes)), out(static_cast<size_t>(format::kMaxRecordBytes));
   int32_t cost = 0;
   FrameWindows windows{current.data(), s.shown.data(), s.older.data(), base.data()};
-  std::array<uint8_t, kPaletteBytes> palette{};
+  std::array<uint8_t, format::kPaletteBytes> palette{};
   reelpack::reference::EncodeFrame(s.g, windows, 1, palette, out, cost, limit);
-  if (copied) *copied = out[kCopyLineOffset] != 0;
+  if (copied) *copied = out[format::kCopyLineOffset] != 0;
   return cost;
 }
 
@@ -104,7 +104,7 @@ TEST(TrialCost, EqualsTheEncodersCostOnRandomWindows) {
   int copies = 0;
   uint32_t seed = 1;
   for (auto [w, h] : sizes) {
-    WindowGeometry g = MakeWindowGeometry(w, h);
+    format::WindowGeometry g = format::MakeWindowGeometry(w, h);
     for (Kind kind : kinds) {
       for (int repeat = 0; repeat < 2; ++repeat, ++seed) {
         Scene s = MakeScene(g, kind, seed);
@@ -149,8 +149,8 @@ std::vector<std::pair<int, int64_t>> BatchEnds(const std::vector<std::pair<int, 
 // the fixed point).
 void ExpectSameSearch(const Scene& s, int level, int threads) {
   std::vector<uint8_t> plain_file = MakeS05(s.g, s.frame);
-  std::vector<uint8_t> plain_current(static_cast<size_t>(kMaxWindowBytes));
-  std::vector<uint8_t> base(static_cast<size_t>(kMaxWindowBytes)), scratch(static_cast<size_t>(kMaxRecordBytes));
+  std::vector<uint8_t> plain_current(static_cast<size_t>(format::kScreenPixelBytes));
+  std::vector<uint8_t> base(static_cast<size_t>(format::kScreenPixelBytes)), scratch(static_cast<size_t>(format::kMaxRecordBytes));
   std::vector<std::pair<int, int64_t>> plain_checks;
   ASSERT_TRUE(reelpack::reference::OrderPalette(s.g, plain_file, s.shown.data(), s.older.data(), base.data(), level,
                                      plain_current.data(), scratch, [&](int r, int64_t g) {
@@ -164,7 +164,7 @@ void ExpectSameSearch(const Scene& s, int level, int threads) {
       SCOPED_TRACE(::testing::Message() << "stop " << stop << " share " << share);
       search.options = {.stop_at_fixed_point = stop, .share_prefixes = share};
       std::vector<uint8_t> fast_file = MakeS05(s.g, s.frame);
-      std::vector<uint8_t> fast_current(static_cast<size_t>(kMaxWindowBytes));
+      std::vector<uint8_t> fast_current(static_cast<size_t>(format::kScreenPixelBytes));
       std::vector<std::pair<int, int64_t>> fast_checks;
       ASSERT_TRUE(OrderPalette(search, s.g, fast_file, s.shown.data(), s.older.data(), level, fast_current.data(),
                                [&](int r, int64_t g) {
@@ -187,7 +187,7 @@ TEST(OrderPalette, FastSearchEqualsThePlainSearch) {
   const std::array<Kind, 4> kinds = {Kind::kFirstFrame, Kind::kMoving, Kind::kBandFromShown, Kind::kSameReferences};
   uint32_t seed = 100;
   for (auto [w, h] : std::array<std::pair<int, int>, 2>{{{40, 24}, {256, 16}}}) {
-    WindowGeometry g = MakeWindowGeometry(w, h);
+    format::WindowGeometry g = format::MakeWindowGeometry(w, h);
     for (Kind kind : kinds) {
       for (int level : {0, 1, 2, 3}) {
         for (int threads : {1, 2}) {
@@ -202,7 +202,7 @@ TEST(OrderPalette, FastSearchEqualsThePlainSearch) {
 
 TEST(EvaluateTrials, BatchesSharedWithTheHelperGiveTheEarliestCheapest) {
   // Level 6: 720 trials, evaluated in batches of 256 by one thread and by two.
-  WindowGeometry g = MakeWindowGeometry(184, 40);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 40);
   Scene s = MakeScene(g, Kind::kMoving, 77);
   const int level = 6;
   for (int c : {1, 5, 10}) {
@@ -231,14 +231,14 @@ TEST(EvaluateTrials, BatchesSharedWithTheHelperGiveTheEarliestCheapest) {
 }
 
 TEST(OrderPalette, TwoThreadsGiveTheSameFrameAsOne) {
-  WindowGeometry g = MakeWindowGeometry(184, 138);  // large enough for shared batches at level 4
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);  // large enough for shared batches at level 4
   for (Kind kind : {Kind::kMoving, Kind::kBandFromShown}) {
     Scene s = MakeScene(g, kind, 31);
     // Renumbered colours for the search to put back: 1 and 2, 4 and 6 swapped.
     PixelByteMap swap = MakePixelByteMap({0, 2, 1, 3, 6, 5, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     for (auto& byte : s.frame) byte = swap[byte];
     std::vector<uint8_t> files[2] = {MakeS05(g, s.frame), MakeS05(g, s.frame)};
-    std::vector<uint8_t> current[2] = {std::vector<uint8_t>(kMaxWindowBytes), std::vector<uint8_t>(kMaxWindowBytes)};
+    std::vector<uint8_t> current[2] = {std::vector<uint8_t>(format::kScreenPixelBytes), std::vector<uint8_t>(format::kScreenPixelBytes)};
     for (int threads : {1, 2}) {
       PaletteSearch search(threads);
       ASSERT_TRUE(OrderPalette(search, g, files[threads - 1], s.shown.data(), s.older.data(), 4,
@@ -251,7 +251,7 @@ TEST(OrderPalette, TwoThreadsGiveTheSameFrameAsOne) {
 }
 
 TEST(OrderPalette, LevelTwoSwapsIndicesThatMatchTheOlderWindowSwapped) {
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   std::mt19937 rng(7);
   Scene s{g, {}, {}, {}};
   s.older.resize(static_cast<size_t>(g.Bytes()));
@@ -259,22 +259,22 @@ TEST(OrderPalette, LevelTwoSwapsIndicesThatMatchTheOlderWindowSwapped) {
   s.shown = s.older;  // no copy
   s.frame = s.older;
   for (auto& byte : s.frame) byte = static_cast<uint8_t>(((byte >> 4) ^ 3) * 16 + ((byte & 0x0F) ^ 3));
-  std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(kMaxWindowBytes));
+  std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(format::kScreenPixelBytes));
   PaletteSearch search(1);
   std::vector<int64_t> round0;  // one check after the round's two trials
   ASSERT_TRUE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), 2, current.data(),
                            [&](int r, int64_t g_number) { return r > 0 || (round0.push_back(g_number), true); }));
   EXPECT_EQ(round0, std::vector<int64_t>{1});
   // Entries 1 and 2 changed places, and so did the pixel indices.
-  EXPECT_EQ(file[kS05PaletteOffset + 2], 2);
-  EXPECT_EQ(file[kS05PaletteOffset + 4], 1);
+  EXPECT_EQ(file[format::kS05PaletteOffset + 2], 2);
+  EXPECT_EQ(file[format::kS05PaletteOffset + 4], 1);
   EXPECT_EQ(std::vector<uint8_t>(current.begin(), current.begin() + g.Bytes()), s.older);
 }
 
 TEST(OrderPalette, EqualCostKeepsTheEarlierPermutation) {
   // Indices 1 and 3 are unused, and the frame has 2 where the older window has 3:
   // permutations 1 (1 2 3 -> 1 3 2) and 3 (-> 2 3 1) both fix that at equal cost.
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   Scene s{g, std::vector<uint8_t>(static_cast<size_t>(g.Bytes()), 0), {}, {}};
   s.older = s.frame;
   for (size_t i = 0; i < s.frame.size(); i += 3) {
@@ -282,21 +282,21 @@ TEST(OrderPalette, EqualCostKeepsTheEarlierPermutation) {
     s.older[i] = 0x33;
   }
   s.shown = s.older;
-  std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(kMaxWindowBytes));
+  std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(format::kScreenPixelBytes));
   PaletteSearch search(1);
   ASSERT_TRUE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), 3, current.data(),
                            [](int, int64_t) { return true; }));
   // Permutation 1 moved entry 2 to 3 and 3 to 2; permutation 3 would have moved 1 to 2.
-  EXPECT_EQ(file[kS05PaletteOffset + 2], 1);
-  EXPECT_EQ(file[kS05PaletteOffset + 4], 3);
-  EXPECT_EQ(file[kS05PaletteOffset + 6], 2);
+  EXPECT_EQ(file[format::kS05PaletteOffset + 2], 1);
+  EXPECT_EQ(file[format::kS05PaletteOffset + 4], 3);
+  EXPECT_EQ(file[format::kS05PaletteOffset + 6], 2);
   EXPECT_EQ(std::vector<uint8_t>(current.begin(), current.begin() + g.Bytes()), s.older);
 }
 
 TEST(OrderPalette, StopsWhenTheCheckSaysSo) {
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   Scene s = MakeScene(g, Kind::kMoving, 5);
-  std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(kMaxWindowBytes));
+  std::vector<uint8_t> file = MakeS05(g, s.frame), current(static_cast<size_t>(format::kScreenPixelBytes));
   PaletteSearch search(2);
   int calls = 0;
   EXPECT_FALSE(OrderPalette(search, g, file, s.shown.data(), s.older.data(), 3, current.data(),
@@ -305,7 +305,7 @@ TEST(OrderPalette, StopsWhenTheCheckSaysSo) {
 }
 
 TEST(OrderPalette, LevelsZeroAndOneMakeIdentityTrialsOnly) {
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   Scene s = MakeScene(g, Kind::kMoving, 12);
   struct Case {
     int level;
@@ -316,7 +316,7 @@ TEST(OrderPalette, LevelsZeroAndOneMakeIdentityTrialsOnly) {
   // positions had theirs, or makes all 200 rounds when asked to.
   for (Case c : {Case{0, false, 200}, Case{0, true, 16}, Case{1, false, 1}, Case{1, true, 1}}) {
     std::vector<uint8_t> file = MakeS05(g, s.frame), before = file;
-    std::vector<uint8_t> current(static_cast<size_t>(kMaxWindowBytes));
+    std::vector<uint8_t> current(static_cast<size_t>(format::kScreenPixelBytes));
     PaletteSearch search(2);
     search.options.stop_at_fixed_point = c.stop_at_fixed_point;
     std::vector<std::pair<int, int64_t>> checks;

@@ -6,7 +6,7 @@
 
 #include "reelpack/beyond_window.h"
 #include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/palette_order.h"
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
@@ -56,11 +56,11 @@ constexpr std::string_view kHelp =
     "一組です: 両方を置き換えるか、どちらも置き換えません。\n";
 
 static_assert(kMaxSearchThreads == 64 && kMaxLevel == 10, "the help text names the limits");
-static_assert(kMaxFrames == 8000 && kStreamRangeBytes == 12582912, "the help text names the limits");
-static_assert(kMinWindowWidth == 16 && kMaxWindowWidth == 256 && kMinWindowHeight == 16 && kMaxWindowHeight == 212,
+static_assert(format::kMaxFrames == 8000 && format::kStreamRangeBytes == 12582912, "the help text names the limits");
+static_assert(format::kMinWindowWidth == 16 && format::kMaxWindowWidth == 256 && format::kMinWindowHeight == 16 && format::kMaxWindowHeight == 212,
               "the help text names the window's limits");
 
-constexpr int32_t kLastFrameNumber = kMaxFrames - 1;
+constexpr int32_t kLastFrameNumber = format::kMaxFrames - 1;
 constexpr int64_t kPercent = 100;
 // The command line's line for a run that kept no frame where no movie stood.
 constexpr std::string_view kNoFrameKeptEmptyMovie =
@@ -84,8 +84,8 @@ ParsedCommandLine Parse(const std::vector<std::string>& arguments) {
       kProgramName,
       "S05ファイル",
       {{'e', "end", shell::WholeNumber(s.end_number, 0, kLastFrameNumber)},
-       {'\0', "width", shell::WholeNumber(s.window_width, kMinWindowWidth, kMaxWindowWidth)},
-       {'\0', "height", shell::WholeNumber(s.window_height, kMinWindowHeight, kMaxWindowHeight)},
+       {'\0', "width", shell::WholeNumber(s.window_width, format::kMinWindowWidth, format::kMaxWindowWidth)},
+       {'\0', "height", shell::WholeNumber(s.window_height, format::kMinWindowHeight, format::kMaxWindowHeight)},
        {'l', "level", shell::WholeNumber(parsed.level, 1, kMaxLevel)},
        {'t', "threads", shell::WholeNumber(parsed.search_threads, 1, kMaxSearchThreads)},
        {'o', "output-dir", shell::ExistingFolder(s.output_folder)}}};
@@ -104,7 +104,7 @@ void TakeEndFromSeries(MovieSettings& settings) {
   settings.end_number = 0;
   if (!CheckMovieSettings(settings).empty()) return;
   const std::string trimmed(shell::TrimTrailingWhiteSpace(settings.file_field));
-  settings.end_number = shell::FindSeriesEnd([&trimmed](int32_t n) { return FrameFileName(trimmed, n); }, 0);
+  settings.end_number = shell::FindSeriesEnd([&trimmed](int32_t n) { return format::SeriesFrameName(trimmed, n); }, 0);
 }
 
 std::string OutputPath(const MovieSettings& settings, std::string_view name) {
@@ -132,12 +132,12 @@ struct MovieFiles {
 // What the run left in the output folder; false when the files cannot be measured.
 bool MeasureMovie(const MovieSettings& settings, MovieFiles& files) {
   int32_t stream = 0, index = 0;
-  if (!shell::MeasureFile(OutputPath(settings, kStreamFileName), stream).empty()) return false;
-  if (!shell::MeasureFile(OutputPath(settings, kIndexFileName), index).empty()) return false;
-  constexpr int32_t kIndexWithoutEntries = kIndexHeaderBytes + kFrameEntryBytes;  // header and end entry
+  if (!shell::MeasureFile(OutputPath(settings, format::kMovieStreamName), stream).empty()) return false;
+  if (!shell::MeasureFile(OutputPath(settings, format::kMovieIndexName), index).empty()) return false;
+  constexpr int32_t kIndexWithoutEntries = format::kIndexHeaderBytes + format::kFrameEntryBytes;  // header and end entry
   if (index < kIndexWithoutEntries) return false;
   files.stream_bytes = stream;
-  files.kept = (index - kIndexWithoutEntries) / kFrameEntryBytes;
+  files.kept = (index - kIndexWithoutEntries) / format::kFrameEntryBytes;
   return true;
 }
 
@@ -151,7 +151,7 @@ std::string Summary(const MovieSettings& settings, const MovieFiles& files, bool
   const std::string folder = settings.output_folder.empty() ? "." : settings.output_folder;
   const std::string where =
       settings.output_folder.empty() ? shell::TextIn(language, "現在のフォルダ") : settings.output_folder;
-  std::string notes = files.stream_bytes > kStreamRangeBytes ? shell::TextIn(language, "（長すぎます）") : "";
+  std::string notes = files.stream_bytes > format::kStreamRangeBytes ? shell::TextIn(language, "（長すぎます）") : "";
   if (beyond_window) notes += "; " + BeyondWindowNote(language, settings.window_width, settings.window_height);
   return shell::CountIn(
       language,
@@ -159,8 +159,8 @@ std::string Summary(const MovieSettings& settings, const MovieFiles& files, bool
       "reelplay %s",
       frames,
       {kProgramName, std::to_string(files.kept), std::to_string(frames), std::to_string(frames - files.kept),
-       kStreamFileName, WithThousands(files.stream_bytes),
-       std::to_string(files.stream_bytes * kPercent / kStreamRangeBytes), WithThousands(kStreamRangeBytes), notes,
+       format::kMovieStreamName, WithThousands(files.stream_bytes),
+       std::to_string(files.stream_bytes * kPercent / format::kStreamRangeBytes), WithThousands(format::kStreamRangeBytes), notes,
        where, shell::ForShell(folder)});
 }
 

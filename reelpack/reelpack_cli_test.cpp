@@ -43,7 +43,7 @@ TEST(CommandLine, UsageErrors) {
 
 TEST(CommandLine, BuildsIntoTheOutputFolder) {
   shell::TestFolder frames, out;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
   for (int n = 0; n < 2; ++n) frames.Write(shell::FrameNumberText(n) + ".S05", testing::MakeS05(g, window));
   EXPECT_EQ(RunWith({"-e1", "--width", "32", "--height", "16", "--level", "2", "--output-dir",
@@ -92,7 +92,7 @@ TEST(CommandLine, HelpAndVersion) {
 // stream against its limit and where to look.
 TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
   shell::TestFolder frames, out;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
   for (int n : {0, 1, 3}) frames.Write(shell::FrameNumberText(n) + ".S05", testing::MakeS05(g, window));
   const std::string folder = out.path().string();
@@ -132,9 +132,9 @@ TEST(CommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
 // size, naming the options; the movie is made all the same.
 TEST(CommandLine, TheSummaryNotesPicturesBeyondTheWindow) {
   shell::TestFolder frames, out;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   std::vector<uint8_t> image = testing::MakeS05(g, std::vector<uint8_t>(static_cast<size_t>(g.Bytes()), 0x21));
-  image[kS05PixelOffset + 40 * kScreenRowBytes + 3] = 0x30;  // a pixel below the window
+  image[format::kS05PixelOffset + 40 * format::kScreenLineBytes + 3] = 0x30;  // a pixel below the window
   frames.Write("0000.S05", image);
   const std::string folder = out.path().string();
   const shell::MessageLanguage japanese = shell::MessageLanguage::kJapanese, english = shell::MessageLanguage::kEnglish;
@@ -169,7 +169,7 @@ TEST(CommandLine, TheSummaryNotesPicturesBeyondTheWindow) {
 // wrote nothing.
 TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {
   shell::TestFolder frames;
-  WindowGeometry g = MakeWindowGeometry(184, 138);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 138);
   std::mt19937 rng(9);
   std::vector<uint8_t> noise(static_cast<size_t>(g.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // far more changes than a frame's time allows
@@ -214,7 +214,7 @@ TEST(CommandLine, AMovieWithoutAFrameIsAFailure) {
 
 TEST(CommandLine, ThreadsAreSetForTheRunsSearch) {
   shell::TestFolder frames, out;
-  WindowGeometry g = MakeWindowGeometry(32, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(32, 16);
   std::vector<uint8_t> window(static_cast<size_t>(g.Bytes()), 0x21);
   frames.Write("0000.S05", testing::MakeS05(g, window));
   struct Case {

@@ -33,7 +33,7 @@ std::vector<shell::FieldFill> EndOfSeries(std::string_view file_field) {
   if (!chosen) return {};
   const std::string trimmed(shell::TrimTrailingWhiteSpace(file_field));
   const std::optional<shell::SeriesSpan> series =
-      shell::SeriesAround([&trimmed](int32_t n) { return FrameFileName(trimmed, n); }, *chosen);
+      shell::SeriesAround([&trimmed](int32_t n) { return format::SeriesFrameName(trimmed, n); }, *chosen);
   if (!series) return {};
   return {{kEndNumberField, std::to_string(series->last)}};
 }

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/reelpack_controls.h"
 #include "reelpack/reelpack_dialog.h"
 #include "reelpack/test_frames.h"
@@ -30,7 +30,7 @@ const std::vector<std::string> kLevels = {"1", "2", "3", "4", "5", "6", "7", "8"
 
 // run0000.s05 … run0002.s05 with changing windows.
 void WriteFrames(const shell::TestFolder& folder) {
-  const WindowGeometry geometry = MakeWindowGeometry(kWindowWidth, kWindowHeight);
+  const format::WindowGeometry geometry = format::MakeWindowGeometry(kWindowWidth, kWindowHeight);
   std::mt19937 rng(5);
   std::vector<uint8_t> window = testing::RandomWindow(geometry, rng, 6);
   for (int n = 0; n < kFrames; ++n) {
@@ -265,7 +265,7 @@ TEST(ReelpackDialogTest, BrowsedFrameBuildsItsSeriesAndNamesTheFolder) {
 TEST(ReelpackDialogTest, NoKeptFrameOverAnEarlierMovieSaysItIsLeft) {
   shell::CurrentFolderGuard keep_folder;
   shell::TestFolder folder;
-  const WindowGeometry geometry = MakeWindowGeometry(184, 138);
+  const format::WindowGeometry geometry = format::MakeWindowGeometry(184, 138);
   std::mt19937 rng(9);
   std::vector<uint8_t> noise(static_cast<size_t>(geometry.Bytes()));
   for (auto& byte : noise) byte = static_cast<uint8_t>(rng() | 0x11);  // more than a frame's time can draw
@@ -387,7 +387,7 @@ TEST(ReelpackDialogTest, PicturesBeyondTheWindowAreNotedByTheFieldsNames) {
   shell::TestFolder folder;
   WriteFrames(folder);
   std::vector<uint8_t> frame = folder.Read("run0001.s05");
-  frame[kS05PixelOffset + kWindowWidth / 2] = 0x07;  // just right of the window, on its first line
+  frame[format::kS05PixelOffset + kWindowWidth / 2] = 0x07;  // just right of the window, on its first line
   folder.Write("run0001.s05", frame);
   std::filesystem::current_path(folder.path());  // where the dialog's outputs go
   struct Fields : shell::DialogFields {

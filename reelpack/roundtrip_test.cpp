@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
-#include "reelpack/stream_decoder.h"
+#include "format/movie.h"
+#include "format/movie_decoder.h"
 #include "samplegen/samplegen.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
@@ -230,8 +230,8 @@ void BuildAndCompare(const shell::TestFolder& folder, const BuildCase& c, RoundT
   shell::Tool tool(kProgramName, kWorkSlots, port);
   ASSERT_EQ(RunMovieBuild(settings, tool), shell::RunOutcome::kSucceeded) << port.LastText();
 
-  const Bytes stream = folder.Read(std::string(kStreamFileName));
-  const Bytes index = folder.Read(std::string(kIndexFileName));
+  const Bytes stream = folder.Read(std::string(format::kMovieStreamName));
+  const Bytes index = folder.Read(std::string(format::kMovieIndexName));
   ASSERT_GE(index.size(), 10u);
   const size_t entries = (index.size() - 10) / 5;
   EXPECT_EQ(port.LastText(), std::to_string(entries) + std::string(kFramesMadeSuffix));
@@ -240,14 +240,14 @@ void BuildAndCompare(const shell::TestFolder& folder, const BuildCase& c, RoundT
                            static_cast<uint8_t>(start >> 8), static_cast<uint8_t>((stream.size() + 524287) / 524288),
                            0}));
 
-  std::vector<decoding::DecodedFrame> decoded;
-  ASSERT_EQ(decoding::DecodeMovie(stream, index, c.height, decoded), "") << "at entry " << decoded.size();
+  std::vector<format::DecodedFrame> decoded;
+  ASSERT_EQ(format::DecodeMovie(stream, index, c.height, decoded), "") << "at entry " << decoded.size();
   ASSERT_EQ(decoded.size(), entries);
 
   int wait_sum = 0;
   int last_frame = -1;
   for (size_t k = 0; k < decoded.size(); ++k) {
-    const decoding::DecodedFrame& d = decoded[k];
+    const format::DecodedFrame& d = decoded[k];
     SCOPED_TRACE(testing::Message() << "entry " << k);
     wait_sum += d.wait;
     // The waits up to entry k add up to 2 × (frame + 1), one less when shown early.
@@ -262,7 +262,7 @@ void BuildAndCompare(const shell::TestFolder& folder, const BuildCase& c, RoundT
     EXPECT_EQ(d.addresses_outside_window, 0);
     // A record without a copy band holds height + top in its copy count.
     if (d.copy_lines == 0) {
-      EXPECT_EQ(stream[static_cast<size_t>(d.position) + kCopyCountOffset], c.height + top);
+      EXPECT_EQ(stream[static_cast<size_t>(d.position) + format::kCopyCountOffset], c.height + top);
     }
 
     const Bytes source = folder.Read(shell::FrameNumberText(frame) + ".S05");

@@ -26,7 +26,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct Scene {
-  WindowGeometry g;
+  format::WindowGeometry g;
   Bytes frame, shown, older;
 };
 
@@ -61,18 +61,18 @@ Bytes Rotated(const Bytes& window) {
   return Mapped(window, map);
 }
 
-Scene MakeScene(const WindowGeometry& g, Kind kind, uint32_t seed) {
+Scene MakeScene(const format::WindowGeometry& g, Kind kind, uint32_t seed) {
   std::mt19937 rng(seed);
   Scene s{g, {}, {}, {}};
-  s.older = testing::RandomWindow(g, rng, kPaletteEntries);
+  s.older = testing::RandomWindow(g, rng, format::kPaletteEntries);
   switch (kind) {
     case Kind::kMoving:
-      s.shown = testing::Changed(s.older, rng, 15, kPaletteEntries);
-      s.frame = testing::Changed(s.shown, rng, 15, kPaletteEntries);
+      s.shown = testing::Changed(s.older, rng, 15, format::kPaletteEntries);
+      s.frame = testing::Changed(s.shown, rng, 15, format::kPaletteEntries);
       break;
     case Kind::kRenumbered:
       s.shown = s.older;
-      s.frame = testing::Changed(Renumbered(s.older, rng), rng, 5, kPaletteEntries);
+      s.frame = testing::Changed(Renumbered(s.older, rng), rng, 5, format::kPaletteEntries);
       break;
     case Kind::kRotated:
       s.shown = s.older;
@@ -80,10 +80,10 @@ Scene MakeScene(const WindowGeometry& g, Kind kind, uint32_t seed) {
       break;
     case Kind::kBandFromShown: {
       s.shown = s.older;
-      const Bytes fresh = testing::RandomWindow(g, rng, kPaletteEntries);
+      const Bytes fresh = testing::RandomWindow(g, rng, format::kPaletteEntries);
       std::copy(fresh.begin() + static_cast<long>(fresh.size() / 3), fresh.end(),
                 s.shown.begin() + static_cast<long>(fresh.size() / 3));
-      s.frame = Renumbered(testing::Changed(s.shown, rng, 3, kPaletteEntries), rng);
+      s.frame = Renumbered(testing::Changed(s.shown, rng, 3, format::kPaletteEntries), rng);
       break;
     }
   }
@@ -101,15 +101,15 @@ struct SearchResult {
 SearchResult Search(const Scene& s, int level, int threads, bool stop_at_fixed_point) {
   SearchResult result;
   result.file = testing::MakeS05(s.g, s.frame);
-  result.window.assign(static_cast<size_t>(kMaxWindowBytes), 0);
+  result.window.assign(static_cast<size_t>(format::kScreenPixelBytes), 0);
   PaletteSearch search(threads);
   search.options.stop_at_fixed_point = stop_at_fixed_point;
-  Bytes palette_before(result.file.begin() + kS05PaletteOffset, result.file.begin() + kS05PaletteOffset + kPaletteBytes);
+  Bytes palette_before(result.file.begin() + format::kS05PaletteOffset, result.file.begin() + format::kS05PaletteOffset + format::kPaletteBytes);
   const bool done = OrderPalette(search, s.g, result.file, s.shown.data(), s.older.data(), level, result.window.data(),
                                  [&](int round, int64_t) {
                                    if (round + 1 > result.rounds) {
-                                     Bytes palette(result.file.begin() + kS05PaletteOffset,
-                                                   result.file.begin() + kS05PaletteOffset + kPaletteBytes);
+                                     Bytes palette(result.file.begin() + format::kS05PaletteOffset,
+                                                   result.file.begin() + format::kS05PaletteOffset + format::kPaletteBytes);
                                      if (palette != palette_before) result.changing_rounds.push_back(round - 1);
                                      palette_before = palette;
                                      result.rounds = round + 1;
@@ -117,7 +117,7 @@ SearchResult Search(const Scene& s, int level, int threads, bool stop_at_fixed_p
                                    return true;
                                  });
   EXPECT_TRUE(done);
-  Bytes palette(result.file.begin() + kS05PaletteOffset, result.file.begin() + kS05PaletteOffset + kPaletteBytes);
+  Bytes palette(result.file.begin() + format::kS05PaletteOffset, result.file.begin() + format::kS05PaletteOffset + format::kPaletteBytes);
   if (palette != palette_before) result.changing_rounds.push_back(result.rounds - 1);
   return result;
 }
@@ -150,7 +150,7 @@ TEST(FixedPointStop, LeavesTheFrameOfAllRoundsAndEndsWhereEveryPositionIsSettled
   int many_rounds = 0, stopped_early = 0, all_rounds = 0;
   uint32_t seed = 40;
   for (const Case& c : cases) {
-    WindowGeometry g = MakeWindowGeometry(c.width, c.height);
+    format::WindowGeometry g = format::MakeWindowGeometry(c.width, c.height);
     for (int level : c.levels) {
       const Scene s = MakeScene(g, c.kind, ++seed);
       SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " kind " << static_cast<int>(c.kind)
@@ -183,7 +183,7 @@ TEST(FixedPointStop, LeavesTheFrameOfAllRoundsAndEndsWhereEveryPositionIsSettled
 // keeps the frame it left, so every round after it would too.
 TEST(FixedPointStop, AtLevelNineEveryPositionKeepsTheFrameTheSearchEndsWith) {
   const int level = 9;
-  WindowGeometry g = MakeWindowGeometry(16, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(16, 16);
   const Scene s = MakeScene(g, Kind::kRenumbered, 9);
   const SearchResult stopped = Search(s, level, 2, true);
   EXPECT_FALSE(stopped.changing_rounds.empty()) << "the search changed nothing";
@@ -202,7 +202,7 @@ TEST(FixedPointStop, AtLevelNineEveryPositionKeepsTheFrameTheSearchEndsWith) {
 // frame in between, that is the last position the search needs.
 TEST(FixedPointStop, AtLevelTenARoundsChoiceIsKeptByTheSamePositionAfterIt) {
   const int level = 10;
-  WindowGeometry g = MakeWindowGeometry(16, 16);
+  format::WindowGeometry g = format::MakeWindowGeometry(16, 16);
   const Scene s = MakeScene(g, Kind::kRenumbered, 10);
   SearchWorkspace work(2);
   Bytes window = s.frame;
@@ -227,7 +227,7 @@ struct Movie {
   Bytes stream, index;
 };
 
-Movie BuildMovie(const WindowGeometry& g, int level, std::vector<Bytes> frames, bool stop_at_fixed_point,
+Movie BuildMovie(const format::WindowGeometry& g, int level, std::vector<Bytes> frames, bool stop_at_fixed_point,
                  int threads) {
   MovieBuild build(threads);
   build.search.options.stop_at_fixed_point = stop_at_fixed_point;
@@ -244,7 +244,7 @@ Movie BuildMovie(const WindowGeometry& g, int level, std::vector<Bytes> frames, 
 
 // A series whose frames change a little from one to the next, every third
 // frame with its indices renumbered.
-std::vector<Bytes> RandomSeries(const WindowGeometry& g, int count, uint32_t seed) {
+std::vector<Bytes> RandomSeries(const format::WindowGeometry& g, int count, uint32_t seed) {
   std::mt19937 rng(seed);
   std::vector<Bytes> frames;
   Bytes window = testing::RandomWindow(g, rng, 12);
@@ -257,7 +257,7 @@ std::vector<Bytes> RandomSeries(const WindowGeometry& g, int count, uint32_t see
 
 // The sample pictures with their colours mapped to a fixed palette, window
 // in the top-left corner as the build reads it.
-std::vector<Bytes> SampleSeries(const WindowGeometry& g, int width, int count) {
+std::vector<Bytes> SampleSeries(const format::WindowGeometry& g, int width, int count) {
   return bench_frames::FixedPaletteSeries(width, g.height, count);
 }
 
@@ -274,7 +274,7 @@ TEST(FixedPointStop, BuildsTheSameMoviesAsAllRounds) {
       {"sample", 16, 16, 3, {6, 7}},
   };
   for (const Case& c : cases) {
-    WindowGeometry g = MakeWindowGeometry(c.width, c.height);
+    format::WindowGeometry g = format::MakeWindowGeometry(c.width, c.height);
     const std::vector<Bytes> frames = std::string(c.series) == "random" ? RandomSeries(g, c.frames, 8)
                                                                         : SampleSeries(g, c.width, c.frames);
     for (int level : c.levels) {
@@ -298,7 +298,7 @@ TEST(FixedPointStop, BuildsTheSameMoviesAsAllRounds) {
 // frame when a search ends early: it only grows and stays within 0 .. 100 %.
 TEST(FixedPointStop, ProgressOnlyGrows) {
   shell::TestFolder folder;
-  WindowGeometry g = MakeWindowGeometry(48, 24);
+  format::WindowGeometry g = format::MakeWindowGeometry(48, 24);
   const std::vector<Bytes> frames = RandomSeries(g, 4, 3);
   for (size_t n = 0; n < frames.size(); ++n) folder.Write(shell::FrameNumberText(static_cast<int>(n)) + ".S05", frames[n]);
   shell::FakePort port;

@@ -99,7 +99,7 @@ TEST(SearchThreads, ASetCountIsKeptWithinItsRange) {
 // Level 6 at 184 × 40: 720 trials a round, in batches of 256 large enough to
 // be shared by every helper.
 TEST(SearchThreads, AnyNumberGivesTheSameFrameAndChecksOncePerBatch) {
-  WindowGeometry g = MakeWindowGeometry(184, 40);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 40);
   std::mt19937 rng(21);
   const Bytes older = testing::RandomWindow(g, rng, 10);
   const Bytes shown = testing::Changed(older, rng, 10, 10);
@@ -111,7 +111,7 @@ TEST(SearchThreads, AnyNumberGivesTheSameFrameAndChecksOncePerBatch) {
   Bytes first_file;
   std::vector<std::pair<int, int64_t>> first_checks;
   for (int threads : {1, 2, 3, 4}) {
-    Bytes file = testing::MakeS05(g, frame), window(static_cast<size_t>(kMaxWindowBytes));
+    Bytes file = testing::MakeS05(g, frame), window(static_cast<size_t>(format::kScreenPixelBytes));
     std::vector<std::pair<int, int64_t>> checks;
     PaletteSearch search(threads);
     ASSERT_EQ(SearchWorkspaceThreads(*search.work), threads);
@@ -139,12 +139,12 @@ TEST(SearchThreads, AnyNumberGivesTheSameFrameAndChecksOncePerBatch) {
 
 // A cancel is seen at the end of the batch under way, with helpers busy.
 TEST(SearchThreads, AStopEndsTheSearchAtTheNextCheck) {
-  WindowGeometry g = MakeWindowGeometry(184, 40);
+  format::WindowGeometry g = format::MakeWindowGeometry(184, 40);
   std::mt19937 rng(22);
   const Bytes older = testing::RandomWindow(g, rng, 10);
   const Bytes frame = testing::Changed(older, rng, 10, 10);
   for (int threads : {1, 3}) {
-    Bytes file = testing::MakeS05(g, frame), window(static_cast<size_t>(kMaxWindowBytes));
+    Bytes file = testing::MakeS05(g, frame), window(static_cast<size_t>(format::kScreenPixelBytes));
     PaletteSearch search(threads);
     std::vector<std::pair<int, int64_t>> checks;
     EXPECT_FALSE(OrderPalette(search, g, file, older.data(), older.data(), 7, window.data(),

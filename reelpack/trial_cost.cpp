@@ -32,7 +32,7 @@ using Row = unsigned __int128;
 #define REELPACK_WIDE_CLONES
 #endif
 
-constexpr int kBlocksBeforeForced = kForcedAddressAfter / kLiteralBlockMax + 1;  // 126th full block on
+constexpr int kBlocksBeforeForced = kForcedAddressAfter / format::kLiteralBlockMax + 1;  // 126th full block on
 constexpr int kEdgeBits = 5;  // agreement bits kept of each end of a row (RowSummary)
 constexpr uint32_t kEdgeMask = (1u << kEdgeBits) - 1;
 
@@ -65,7 +65,7 @@ REELPACK_INLINE int RowTokens(Row agree, int row_bytes) {
 
 // Forced address commands in a run of `literals` literal bytes after a skip.
 REELPACK_INLINE int32_t ForcedCommands(int64_t literals) {
-  int64_t blocks = literals / kLiteralBlockMax;
+  int64_t blocks = literals / format::kLiteralBlockMax;
   return blocks >= kBlocksBeforeForced ? static_cast<int32_t>(blocks - kBlocksBeforeForced + 1) : 0;
 }
 
@@ -130,8 +130,8 @@ __attribute__((target("avx2"))) void SummariseRowsAvx2(const BitPlane& agree, in
 #endif
 
 // out = (fixed | OR over i of frame_planes[C+i] & reference[C+perm[i]]), for one nibble.
-REELPACK_INLINE void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& frame_planes,
-                   const std::array<BitPlane, kPaletteEntries>& reference, int window_start,
+REELPACK_INLINE void CombinePlanes(const BitPlane& fixed, const std::array<BitPlane, format::kPaletteEntries>& frame_planes,
+                   const std::array<BitPlane, format::kPaletteEntries>& reference, int window_start,
                    std::span<const int> perm, int words, BitPlane& out) {
   std::memcpy(out.data(), fixed.data(), static_cast<size_t>(words) * sizeof(uint64_t));
   for (size_t i = 0; i < perm.size(); ++i) {
@@ -150,19 +150,19 @@ REELPACK_INLINE void Agreement(const BitPlane& fixed_high, const BitPlane& fixed
   for (int w = 0; w < words; ++w) out[w] = scratch.high[w] & scratch.low[w];
 }
 
-void MatchPlanes(const std::array<BitPlane, kPaletteEntries>& a, const std::array<BitPlane, kPaletteEntries>& b,
+void MatchPlanes(const std::array<BitPlane, format::kPaletteEntries>& a, const std::array<BitPlane, format::kPaletteEntries>& b,
                  int words, BitPlane& out) {
   std::fill_n(out.begin(), words, uint64_t{0});
-  for (int v = 0; v < kPaletteEntries; ++v) {
+  for (int v = 0; v < format::kPaletteEntries; ++v) {
     for (int w = 0; w < words; ++w) out[w] |= a[v][w] & b[v][w];
   }
 }
 
 }  // namespace
 
-void BuildNibblePlanes(const WindowGeometry& g, const uint8_t* window, NibblePlanes& planes) {
+void BuildNibblePlanes(const format::WindowGeometry& g, const uint8_t* window, NibblePlanes& planes) {
   const int words = 2 * g.height;
-  for (int v = 0; v < kPaletteEntries; ++v) {
+  for (int v = 0; v < format::kPaletteEntries; ++v) {
     std::fill_n(planes.high[v].begin(), words, uint64_t{0});
     std::fill_n(planes.low[v].begin(), words, uint64_t{0});
   }
@@ -177,7 +177,7 @@ void BuildNibblePlanes(const WindowGeometry& g, const uint8_t* window, NibblePla
   }
 }
 
-void PrepareTrialFrame(const WindowGeometry& g, const uint8_t* window, const uint8_t* shown,
+void PrepareTrialFrame(const format::WindowGeometry& g, const uint8_t* window, const uint8_t* shown,
                        const uint8_t* older, TrialFrame& frame) {
   frame.geometry = g;
   const int common = CommonLeftBytes(g, shown, older);
@@ -479,7 +479,7 @@ REELPACK_INLINE void SummariseRows(const BitPlane& agree, int height, int rb, Ro
 // make a forced address command in full screen rows: fewer leave the literal
 // run, at most 127 bytes on either side plus 128 a row, short of the first one.
 constexpr int kRowsBeforeForced =
-    (kBlocksBeforeForced * kScreenRowBytes - 2 * (kScreenRowBytes - 1)) / kScreenRowBytes;
+    (kBlocksBeforeForced * format::kScreenLineBytes - 2 * (format::kScreenLineBytes - 1)) / format::kScreenLineBytes;
 
 // Row r's whole cover in the scan: its own runs, bytes 0 and 1 when a run
 // comes in from the row before, its last bytes when a run goes on into the next.
@@ -497,7 +497,7 @@ Row ScanCover(const BitPlane& agree, int r, int rb, int crossing_in, int crossin
 // reaches the first one only across kRowsBeforeForced rows without a skip, so
 // only the ends of such stretches are looked at closely.
 REELPACK_INLINE int32_t ForcedCommandsOfFullRows(const TrialScratch& scratch, int height, int split) {
-  constexpr int rb = kScreenRowBytes;
+  constexpr int rb = format::kScreenLineBytes;
   auto summary = [&](int r) { return r >= split ? scratch.shown_rows[r] : scratch.older_rows[r]; };
   auto plane_of = [&](int r) -> const BitPlane& { return r >= split ? scratch.agree_shown : scratch.agree_older; };
   auto crossing_into = [&](int r) {
@@ -537,7 +537,7 @@ REELPACK_INLINE int32_t ForcedCommandsOfFullRows(const TrialScratch& scratch, in
 // copy is possible): the copy split, then every row's count on its own and
 // the joins between rows, and forced address commands.
 REELPACK_INLINE int32_t CostFromAgreement(const TrialFrame& frame, int32_t limit, TrialScratch& scratch) {
-  const WindowGeometry& g = frame.geometry;
+  const format::WindowGeometry& g = frame.geometry;
   const int height = g.height;
   const int rb = g.row_bytes;
   const RowSummary* older = scratch.older_rows.data();
@@ -562,7 +562,7 @@ REELPACK_INLINE int32_t CostFromAgreement(const TrialFrame& frame, int32_t limit
   if (least >= limit) return least;
 
   auto summary = [&](int r) { return r >= split ? shown[r] : older[r]; };
-  const bool full_rows = rb == kScreenRowBytes;
+  const bool full_rows = rb == format::kScreenLineBytes;
   const auto& joins = full_rows ? kJoinTables.full_rows : kJoinTables.row_starts;
   int32_t cost = tokens;
   for (int r = 1; r < height; ++r) cost += joins[JoinKey(RowSummaryTail(summary(r - 1)), RowSummaryHead(summary(r)))];
@@ -572,15 +572,15 @@ REELPACK_INLINE int32_t CostFromAgreement(const TrialFrame& frame, int32_t limit
 
 }  // namespace
 
-void SummariseRowsPlain(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out) {
-  if (height < 1 || height > kScreenLines || row_bytes < 8 || row_bytes > kScreenRowBytes) return;
+void SummariseRowsPlain(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, format::kScreenHeight> out) {
+  if (height < 1 || height > format::kScreenHeight || row_bytes < 8 || row_bytes > format::kScreenLineBytes) return;
   SummariseRowsInline(agree, height, row_bytes, out.data());
 }
 
-bool SummariseRowsWide(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out) {
+bool SummariseRowsWide(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, format::kScreenHeight> out) {
 #if REELPACK_HAS_WIDE_ROWS
   if (!processor_has_wide_rows) return false;
-  if (height < 1 || height > kScreenLines || row_bytes < 8 || row_bytes > kScreenRowBytes) return true;
+  if (height < 1 || height > format::kScreenHeight || row_bytes < 8 || row_bytes > format::kScreenLineBytes) return true;
   SummariseRowsAvx2(agree, height, row_bytes, out.data());
   return true;
 #else
@@ -615,14 +615,14 @@ void ApplyRoundChoice(TrialFrame& frame, const TrialRound& round, std::span<cons
   const int c = round.window_start;
   const int n = static_cast<int>(perm.size());
   for (auto* planes : {&frame.frame.high, &frame.frame.low}) {
-    std::array<BitPlane, kPaletteEntries> moved;
+    std::array<BitPlane, format::kPaletteEntries> moved;
     for (int i = 0; i < n; ++i) moved[i] = (*planes)[c + i];
     for (int i = 0; i < n; ++i) (*planes)[c + perm[i]] = moved[i];
   }
   // The planes now stand at their new values: the matches of the window are
   // frame[v] & reference[v] for v in the window, added to the fixed ones.
-  auto refresh = [&](const BitPlane& fixed, const std::array<BitPlane, kPaletteEntries>& planes,
-                     const std::array<BitPlane, kPaletteEntries>& reference, BitPlane& out) {
+  auto refresh = [&](const BitPlane& fixed, const std::array<BitPlane, format::kPaletteEntries>& planes,
+                     const std::array<BitPlane, format::kPaletteEntries>& reference, BitPlane& out) {
     for (int w = 0; w < words; ++w) out[w] = fixed[w];
     for (int i = 0; i < n; ++i) {
       for (int w = 0; w < words; ++w) out[w] |= planes[c + i][w] & reference[c + i][w];

@@ -14,23 +14,23 @@
 #include <cstdint>
 #include <span>
 
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 
 namespace reelpack {
 
-inline constexpr int kPlaneWords = 2 * kScreenLines;  // two 64-bit words per row
+inline constexpr int kPlaneWords = 2 * format::kScreenHeight;  // two 64-bit words per row
 using BitPlane = std::array<uint64_t, kPlaneWords>;
 
 // Where each nibble value stands in a window: high[v] bit (r, b) set when the
 // high nibble of byte b of row r is v.
 struct NibblePlanes {
-  std::array<BitPlane, kPaletteEntries> high, low;
+  std::array<BitPlane, format::kPaletteEntries> high, low;
 };
-void BuildNibblePlanes(const WindowGeometry& g, const uint8_t* window, NibblePlanes& planes);
+void BuildNibblePlanes(const format::WindowGeometry& g, const uint8_t* window, NibblePlanes& planes);
 
 // The frame under search against its two references.
 struct TrialFrame {
-  WindowGeometry geometry;
+  format::WindowGeometry geometry;
   bool copy_possible = false;  // shown and older differ in some row's leading bytes
   int copy_row_cost = 0;
   NibblePlanes frame, older, shown;
@@ -38,7 +38,7 @@ struct TrialFrame {
   BitPlane high_older{}, low_older{}, high_shown{}, low_shown{};
 };
 // Fills everything from the frame's window and the two references.
-void PrepareTrialFrame(const WindowGeometry& g, const uint8_t* window, const uint8_t* shown,
+void PrepareTrialFrame(const format::WindowGeometry& g, const uint8_t* window, const uint8_t* shown,
                        const uint8_t* older, TrialFrame& frame);
 
 // One round: the agreement bits of the pixels outside the window C .. C+N-1.
@@ -57,11 +57,11 @@ void PrepareTrialRound(const TrialFrame& frame, int window_start, int level, Tri
 using RowSummary = uint64_t;
 inline constexpr int kRowSummaryTokensShift = 16;
 // The summaries of rows 0 .. height-1 of the agreement plane.
-void SummariseRowsPlain(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out);
+void SummariseRowsPlain(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, format::kScreenHeight> out);
 // The same with the processor's vector instructions: false, and nothing
 // written, on a processor without them. Rows from height on up to the next
 // multiple of 4 get summaries of whatever the plane holds there.
-bool SummariseRowsWide(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, kScreenLines> out);
+bool SummariseRowsWide(const BitPlane& agree, int height, int row_bytes, std::span<RowSummary, format::kScreenHeight> out);
 
 inline constexpr int kMaxTrialLevel = 10;  // indices a round may reorder
 
@@ -81,8 +81,8 @@ struct PrefixPlanes {
 struct TrialScratch {
   BitPlane high{}, low{};
   BitPlane agree_older{}, agree_shown{};
-  std::array<int32_t, kScreenLines> older_costs{}, shown_costs{};
-  std::array<RowSummary, kScreenLines> older_rows{}, shown_rows{};  // each row against each reference
+  std::array<int32_t, format::kScreenHeight> older_costs{}, shown_costs{};
+  std::array<RowSummary, format::kScreenHeight> older_rows{}, shown_rows{};  // each row against each reference
   PrefixPlanes prefix;
 };
 

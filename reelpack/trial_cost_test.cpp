@@ -25,30 +25,30 @@ constexpr uint8_t kDiffering = 0x11;
 // A frame against references that hold kAgreeing everywhere: the frame agrees
 // with them exactly where `agree` says so.
 struct AgreementScene {
-  WindowGeometry g;
+  format::WindowGeometry g;
   std::vector<uint8_t> frame, shown, older;
 };
 
-AgreementScene SceneFromAgreement(const WindowGeometry& g, const std::vector<bool>& agree) {
+AgreementScene SceneFromAgreement(const format::WindowGeometry& g, const std::vector<bool>& agree) {
   AgreementScene s{g, std::vector<uint8_t>(agree.size()), std::vector<uint8_t>(agree.size(), kAgreeing),
                    std::vector<uint8_t>(agree.size(), kAgreeing)};
   for (size_t i = 0; i < agree.size(); ++i) s.frame[i] = agree[i] ? kAgreeing : kDiffering;
   return s;
 }
 
-int32_t PlainEncoderCost(const WindowGeometry& g, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown,
+int32_t PlainEncoderCost(const format::WindowGeometry& g, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown,
                          const std::vector<uint8_t>& older) {
-  std::vector<uint8_t> base(static_cast<size_t>(kMaxWindowBytes)), out(static_cast<size_t>(kMaxRecordBytes));
+  std::vector<uint8_t> base(static_cast<size_t>(format::kScreenPixelBytes)), out(static_cast<size_t>(format::kMaxRecordBytes));
   int32_t cost = 0;
   FrameWindows windows{frame.data(), shown.data(), older.data(), base.data()};
-  std::array<uint8_t, kPaletteBytes> palette{};
+  std::array<uint8_t, format::kPaletteBytes> palette{};
   reelpack::reference::EncodeFrame(g, windows, 1, palette, out, cost, kNoCostLimit);
   return cost;
 }
 
 // The identity trial's cost (level 0: nothing renumbered), which is the
 // encoder's cost of the frame as it is.
-int32_t IdentityTrialCost(const WindowGeometry& g, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown,
+int32_t IdentityTrialCost(const format::WindowGeometry& g, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& shown,
                           const std::vector<uint8_t>& older) {
   auto trial_frame = std::make_unique<TrialFrame>();
   auto round = std::make_unique<TrialRound>();
@@ -65,8 +65,8 @@ int32_t IdentityTrialCost(const WindowGeometry& g, const std::vector<uint8_t>& f
 TEST(TrialCost, JoinsOfEveryRowEndWithEveryRowStartCountAsTheEncoder) {
   constexpr int kCombinations = 1024;
   for (int width : {20, 26, 128, 130, 132, 134, 136, 138, 140, 254, 256}) {
-    const int height = kScreenLines;
-    WindowGeometry g = MakeWindowGeometry(width, height);
+    const int height = format::kScreenHeight;
+    format::WindowGeometry g = format::MakeWindowGeometry(width, height);
     const int rb = g.row_bytes;
     std::mt19937 rng(static_cast<uint32_t>(width));
     for (int first = 0; first < kCombinations; first += height - 1) {
@@ -96,7 +96,7 @@ TEST(TrialCost, JoinsOfEveryRowEndWithEveryRowStartCountAsTheEncoder) {
 // costs an address command and every further 128 one more. Runs of 3
 // agreeing bytes at the given window positions, everything else literal.
 TEST(TrialCost, ForcedAddressCommandsInLongLiteralRunsCountAsTheEncoder) {
-  WindowGeometry g = MakeWindowGeometry(256, kScreenLines);
+  format::WindowGeometry g = format::MakeWindowGeometry(256, format::kScreenHeight);
   const int size = g.Bytes();
   struct Case {
     std::vector<int> runs;  // first byte of each run of 3
@@ -141,7 +141,7 @@ TEST(TrialCost, WindowsOfOneLongRunAreExactJustBelowTheLimit) {
     int differing;  // the one byte that differs, or -1
   };
   for (int width : {16, 184, 256}) {
-    WindowGeometry g = MakeWindowGeometry(width, 40);
+    format::WindowGeometry g = format::MakeWindowGeometry(width, 40);
     const int size = g.Bytes();
     for (Case c : {Case{"all agree", -1}, Case{"first byte differs", 0}, Case{"one in the middle differs", size / 2},
                    Case{"a row's last byte differs", 3 * g.row_bytes - 1}, Case{"last byte differs", size - 1}}) {
@@ -165,7 +165,7 @@ TEST(TrialCost, WindowsOfOneLongRunAreExactJustBelowTheLimit) {
 TEST(RowSummaries, GiveEachRowsScanCountAndItsEdgeBits) {
   std::mt19937 rng(3);
   for (int row_bytes : {8, 9, 13, 59, 60, 63, 64, 65, 66, 67, 68, 69, 100, 127, 128}) {
-    for (int height : {1, 2, 3, 5, 16, 137, kScreenLines}) {
+    for (int height : {1, 2, 3, 5, 16, 137, format::kScreenHeight}) {
       BitPlane plane{};
       std::vector<uint8_t> current(static_cast<size_t>(row_bytes * height)), reference(current.size(), 0);
       for (int r = 0; r < height; ++r) {
@@ -177,7 +177,7 @@ TEST(RowSummaries, GiveEachRowsScanCountAndItsEdgeBits) {
           }
         }
       }
-      std::array<RowSummary, kScreenLines> plain{}, wide{};
+      std::array<RowSummary, format::kScreenHeight> plain{}, wide{};
       SummariseRowsPlain(plane, height, row_bytes, plain);
       SCOPED_TRACE(::testing::Message() << row_bytes << " bytes, " << height << " rows");
       for (int r = 0; r < height; ++r) {
@@ -205,7 +205,7 @@ struct Round {
   std::unique_ptr<TrialRound> round = std::make_unique<TrialRound>();
 };
 
-Round PrepareRound(const WindowGeometry& g, const std::vector<uint8_t>& window, const std::vector<uint8_t>& shown,
+Round PrepareRound(const format::WindowGeometry& g, const std::vector<uint8_t>& window, const std::vector<uint8_t>& shown,
                    const std::vector<uint8_t>& older, int window_start, int level) {
   Round r;
   PrepareTrialFrame(g, window.data(), shown.data(), older.data(), *r.frame);
@@ -245,7 +245,7 @@ TEST(TrialCostSharingPrefix, EqualsTheTrialCombiningAllPlanes) {
   std::mt19937 rng(11);
   int copies = 0;
   for (auto [w, h] : {std::pair{40, 24}, std::pair{16, 16}, std::pair{132, 20}, std::pair{256, 30}}) {
-    WindowGeometry g = MakeWindowGeometry(w, h);
+    format::WindowGeometry g = format::MakeWindowGeometry(w, h);
     std::vector<uint8_t> older = testing::RandomWindow(g, rng, 16);
     std::vector<uint8_t> shown = testing::Changed(older, rng, 20, 16);
     std::vector<uint8_t> frame = testing::Changed(shown, rng, 20, 16);
@@ -283,7 +283,7 @@ TEST(TrialCostSharingPrefix, EqualsTheTrialCombiningAllPlanes) {
 // next round's trials are counted afresh even when their permutations match.
 TEST(TrialCostSharingPrefix, ForgetPrefixStartsAnotherRoundAfresh) {
   std::mt19937 rng(5);
-  WindowGeometry g = MakeWindowGeometry(40, 24);
+  format::WindowGeometry g = format::MakeWindowGeometry(40, 24);
   std::vector<uint8_t> older = testing::RandomWindow(g, rng, 12);
   std::vector<uint8_t> frame = testing::Changed(older, rng, 30, 12);
   auto shared = std::make_unique<TrialScratch>(), whole = std::make_unique<TrialScratch>();

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "reelpack/movie_format.h"
-#include "reelpack/stream_decoder.h"
+#include "format/movie.h"
+#include "format/movie_decoder.h"
 #include "reelplay/movie_playback.h"
 #include "reelplay/play_run.h"
 #include "reelplay/test_movie.h"
@@ -19,11 +19,10 @@ namespace reelplay {
 namespace {
 
 using testing::Bytes;
-namespace decoding = reelpack::decoding;
 
 struct Files {
   Bytes stream, index;
-  std::vector<reelpack::FrameEntry> entries;
+  std::vector<format::FrameEntry> entries;
   const shell::TestFolder* folder = nullptr;
   bool whole_stream = true;  // write mov.bin (else the test wrote pieces)
   // The display page record k is drawn into: page 1 first, then by turns.
@@ -80,28 +79,28 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
 
   const Damage damages[] = {
       {"cut inside the last end mark", [](Files& f) { f.stream.pop_back(); },
-       {"mov.bin", last, std::string(decoding::kRecordPastStream)}},
+       {"mov.bin", last, std::string(format::kRecordPastStream)}},
       {"the last end mark missing", [](Files& f) { f.stream.erase(f.stream.end() - 3, f.stream.end()); },
-       {"mov.bin", last, std::string(decoding::kRecordMissingEndMark)}},
+       {"mov.bin", last, std::string(format::kRecordMissingEndMark)}},
       {"cut before the last record", [](Files& f) { f.stream.resize(static_cast<size_t>(f.entries.back().position)); },
-       {"IDX00.DAT", std::string(decoding::kIndexPositionBeyondStream)}},
+       {"IDX00.DAT", std::string(format::kIndexPositionBeyondStream)}},
       {"an address in the other page", [](Files& f) { f.stream[f.EndMarkBank()] = static_cast<uint8_t>(2 * (1 - f.Page(f.Last()))); },
-       {"mov.bin", last, std::string(decoding::kAddressOutsidePage)}},
+       {"mov.bin", last, std::string(format::kAddressOutsidePage)}},
       {"an address going back", [](Files& f) { f.stream[f.EndMarkBank()] = static_cast<uint8_t>(2 * f.Page(f.Last())); },
-       {"mov.bin", last, std::string(decoding::kAddressDecreasing)}},
+       {"mov.bin", last, std::string(format::kAddressDecreasing)}},
       {"a record on the wrong page", [](Files& f) { f.stream[static_cast<size_t>(f.entries[1].position) + 33] ^= 1; },
-       {"mov.bin", Kept(1), std::string(decoding::kRecordWrongPage)}},
+       {"mov.bin", Kept(1), std::string(format::kRecordWrongPage)}},
       {"a copy band above the window", [](Files& f) { f.stream[static_cast<size_t>(f.entries.back().position) + 32] = 1; },
-       {"mov.bin", last, std::string(decoding::kCopyBandOutsideWindow)}},
-      {"a zero wait", [](Files& f) { f.index[5 + 5 * 2] = 0; }, {"IDX00.DAT", std::string(decoding::kIndexZeroWait)}},
+       {"mov.bin", last, std::string(format::kCopyBandOutsideWindow)}},
+      {"a zero wait", [](Files& f) { f.index[5 + 5 * 2] = 0; }, {"IDX00.DAT", std::string(format::kIndexZeroWait)}},
       {"an entry fewer in the index",
        [](Files& f) { f.index.erase(f.index.end() - 10, f.index.end() - 5); },
-       {"mov.bin", Kept(n - 2), std::string(decoding::kStreamLengthMismatch)}},
-      {"a wrong movie piece count", [](Files& f) { f.index[3] = 2; }, {"IDX00.DAT", std::string(decoding::kIndexPieceCountMismatch)}},
+       {"mov.bin", Kept(n - 2), std::string(format::kStreamLengthMismatch)}},
+      {"a wrong movie piece count", [](Files& f) { f.index[3] = 2; }, {"IDX00.DAT", std::string(format::kIndexPieceCountMismatch)}},
       {"a margin that does not fit the start", [](Files& f) { f.index[0] ^= 1; },
-       {"IDX00.DAT", std::string(decoding::kIndexMarginMismatch)}},
-      {"an index of another length", [](Files& f) { f.index.push_back(0); }, {"IDX00.DAT", std::string(decoding::kIndexLengthNotEntries)}},
-      {"an empty index", [](Files& f) { f.index.clear(); }, {"IDX00.DAT", std::string(decoding::kIndexTooShort)}},
+       {"IDX00.DAT", std::string(format::kIndexMarginMismatch)}},
+      {"an index of another length", [](Files& f) { f.index.push_back(0); }, {"IDX00.DAT", std::string(format::kIndexLengthNotEntries)}},
+      {"an empty index", [](Files& f) { f.index.clear(); }, {"IDX00.DAT", std::string(format::kIndexTooShort)}},
       {"a piece too long",
        [](Files& f) {
          Bytes piece = f.stream;
@@ -126,7 +125,7 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
          f.folder->Write("mov00.BIN", piece);
          f.whole_stream = false;
        },
-       {"mov00.BIN", last, std::string(decoding::kStreamLengthMismatch)}},
+       {"mov00.BIN", last, std::string(format::kStreamLengthMismatch)}},
       {"sound pieces counted but missing", [](Files& f) { f.index[4] = 1; }, {"wav00.BIN", "counts 1 wav piece", "byte 4"}},
       // Damage the decoder draws as told: records and the index's window that disagree.
       {"a record writing below the window", [&](Files& f) { AddressAtTheEnd(f, below_window, {0x12, 0x34}); },
@@ -135,15 +134,15 @@ TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
        {"mov.bin", last, std::string(kAddressOutsideWindow)}},
       // (A window moved down or narrowed starts the first record after its first address.)
       {"the index's window moved a line down", [&](Files& f) { MoveWindow(f.index, start + 128); },
-       {"mov.bin", Kept(0), std::string(decoding::kAddressDecreasing)}},
+       {"mov.bin", Kept(0), std::string(format::kAddressDecreasing)}},
       {"the index's window narrowed by 16 pixels", [&](Files& f) { MoveWindow(f.index, start + 8); },
-       {"mov.bin", Kept(0), std::string(decoding::kAddressDecreasing)}},
+       {"mov.bin", Kept(0), std::string(format::kAddressDecreasing)}},
       {"the index's window moved two lines up", [&](Files& f) { MoveWindow(f.index, start - 256); },
        {"mov.bin", Kept(0), std::string(kWindowNotTheRecords)}},
       {"the index's window widened by 16 pixels", [&](Files& f) { MoveWindow(f.index, start - 8); },
        {"mov.bin", "record of kept frame", std::string(kAddressOutsideWindow)}},
       {"a copy count that is not the window's",
-       [](Files& f) { f.stream[static_cast<size_t>(f.entries[0].position) + reelpack::kCopyCountOffset] = 200; },
+       [](Files& f) { f.stream[static_cast<size_t>(f.entries[0].position) + format::kCopyCountOffset] = 200; },
        {"mov.bin", Kept(0), std::string(kWindowNotTheRecords)}},
   };
 

@@ -26,4 +26,4 @@ add_dialog_program(reelplay LIBS reelplay_window)
 
 add_dialog_test(reelplay_dialog_test
   SOURCES player_window_test.cpp player_driver_${DIALOG_FRAME}.cpp
-  LIBS reelplay_window samplegen_lib)
+  LIBS reelplay_window reelpack_core samplegen_lib)

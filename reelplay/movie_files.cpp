@@ -1,37 +1,20 @@
 #include "reelplay/movie_files.h"
 
-#include <cctype>
 #include <new>
 
-#include "bankcut/split_run.h"
-#include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
-#include "reelpack/stream_decoder.h"
+#include "format/movie.h"
+#include "format/movie_decoder.h"
+#include "format/names.h"
+#include "format/pieces.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
-#include "tonecast/sound_stream.h"
 
 namespace reelplay {
 namespace {
 
-constexpr std::string_view kPieceExtension = ".bin";  // the stream's own extension, left out of a piece's prefix
-constexpr size_t kPieceDigits = 2;
 // A piece count is one byte of the index, so no stream has more pieces.
 constexpr int64_t kMostPieces = 255;
-constexpr int64_t kMostStreamBytes = kMostPieces * bankcut::kPieceSize;
-// reelpack's index never grows past its buffer.
-constexpr int64_t kMostIndexBytes = reelpack::kIndexBufferBytes;
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-// The stream's name without ".bin": "mov", "wav"; the pieces' prefix after P.
-std::string PieceStem(std::string_view stream_name) {
-  return std::string(shell::DropLastCharacters(stream_name, kPieceExtension.size()));
-}
+constexpr int64_t kMostStreamBytes = kMostPieces * format::kPieceBytes;
 
 // The name as the file system spells it, when it exists.
 std::string Shown(const std::string& path) { return shell::ResolveLetterCase(path); }
@@ -46,30 +29,14 @@ bool IsThere(const std::string& path) {
 
 // The prefix of a name that is one of the movie's files, or false.
 bool PrefixOfMovieName(std::string_view name, std::string& prefix) {
-  const std::string lower = Lower(name);
-  for (std::string_view whole : {reelpack::kStreamFileName, tonecast::kSoundStreamName, reelpack::kIndexFileName}) {
-    const std::string suffix = Lower(whole);
-    if (lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      prefix = std::string(name.substr(0, name.size() - suffix.size()));
+  for (std::string_view whole : {format::kMovieStreamName, format::kSoundStreamName, format::kMovieIndexName}) {
+    if (shell::EndsWithIgnoringCase(name, shell::AsciiLowerText(whole))) {
+      prefix = std::string(name.substr(0, name.size() - whole.size()));
       return true;
     }
   }
-  for (std::string_view stream : {reelpack::kStreamFileName, tonecast::kSoundStreamName}) {
-    const std::string stem = Lower(PieceStem(stream));
-    const std::string extension = Lower(kPieceExtension);
-    const size_t tail = stem.size() + kPieceDigits + extension.size();
-    if (lower.size() < tail) continue;
-    const size_t at = lower.size() - tail;
-    if (lower.compare(at, stem.size(), stem) != 0 || lower.compare(lower.size() - extension.size(), extension.size(), extension) != 0) {
-      continue;
-    }
-    bool digits = true;
-    for (size_t i = 0; i < kPieceDigits; ++i) digits = digits && std::isdigit(static_cast<unsigned char>(lower[at + stem.size() + i]));
-    if (!digits) continue;
-    prefix = std::string(name.substr(0, at));
-    return true;
-  }
-  return false;
+  return format::PiecePrefix(name, format::kMoviePieceStem, prefix) ||
+         format::PiecePrefix(name, format::kSoundPieceStem, prefix);
 }
 
 // Reads a whole file of at most `most` bytes.
@@ -94,31 +61,31 @@ std::string ReadWhole(const std::string& path, int64_t most, std::string_view wh
 std::string ReadPieces(const MovieLocation& location, std::string_view stream_name, int count,
                        const std::string& index_path, std::string_view count_byte, StreamFiles& stream,
                        std::vector<std::string>& notes) {
-  const std::string prefix = location.Path(PieceStem(stream_name));
+  const std::string prefix = location.Path(format::PieceStem(stream_name));
   const std::string counted = Shown(index_path) + " counts " + std::to_string(count) + " " +
-                              PieceStem(stream_name) + " piece" + (count == 1 ? "" : "s") + " (" +
+                              format::PieceStem(stream_name) + " piece" + (count == 1 ? "" : "s") + " (" +
                               std::string(count_byte) + ")";
   stream.from_pieces = true;
   std::vector<int32_t> lengths;
   int64_t total = 0;
   for (int k = 0; k < count; ++k) {
-    const std::string path = bankcut::PieceName(prefix, k);
+    const std::string path = format::PieceName(prefix, k);
     int32_t length = 0;
     shell::MessageDetail detail;
     const std::string message = shell::MeasureFile(path, length, &detail);
     if (message == shell::kFileNotFound) {
       return FileFailure(path, message, detail,
-                         counted + ", " + bankcut::PieceName(PieceStem(stream_name), 0) + " to " +
-                             bankcut::PieceName(PieceStem(stream_name), count - 1));
+                         counted + ", " + format::PieceName(format::PieceStem(stream_name), 0) + " to " +
+                             format::PieceName(format::PieceStem(stream_name), count - 1));
     }
     if (!message.empty()) return FileFailure(path, message, detail);
     const bool last = k + 1 == count;
-    if (!last && length != bankcut::kPieceSize) {
-      return Failed(path, Grouped(length) + " bytes; every piece but the last holds " + Grouped(bankcut::kPieceSize) +
+    if (!last && length != format::kPieceBytes) {
+      return Failed(path, Grouped(length) + " bytes; every piece but the last holds " + Grouped(format::kPieceBytes) +
                               " (" + counted + ")");
     }
-    if (last && (length < 1 || length > bankcut::kPieceSize)) {
-      return Failed(path, Grouped(length) + " bytes; the last piece holds 1 to " + Grouped(bankcut::kPieceSize));
+    if (last && (length < 1 || length > format::kPieceBytes)) {
+      return Failed(path, Grouped(length) + " bytes; the last piece holds 1 to " + Grouped(format::kPieceBytes));
     }
     stream.paths.push_back(Shown(path));
     lengths.push_back(length);
@@ -139,9 +106,9 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
   }
   stream.present = true;
   // A piece after the counted ones is a leftover of an earlier cut.
-  const std::string next = bankcut::PieceName(prefix, count);
+  const std::string next = format::PieceName(prefix, count);
   int32_t ignored = 0;
-  if (count < bankcut::kMaxPieces && shell::MeasureFile(next, ignored).empty()) {
+  if (count < format::kMaxPieces && shell::MeasureFile(next, ignored).empty()) {
     notes.push_back(Shown(next) + " (and any later piece) is beyond the " + std::to_string(count) + " the index counts: not read");
   }
   return {};
@@ -150,7 +117,7 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
 // Whether piece 00 of a stream is there: a file, or something in its way
 // that reading the pieces then names.
 bool FirstPieceExists(const MovieLocation& location, std::string_view stream_name) {
-  return IsThere(bankcut::PieceName(location.Path(PieceStem(stream_name)), 0));
+  return IsThere(format::PieceName(location.Path(format::PieceStem(stream_name)), 0));
 }
 
 // Compares the whole stream with the pieces read, for a note.
@@ -192,8 +159,8 @@ std::string LoadStream(const MovieLocation& location, std::string_view stream_na
   stream.present = true;
   stream.paths.push_back(Shown(whole_path));
   if (FirstPieceExists(location, stream_name)) {
-    notes.push_back(Shown(bankcut::PieceName(location.Path(PieceStem(stream_name)), 0)) + " and any later piece: not read (" +
-                    Shown(index_path) + " counts no " + PieceStem(stream_name) + " pieces)");
+    notes.push_back(Shown(format::PieceName(location.Path(format::PieceStem(stream_name)), 0)) + " and any later piece: not read (" +
+                    Shown(index_path) + " counts no " + format::PieceStem(stream_name) + " pieces)");
   }
   return {};
 }
@@ -242,31 +209,31 @@ std::string LocateMovie(std::string_view argument, MovieLocation& location) {
 
 std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
   files = MovieFiles{};
-  files.index_path = location.Path(reelpack::kIndexFileName);
-  std::string message = ReadWhole(files.index_path, kMostIndexBytes, "an index holds", files.index);
+  files.index_path = location.Path(format::kMovieIndexName);
+  std::string message = ReadWhole(files.index_path, format::kIndexBufferBytes, "an index holds", files.index);
   if (!message.empty()) return message;
   files.index_path = Shown(files.index_path);
   // The decoder checks the index in full; the piece counts are needed first.
-  if (files.index.size() < static_cast<size_t>(reelpack::kIndexHeaderBytes + reelpack::kFrameEntryBytes)) {
-    return Failed(files.index_path, reelpack::decoding::kIndexTooShort);
+  if (files.index.size() < static_cast<size_t>(format::kIndexHeaderBytes + format::kFrameEntryBytes)) {
+    return Failed(files.index_path, format::kIndexTooShort);
   }
 
   // The movie: its pieces or mov.bin; one of them must be there.
-  const int movie_pieces = files.index[reelpack::kMoviePieceCountOffset];
-  message = LoadStream(location, reelpack::kStreamFileName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
+  const int movie_pieces = files.index[format::kMoviePieceCountOffset];
+  message = LoadStream(location, format::kMovieStreamName, movie_pieces, files.index_path, "byte 3", files.movie, files.notes);
   if (!message.empty()) return message;
   if (!files.movie.present) {
-    return FileFailure(location.Path(reelpack::kStreamFileName), shell::kFileNotFound, {"", "no such file"},
+    return FileFailure(location.Path(format::kMovieStreamName), shell::kFileNotFound, {"", "no such file"},
                        files.index_path + " counts no movie pieces (byte 3 is 0) to read instead");
   }
 
   // The sound: its pieces, wav.bin, or none.
-  const int sound_pieces = files.index[bankcut::kSoundPieceCountOffset];
-  message = LoadStream(location, tonecast::kSoundStreamName, sound_pieces, files.index_path, "byte 4", files.sound, files.notes);
+  const int sound_pieces = files.index[format::kSoundPieceCountOffset];
+  message = LoadStream(location, format::kSoundStreamName, sound_pieces, files.index_path, "byte 4", files.sound, files.notes);
   if (!message.empty()) return message;
   if (files.sound.present && !files.sound.from_pieces && sound_pieces != 0) {
     // Byte 4 is 0 until the sound is cut; once cut it must fit this sound.
-    const int made = bankcut::PieceCount(static_cast<int32_t>(files.sound.bytes.size())) & 0xFF;
+    const int made = static_cast<int>(format::PieceCount(static_cast<int32_t>(files.sound.bytes.size())) & 0xFF);
     if (sound_pieces != made) {
       return Failed(files.index_path, "byte 4 counts " + std::to_string(sound_pieces) + " sound pieces, but " +
                                           files.sound.paths.front() + " (" + Grouped(static_cast<int64_t>(files.sound.bytes.size())) +
@@ -279,9 +246,9 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
 std::string DescribeStreamByte(const StreamFiles& stream, int64_t position) {
   if (stream.paths.empty()) return "byte " + Grouped(position);
   if (!stream.from_pieces) return stream.paths.front() + " byte " + Grouped(position);
-  const int64_t piece = position / bankcut::kPieceSize;
+  const int64_t piece = position / format::kPieceBytes;
   if (piece >= static_cast<int64_t>(stream.paths.size())) return "stream byte " + Grouped(position);
-  return stream.paths[static_cast<size_t>(piece)] + " byte " + Grouped(position % bankcut::kPieceSize) + " (stream byte " +
+  return stream.paths[static_cast<size_t>(piece)] + " byte " + Grouped(position % format::kPieceBytes) + " (stream byte " +
          Grouped(position) + ")";
 }
 

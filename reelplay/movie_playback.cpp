@@ -1,25 +1,22 @@
 #include "reelplay/movie_playback.h"
 
-#include "reelpack/movie_format.h"
-#include "reelpack/pacing.h"
+#include "format/movie.h"
 
 namespace reelplay {
 namespace {
 
-namespace decoding = reelpack::decoding;
 
-constexpr int kShortestWindow = reelpack::kMinWindowHeight;
 
 // Whether a failure of StartMovieDecoding is about the stream rather than the index.
-bool AboutStream(const std::string& message) { return message == decoding::kStreamLengthMismatch; }
+bool AboutStream(const std::string& message) { return message == format::kStreamLengthMismatch; }
 
 // What a decoded record shows that no record of the index's window has.
-std::string_view StructureProblem(const decoding::DecodedFrame& decoded, const std::vector<uint8_t>& stream,
+std::string_view StructureProblem(const format::DecodedFrame& decoded, const std::vector<uint8_t>& stream,
                                   const WindowChoice& window) {
   if (decoded.bytes_outside_window > 0) return kPixelsOutsideWindow;
   if (decoded.addresses_outside_window > 0) return kAddressOutsideWindow;
   if (decoded.copy_lines == 0) {
-    const size_t at = static_cast<size_t>(decoded.position) + reelpack::kCopyCountOffset;
+    const size_t at = static_cast<size_t>(decoded.position) + format::kCopyCountOffset;
     if (at < stream.size() && stream[at] != window.height + window.top) return kWindowNotTheRecords;
   }
   return {};
@@ -28,21 +25,21 @@ std::string_view StructureProblem(const decoding::DecodedFrame& decoded, const s
 }  // namespace
 
 int64_t SourceFrameOfWaitSum(int64_t wait_sum) {
-  return (wait_sum + reelpack::kTicksPerFrame - 1) / reelpack::kTicksPerFrame - 1;
+  return (wait_sum + format::kTicksPerFrame - 1) / format::kTicksPerFrame - 1;
 }
 
-int64_t PictureEndTick(int64_t last_frame) { return reelpack::kTicksPerFrame * (last_frame + 2); }
+int64_t PictureEndTick(int64_t last_frame) { return format::kTicksPerFrame * (last_frame + 2); }
 
 std::string ChooseWindowHeight(const MovieFiles& files, WindowChoice& choice) {
   choice = WindowChoice{};
   // The index settles the top line; the decoder's check of the header finds
   // the heights that go with it, the larger first.
-  decoding::MovieIndex index;
+  format::MovieIndex index;
   std::string message;
   int larger = 0;
-  for (int height = decoding::kScreenLines; height >= kShortestWindow; --height) {
-    message = decoding::ReadMovieIndex(files.index, files.movie.bytes.size(), height, index);
-    if (message != decoding::kIndexHeightMismatch) {
+  for (int height = format::kScreenHeight; height >= format::kMinWindowHeight; --height) {
+    message = format::ReadMovieIndex(files.index, files.movie.bytes.size(), height, index);
+    if (message != format::kIndexHeightMismatch) {
       larger = height;
       break;
     }
@@ -51,7 +48,7 @@ std::string ChooseWindowHeight(const MovieFiles& files, WindowChoice& choice) {
   choice.top = index.window_top;
   choice.row_bytes = index.row_bytes;
   const int smaller = larger - 1;
-  const bool two = smaller >= kShortestWindow && (decoding::kScreenLines - smaller) / 2 == choice.top;
+  const bool two = smaller >= format::kMinWindowHeight && (format::kScreenHeight - smaller) / 2 == choice.top;
   choice.height = larger;
   if (!two) {
     choice.how = "the only height the index allows";
@@ -60,9 +57,9 @@ std::string ChooseWindowHeight(const MovieFiles& files, WindowChoice& choice) {
   const std::vector<uint8_t>& stream = files.movie.bytes;
   for (size_t k = 0; k < index.entries.size(); ++k) {
     const auto at = static_cast<size_t>(index.entries[k].position);
-    if (at + reelpack::kRecordHeaderBytes > stream.size()) break;  // the decoder will say what is wrong
-    if (stream[at + reelpack::kCopyLineOffset] != 0) continue;
-    const int height = stream[at + reelpack::kCopyCountOffset] - choice.top;
+    if (at + format::kRecordHeaderBytes > stream.size()) break;  // the decoder will say what is wrong
+    if (stream[at + format::kCopyLineOffset] != 0) continue;
+    const int height = stream[at + format::kCopyCountOffset] - choice.top;
     if (height == larger || height == smaller) {
       choice.height = height;
       choice.how = "from the copy count of record " + std::to_string(k);
@@ -79,18 +76,18 @@ std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVi
   if (!message.empty()) return message;
   const std::string& stream_name = files.movie.paths.empty() ? std::string("mov.bin") : files.movie.paths.front();
 
-  decoding::MovieDecoder decoder;
-  message = decoding::StartMovieDecoding(files.movie.bytes, files.index, movie.window.height, decoder);
+  format::MovieDecoder decoder;
+  message = format::StartMovieDecoding(files.movie.bytes, files.index, movie.window.height, decoder);
   if (!message.empty()) return (AboutStream(message) ? stream_name : files.index_path) + ": " + message;
   movie.index = decoder.index;
   movie.frames.reserve(decoder.index.entries.size());
 
   int64_t wait_sum = 0;
-  decoding::DecodedFrame decoded;
-  while (!decoding::MovieDecodingDone(decoder)) {
+  format::DecodedFrame decoded;
+  while (!format::MovieDecodingDone(decoder)) {
     const size_t k = decoder.next_entry;
-    const decoding::IndexEntry& entry = decoder.index.entries[k];
-    message = decoding::DecodeNextFrame(decoder, decoded);
+    const format::IndexEntry& entry = decoder.index.entries[k];
+    message = format::DecodeNextFrame(decoder, decoded);
     if (message.empty()) message = std::string(StructureProblem(decoded, files.movie.bytes, movie.window));
     if (!message.empty()) {
       return DescribeStreamByte(files.movie, entry.position) + ": record of kept frame " + std::to_string(k) + ": " + message;
@@ -107,7 +104,7 @@ std::string PlayMovie(const MovieFiles& files, PlayedMovie& movie, const FrameVi
     if (!movie.frames.empty() && kept.source_frame <= movie.frames.back().source_frame) movie.source_frames_rise = false;
     movie.frames.push_back(kept);
     if (visit) {
-      const uint8_t* page = decoder.screen.data() + static_cast<size_t>(decoded.target_page) * decoding::kDisplayPageBytes;
+      const uint8_t* page = decoder.screen.data() + static_cast<size_t>(decoded.target_page) * format::kDisplayPageBytes;
       message = visit(kept, decoded, page);
       if (!message.empty()) return message;
     }

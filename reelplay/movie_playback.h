@@ -25,13 +25,12 @@
 #include <string_view>
 #include <vector>
 
-#include "reelpack/pacing.h"
-#include "reelpack/stream_decoder.h"
+#include "format/movie_decoder.h"
 #include "reelplay/movie_files.h"
 
 namespace reelplay {
 
-inline constexpr int kTicksPerSecond = static_cast<int>(reelpack::kTicksPerSecond);
+inline constexpr int kTicksPerSecond = static_cast<int>(format::kTicksPerSecond);
 
 // The source frame shown when the waits so far add up to wait_sum ticks.
 int64_t SourceFrameOfWaitSum(int64_t wait_sum);
@@ -41,7 +40,7 @@ int64_t PictureEndTick(int64_t last_frame);
 
 // The window's height, which the index leaves open between two values that
 // share its top line: a record without a copy band holds height + top in its
-// copy count (reelpack/movie_format.h), so the first such record settles it;
+// copy count (format/movie.h), so the first such record settles it;
 // without one the larger height is taken. Index errors come back as messages.
 struct WindowChoice {
   int height = 0;
@@ -64,7 +63,7 @@ struct KeptFrame {
 
 struct PlayedMovie {
   WindowChoice window;
-  reelpack::decoding::MovieIndex index;
+  format::MovieIndex index;
   std::vector<KeptFrame> frames;
   int64_t end_tick = 0;          // the picture's end; 0 without frames
   bool source_frames_rise = true;  // every kept frame has a later source frame than the one before
@@ -74,7 +73,7 @@ struct PlayedMovie {
 // what the decoder handed out and the display page the player now shows
 // (kDisplayPageBytes bytes). A non-empty text stops the playback with it.
 using FrameVisitor =
-    std::function<std::string(const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page)>;
+    std::function<std::string(const KeptFrame& kept, const format::DecodedFrame& decoded, const uint8_t* page)>;
 
 // Damage the decoder lets pass, as it draws whatever the records say, but
 // that no movie reelpack writes has: every pixel byte of a record lies inside

@@ -103,14 +103,14 @@ TEST(PlayMovie, TimesEveryKeptFrameByItsWaits) {
   testing::SeriesPlan plan;
   testing::WriteSeries(folder, plan);
   ASSERT_EQ(testing::BuildMovie(folder, plan), "");
-  const std::vector<reelpack::FrameEntry> entries = testing::IndexEntries(folder.Read("IDX00.DAT"));
+  const std::vector<format::FrameEntry> entries = testing::IndexEntries(folder.Read("IDX00.DAT"));
   ASSERT_GE(entries.size(), 2u);
 
   PlayedMovie movie;
   int visits = 0;
   int last_page = -1;
   ASSERT_EQ(PlayMovie(Files(folder), movie,
-                      [&](const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+                      [&](const KeptFrame& kept, const format::DecodedFrame& decoded, const uint8_t* page) {
                         EXPECT_EQ(kept.entry, visits);
                         EXPECT_NE(decoded.target_page, last_page);  // pages by turns
                         last_page = decoded.target_page;
@@ -145,7 +145,7 @@ TEST(PlayMovie, AVisitorsMessageStopsThePlayback) {
   PlayedMovie movie;
   int visits = 0;
   EXPECT_EQ(PlayMovie(Files(folder), movie,
-                      [&](const KeptFrame&, const reelpack::decoding::DecodedFrame&, const uint8_t*) {
+                      [&](const KeptFrame&, const format::DecodedFrame&, const uint8_t*) {
                         return ++visits == 2 ? std::string("enough") : std::string();
                       }),
             "enough");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bankcut/split_run.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
+#include "format/pieces.h"
 #include "reelplay/contact_sheet.h"
 #include "reelplay/video_file.h"
 #include "shell/command_line_text.h"
@@ -26,14 +26,14 @@ std::string Plural(int64_t n, const std::string& word) { return Grouped(n) + " "
 std::string PieceLine(const char* what, const StreamFiles& stream, int counted, int byte) {
   std::string line = std::string(what) + ": ";
   if (!stream.present) return line + "none; index byte " + std::to_string(byte) + " counts " + std::to_string(counted);
-  const int made = bankcut::PieceCount(static_cast<int32_t>(std::min<size_t>(stream.bytes.size(), INT32_MAX)));
+  const auto made = static_cast<int>(format::PieceCount(static_cast<int32_t>(std::min<size_t>(stream.bytes.size(), INT32_MAX))));
   if (stream.from_pieces) {
     line += "read from " + Plural(static_cast<int64_t>(stream.paths.size()), "piece");
   } else {
     line += "read whole; cut, it makes " + Plural(made, "piece");
   }
   line += "; index byte " + std::to_string(byte) + " counts " + std::to_string(counted);
-  if (!stream.from_pieces && counted == 0 && byte == bankcut::kSoundPieceCountOffset) line += " (not cut yet)";
+  if (!stream.from_pieces && counted == 0 && byte == format::kSoundPieceCountOffset) line += " (not cut yet)";
   return line;
 }
 
@@ -177,16 +177,16 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
          "), median " + Grouped(sizes.median) + ", largest " + Grouped(sizes.largest) + " (kept frame " +
          std::to_string(sizes.largest_entry) + ")\n";
   }
-  r += "stream   " + Grouped(stream_length) + " bytes, " + Fixed(100.0 * static_cast<double>(stream_length) / reelpack::kStreamRangeBytes, 1) +
-       " % of the 12 MiB range (" + Grouped(reelpack::kStreamRangeBytes) + " bytes)";
-  if (stream_length > reelpack::kStreamRangeBytes) {
-    r += ": BEYOND it by " + Grouped(stream_length - reelpack::kStreamRangeBytes) + " bytes";
+  r += "stream   " + Grouped(stream_length) + " bytes, " + Fixed(100.0 * static_cast<double>(stream_length) / format::kStreamRangeBytes, 1) +
+       " % of the 12 MiB range (" + Grouped(format::kStreamRangeBytes) + " bytes)";
+  if (stream_length > format::kStreamRangeBytes) {
+    r += ": BEYOND it by " + Grouped(stream_length - format::kStreamRangeBytes) + " bytes";
   }
   r += "\n";
 
   // Pieces.
-  r += "pieces   " + PieceLine("movie", files.movie, movie.index.movie_piece_count, reelpack::kMoviePieceCountOffset) + "\n";
-  r += "         " + PieceLine("sound", files.sound, movie.index.sound_piece_count, bankcut::kSoundPieceCountOffset) + "\n";
+  r += "pieces   " + PieceLine("movie", files.movie, movie.index.movie_piece_count, format::kMoviePieceCountOffset) + "\n";
+  r += "         " + PieceLine("sound", files.sound, movie.index.sound_piece_count, format::kSoundPieceCountOffset) + "\n";
   for (const std::string& note : files.notes) r += "         note: " + note + "\n";
 
   // Sound against picture.

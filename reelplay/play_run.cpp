@@ -67,7 +67,7 @@ class Outputs {
     return 100.0 * (kept.entry + 1) / static_cast<double>(movie_.frames.size());
   }
 
-  std::string Frame(const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+  std::string Frame(const KeptFrame& kept, const format::DecodedFrame& decoded, const uint8_t* page) {
     ShowPage(page, decoded.palette, picture_);
     if (!settings_.video_path.empty()) {
       // The picture before this one stays up to the tick this one is shown.
@@ -199,7 +199,7 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
 
   // First pass: the whole movie decoded, timed and checked; nothing written.
   if (message.empty()) {
-    message = PlayMovie(files, movie, [&](const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t*) {
+    message = PlayMovie(files, movie, [&](const KeptFrame& kept, const format::DecodedFrame& decoded, const uint8_t*) {
       if (check) {
         std::string problem = check->Check(kept, decoded, movie.window.row_bytes, movie.window.height);
         if (!problem.empty()) return problem;
@@ -224,7 +224,7 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
     message = outputs.Start();
     if (message.empty()) {
       PlayedMovie again;
-      message = PlayMovie(files, again, [&](const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+      message = PlayMovie(files, again, [&](const KeptFrame& kept, const format::DecodedFrame& decoded, const uint8_t* page) {
         std::string problem = outputs.Frame(kept, decoded, page);
         if (!problem.empty()) return problem;
         return checkpoint(first_share + (100.0 - first_share) * outputs.Percent(kept) / 100.0);

@@ -50,9 +50,9 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 
 // The colour the source image gives window pixel (x, y).
 Rgb SourceColour(const Bytes& s05, int x, int y) {
-  const uint8_t byte = s05[reelpack::kS05PixelOffset + static_cast<size_t>(y) * 128 + static_cast<size_t>(x / 2)];
+  const uint8_t byte = s05[format::kS05PixelOffset + static_cast<size_t>(y) * 128 + static_cast<size_t>(x / 2)];
   const int entry = x % 2 == 0 ? byte >> 4 : byte & 0x0F;
-  return ColourOfCode(EntryColourCode(std::span<const uint8_t>(s05).subspan(reelpack::kS05PaletteOffset, 32), entry));
+  return ColourOfCode(EntryColourCode(std::span<const uint8_t>(s05).subspan(format::kS05PaletteOffset, 32), entry));
 }
 
 TEST(RunPlay, WritesAPngPerKeptFrameShowingItsSourceFrame) {
@@ -72,12 +72,12 @@ TEST(RunPlay, WritesAPngPerKeptFrameShowingItsSourceFrame) {
 
   // One file per kept frame, named by its source frame; the report's count.
   const std::vector<std::string> names = Names(m.folder.path() / "frames");
-  const std::vector<reelpack::FrameEntry> entries = testing::IndexEntries(m.folder.Read("IDX00.DAT"));
+  const std::vector<format::FrameEntry> entries = testing::IndexEntries(m.folder.Read("IDX00.DAT"));
   ASSERT_EQ(names.size(), entries.size());
   EXPECT_NE(run.port.LastText().find(std::to_string(entries.size()) + " kept frames played"), std::string::npos);
   int64_t wait_sum = 0;
   const int left = 256 - m.plan.width, top = (212 - m.plan.height) / 2;
-  for (const reelpack::FrameEntry& entry : entries) {
+  for (const format::FrameEntry& entry : entries) {
     wait_sum += entry.wait;
     const int64_t frame = (wait_sum + 1) / 2 - 1;
     const std::string name = FramePngName(frame);
@@ -120,11 +120,11 @@ TEST(RunPlay, ReportsFramesThatDifferAndFailsAfterWritingTheOutputs) {
   PlaySettings settings;
   settings.movie = m.folder.path().string();
   ASSERT_EQ(plain.Play(settings), shell::RunOutcome::kSucceeded) << plain.port.LastText();
-  const std::vector<reelpack::FrameEntry> entries = testing::IndexEntries(m.folder.Read("IDX00.DAT"));
+  const std::vector<format::FrameEntry> entries = testing::IndexEntries(m.folder.Read("IDX00.DAT"));
   const int64_t last = (std::accumulate(entries.begin(), entries.end(), int64_t{0},
-                                        [](int64_t sum, const reelpack::FrameEntry& e) { return sum + e.wait; }) + 1) / 2 - 1;
+                                        [](int64_t sum, const format::FrameEntry& e) { return sum + e.wait; }) + 1) / 2 - 1;
   Bytes changed = m.images[static_cast<size_t>(last)];
-  changed[reelpack::kS05PixelOffset + 5 * 128 + 3] ^= 0x10;  // window x 6, y 5
+  changed[format::kS05PixelOffset + 5 * 128 + 3] ^= 0x10;  // window x 6, y 5
   m.folder.Write(shell::FrameNumberText(static_cast<int>(last)) + ".S05", changed);
 
   PlayRun run;

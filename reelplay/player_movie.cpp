@@ -6,7 +6,6 @@
 
 namespace reelplay {
 
-namespace decoding = reelpack::decoding;
 
 int64_t SoundSampleAtTick(int64_t tick) { return tick * kSoundSamplesPerSecond / kTicksPerSecond; }
 
@@ -14,14 +13,14 @@ std::string PlayerMovie::Load(std::string_view argument) {
   *files_ = MovieFiles{};
   played_ = PlayedMovie{};
   snapshots_.clear();
-  decoder_ = decoding::MovieDecoder{};
+  decoder_ = format::MovieDecoder{};
   MovieLocation location;
   std::string message = LocateMovie(argument, location);
   if (message.empty()) message = LoadMovieFiles(location, *files_);
   if (message.empty()) message = PlayMovie(*files_, played_, {});
   if (message.empty() && played_.frames.empty()) message = NoKeptFrameMessage(*files_);
   if (message.empty()) {
-    message = decoding::StartMovieDecoding(files_->movie.bytes, files_->index, played_.window.height, decoder_);
+    message = format::StartMovieDecoding(files_->movie.bytes, files_->index, played_.window.height, decoder_);
   }
   if (!message.empty()) {
     played_ = PlayedMovie{};
@@ -50,7 +49,7 @@ std::string PlayerMovie::DecodeOne() {
     snapshots_.push_back({decoder_.screen, decoder_.next_entry, decoder_.target_page});
   }
   ++records_decoded_;
-  std::string message = decoding::DecodeNextFrame(decoder_, last_);
+  std::string message = format::DecodeNextFrame(decoder_, last_);
   if (!message.empty()) return DescribeStreamByte(files_->movie, played_.frames[k].position) + ": " + message;
   return {};
 }
@@ -69,7 +68,7 @@ std::string PlayerMovie::DrawKeptFrame(size_t k, ScreenPicture& picture) {
       return message;
     }
   }
-  const uint8_t* page = decoder_.screen.data() + static_cast<size_t>(last_.target_page) * decoding::kDisplayPageBytes;
+  const uint8_t* page = decoder_.screen.data() + static_cast<size_t>(last_.target_page) * format::kDisplayPageBytes;
   ShowPage(page, last_.palette, picture);
   return {};
 }

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reelpack/stream_decoder.h"
+#include "format/movie_decoder.h"
 #include "reelplay/movie_files.h"
 #include "reelplay/movie_playback.h"
 #include "reelplay/screen_picture.h"
@@ -80,8 +80,8 @@ class PlayerMovie {
 
   std::unique_ptr<MovieFiles> files_ = std::make_unique<MovieFiles>();  // the decoder reads from it
   PlayedMovie played_;
-  reelpack::decoding::MovieDecoder decoder_;
-  reelpack::decoding::DecodedFrame last_;  // the record the decoder drew last
+  format::MovieDecoder decoder_;
+  format::DecodedFrame last_;  // the record the decoder drew last
   std::vector<Snapshot> snapshots_;         // snapshot j: before kept frame j × kSnapshotSpacing
   int64_t records_decoded_ = 0;
 };

@@ -29,7 +29,7 @@ Reference PlayOnce(const std::string& folder) {
   EXPECT_EQ(LocateMovie(folder, location), "");
   EXPECT_EQ(LoadMovieFiles(location, files), "");
   EXPECT_EQ(PlayMovie(files, reference.movie,
-                      [&](const KeptFrame&, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+                      [&](const KeptFrame&, const format::DecodedFrame& decoded, const uint8_t* page) {
                         ScreenPicture picture;
                         ShowPage(page, decoded.palette, picture);
                         reference.pictures.push_back(picture);
@@ -148,8 +148,8 @@ TEST(PlayerMovieLoad, RefusesWhatTheCommandLineRefusesWithItsMessage) {
   Bytes cut = stream;
   cut.pop_back();
   Bytes zero_wait = index;
-  zero_wait[reelpack::kIndexHeaderBytes] = 0;
-  Bytes no_frames(index.begin(), index.begin() + reelpack::kIndexHeaderBytes + reelpack::kFrameEntryBytes);
+  zero_wait[format::kIndexHeaderBytes] = 0;
+  Bytes no_frames(index.begin(), index.begin() + format::kIndexHeaderBytes + format::kFrameEntryBytes);
   const Case cases[] = {
       {"stream cut short", cut, index},
       {"a zero wait", stream, zero_wait},

@@ -51,7 +51,7 @@ Reference PlayOnce(const std::string& folder) {
   EXPECT_EQ(LocateMovie(folder, location), "");
   EXPECT_EQ(LoadMovieFiles(location, files), "");
   EXPECT_EQ(PlayMovie(files, reference.movie,
-                      [&](const KeptFrame&, const reelpack::decoding::DecodedFrame& decoded, const uint8_t* page) {
+                      [&](const KeptFrame&, const format::DecodedFrame& decoded, const uint8_t* page) {
                         ScreenPicture picture;
                         ShowPage(page, decoded.palette, picture);
                         reference.pictures.push_back(picture);

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "picbake/colour_code.h"
-#include "reelpack/stream_decoder.h"
-#include "shell/palette_entry.h"
+#include "format/movie_decoder.h"
+#include "format/palette_entry.h"
 
 namespace reelplay {
 
 int EntryColourCode(std::span<const uint8_t> palette, int k) {
-  return shell::PaletteEntryCode(palette.subspan(static_cast<size_t>(shell::kPaletteEntryBytes * k)).data());
+  return format::PaletteEntryCode(palette.subspan(static_cast<size_t>(format::kPaletteEntryBytes * k)).data());
 }
 
 Rgb ColourOfCode(int code) {
@@ -23,10 +23,10 @@ void ShowPage(const uint8_t* page, std::span<const uint8_t> palette, ScreenPictu
   picture.pixels.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   uint8_t* out = picture.pixels.data();
   for (int y = 0; y < kScreenHeight; ++y) {
-    const uint8_t* line = page + y * reelpack::decoding::kScreenLineBytes;
+    const uint8_t* line = page + y * format::kScreenLineBytes;
     for (int b = 0; b < kScreenWidth / 2; ++b) {
-      *out++ = static_cast<uint8_t>(shell::PixelOfByte(line[b], 0));
-      *out++ = static_cast<uint8_t>(shell::PixelOfByte(line[b], 1));
+      *out++ = static_cast<uint8_t>(format::PixelOfByte(line[b], 0));
+      *out++ = static_cast<uint8_t>(format::PixelOfByte(line[b], 1));
     }
   }
 }

@@ -2,7 +2,7 @@
 // left pixel in the high nibble, lines of 128 bytes) seen through the
 // palette of the record that drew it.
 //
-// A palette entry (shell/palette_entry.h) stands for one of the 512 colours,
+// A palette entry (format/palette_entry.h) stands for one of the 512 colours,
 // written here as its colour code red × 64 + green × 8 + blue. A code is
 // shown with each primary at picbake's Level8 value, as the previews show it.
 #pragma once
@@ -12,13 +12,13 @@
 #include <span>
 #include <vector>
 
-#include "shell/screen_layout.h"
+#include "format/screen.h"
 
 namespace reelplay {
 
-inline constexpr int kScreenWidth = shell::kScreenWidth;
-inline constexpr int kScreenHeight = shell::kScreenHeight;
-inline constexpr int kScreenColours = shell::kPaletteEntries;
+inline constexpr int kScreenWidth = format::kScreenWidth;
+inline constexpr int kScreenHeight = format::kScreenHeight;
+inline constexpr int kScreenColours = format::kPaletteEntries;
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;

@@ -1,7 +1,7 @@
 #include "reelplay/series_check.h"
 
-#include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
+#include "format/names.h"
 #include "reelplay/movie_files.h"
 #include "reelplay/screen_picture.h"
 #include "shell/command_line_text.h"
@@ -30,10 +30,10 @@ std::string SeriesNameProblem(std::string_view series) {
 
 std::optional<PixelDifference> FirstDifference(std::span<const uint8_t> window, std::span<const uint8_t> palette,
                                                int row_bytes, int height, std::span<const uint8_t> s05) {
-  const std::span<const uint8_t> source_palette = s05.subspan(reelpack::kS05PaletteOffset, reelpack::kPaletteBytes);
+  const std::span<const uint8_t> source_palette = s05.subspan(format::kS05PaletteOffset, format::kPaletteBytes);
   for (int y = 0; y < height; ++y) {
     const uint8_t* got = window.data() + static_cast<size_t>(y) * static_cast<size_t>(row_bytes);
-    const uint8_t* want = s05.data() + reelpack::kS05PixelOffset + static_cast<size_t>(y) * reelpack::kScreenRowBytes;
+    const uint8_t* want = s05.data() + format::kS05PixelOffset + static_cast<size_t>(y) * format::kScreenLineBytes;
     for (int b = 0; b < row_bytes; ++b) {
       for (int half = 0; half < 2; ++half) {
         const int shift = half == 0 ? 4 : 0;
@@ -51,10 +51,10 @@ std::optional<PixelDifference> FirstDifference(std::span<const uint8_t> window, 
 SeriesCheck::SeriesCheck(std::string_view series) : series_(shell::TrimTrailingWhiteSpace(series)) {}
 
 std::string SeriesCheck::SourcePath(int64_t source_frame) const {
-  return reelpack::FrameFileName(series_, static_cast<int>(source_frame));
+  return format::SeriesFrameName(series_, static_cast<int>(source_frame));
 }
 
-std::string SeriesCheck::Check(const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, int row_bytes,
+std::string SeriesCheck::Check(const KeptFrame& kept, const format::DecodedFrame& decoded, int row_bytes,
                                int height) {
   const std::string where = "kept frame " + std::to_string(kept.entry) + " is source frame " + std::to_string(kept.source_frame);
   if (kept.source_frame < 0 || kept.source_frame > kLastSeriesNumber) return where + ", which no four-digit name of the series has";
@@ -62,12 +62,12 @@ std::string SeriesCheck::Check(const KeptFrame& kept, const reelpack::decoding::
   int32_t length = 0;
   shell::MessageDetail detail;
   std::string message = shell::MeasureFile(path, length, &detail);
-  if (message.empty() && length < reelpack::kS05MinimumBytes) {
-    message = std::to_string(length) + " bytes, shorter than an S05 image (" + std::to_string(reelpack::kS05MinimumBytes) + ")";
+  if (message.empty() && length < format::kS05FileSize) {
+    message = std::to_string(length) + " bytes, shorter than an S05 image (" + std::to_string(format::kS05FileSize) + ")";
   }
   if (message.empty()) {
-    image_.resize(static_cast<size_t>(reelpack::kS05MinimumBytes));
-    message = shell::ReadFilePart(path, 0, reelpack::kS05MinimumBytes, image_.data(), &detail);
+    image_.resize(static_cast<size_t>(format::kS05FileSize));
+    message = shell::ReadFilePart(path, 0, format::kS05FileSize, image_.data(), &detail);
   }
   if (!message.empty()) return FileFailure(path, message, detail, where);
   ++compared_;

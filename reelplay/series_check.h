@@ -4,7 +4,7 @@
 // on both sides (the movie reorders the palettes, so entry numbers differ).
 //
 // The series is named as reelpack reads it: any file of it, the name without
-// its last 8 characters + four digits + ".s05" (reelpack::FrameFileName).
+// its last 8 characters + four digits + ".s05" (format::SeriesFrameName).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reelpack/stream_decoder.h"
+#include "format/movie_decoder.h"
 #include "reelplay/movie_playback.h"
 
 namespace reelplay {
@@ -46,7 +46,7 @@ class SeriesCheck {
 
   // Loads the source image of a kept frame and compares. A message when the
   // image cannot be read; a difference is recorded, not a failure.
-  std::string Check(const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, int row_bytes, int height);
+  std::string Check(const KeptFrame& kept, const format::DecodedFrame& decoded, int row_bytes, int height);
 
   int compared() const { return compared_; }
   const std::vector<FrameMismatch>& mismatches() const { return mismatches_; }

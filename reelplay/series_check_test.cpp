@@ -29,7 +29,7 @@ struct CheckedMovie {
   }
   // Plays the movie checking it against the series named `series`.
   std::string Check(SeriesCheck& check, PlayedMovie& movie) {
-    return PlayMovie(files, movie, [&](const KeptFrame& kept, const reelpack::decoding::DecodedFrame& decoded, const uint8_t*) {
+    return PlayMovie(files, movie, [&](const KeptFrame& kept, const format::DecodedFrame& decoded, const uint8_t*) {
       return check.Check(kept, decoded, movie.window.row_bytes, movie.window.height);
     });
   }
@@ -61,7 +61,7 @@ TEST(SeriesCheck, FindsTheFirstDifferingPixelOfEachDifferingFrame) {
   for (const Change& c : changes) {
     SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
     Bytes image = m.images[static_cast<size_t>(target.source_frame)];
-    uint8_t& byte = image[reelpack::kS05PixelOffset + static_cast<size_t>(c.y) * 128 + static_cast<size_t>(c.x / 2)];
+    uint8_t& byte = image[format::kS05PixelOffset + static_cast<size_t>(c.y) * 128 + static_cast<size_t>(c.x / 2)];
     const int shift = c.x % 2 == 0 ? 4 : 0;
     const int entry = (byte >> shift) & 0x0F;
     const int other = entry ^ 1;  // the palette has 16 different colours
@@ -77,7 +77,7 @@ TEST(SeriesCheck, FindsTheFirstDifferingPixelOfEachDifferingFrame) {
     EXPECT_EQ(mismatch.pixel.x, c.x);
     EXPECT_EQ(mismatch.pixel.y, c.y);
     EXPECT_EQ(mismatch.pixel.source_entry, other);
-    EXPECT_EQ(mismatch.pixel.source_code, EntryColourCode(std::span<const uint8_t>(image).subspan(reelpack::kS05PaletteOffset, 32), other));
+    EXPECT_EQ(mismatch.pixel.source_code, EntryColourCode(std::span<const uint8_t>(image).subspan(format::kS05PaletteOffset, 32), other));
     EXPECT_NE(mismatch.pixel.movie_code, mismatch.pixel.source_code);
     m.folder.Write(shell::FrameNumberText(static_cast<int>(target.source_frame)) + ".S05", m.images[static_cast<size_t>(target.source_frame)]);
   }
@@ -86,28 +86,28 @@ TEST(SeriesCheck, FindsTheFirstDifferingPixelOfEachDifferingFrame) {
 // The movie orders each palette anew: entry numbers differ, colours must not.
 TEST(FirstDifference, ComparesColoursNotEntryNumbers) {
   const int row_bytes = 8, height = 2;
-  Bytes s05(reelpack::kS05MinimumBytes, 0);
+  Bytes s05(format::kS05FileSize, 0);
   std::array<uint8_t, 32> palette{};
   Bytes window(static_cast<size_t>(row_bytes * height));
   for (int k = 0; k < 16; ++k) {
     // Source entry k has colour code k * 31 (red, green, blue bits), the movie has it at entry 15 - k.
     const int code = k * 31;
-    s05[reelpack::kS05PaletteOffset + 2 * k] = static_cast<uint8_t>((code / 64) * 16 + code % 8);
-    s05[reelpack::kS05PaletteOffset + 2 * k + 1] = static_cast<uint8_t>(code / 8 % 8);
-    palette[static_cast<size_t>(2 * (15 - k))] = s05[reelpack::kS05PaletteOffset + 2 * k];
-    palette[static_cast<size_t>(2 * (15 - k) + 1)] = s05[reelpack::kS05PaletteOffset + 2 * k + 1];
+    s05[format::kS05PaletteOffset + 2 * k] = static_cast<uint8_t>((code / 64) * 16 + code % 8);
+    s05[format::kS05PaletteOffset + 2 * k + 1] = static_cast<uint8_t>(code / 8 % 8);
+    palette[static_cast<size_t>(2 * (15 - k))] = s05[format::kS05PaletteOffset + 2 * k];
+    palette[static_cast<size_t>(2 * (15 - k) + 1)] = s05[format::kS05PaletteOffset + 2 * k + 1];
   }
   for (int y = 0; y < height; ++y) {
     for (int b = 0; b < row_bytes; ++b) {
       const int left = (y * 5 + b) % 16, right = (b * 3 + 1) % 16;
-      s05[reelpack::kS05PixelOffset + static_cast<size_t>(y) * 128 + static_cast<size_t>(b)] = static_cast<uint8_t>(left << 4 | right);
+      s05[format::kS05PixelOffset + static_cast<size_t>(y) * 128 + static_cast<size_t>(b)] = static_cast<uint8_t>(left << 4 | right);
       window[static_cast<size_t>(y * row_bytes + b)] = static_cast<uint8_t>((15 - left) << 4 | (15 - right));
     }
   }
   EXPECT_FALSE(FirstDifference(window, palette, row_bytes, height, s05).has_value());
   // Beyond the window the source may hold anything.
-  s05[reelpack::kS05PixelOffset + row_bytes] = 0x55;
-  s05[reelpack::kS05PixelOffset + 2 * 128] = 0x55;
+  s05[format::kS05PixelOffset + row_bytes] = 0x55;
+  s05[format::kS05PixelOffset + 2 * 128] = 0x55;
   EXPECT_FALSE(FirstDifference(window, palette, row_bytes, height, s05).has_value());
   // The right pixel of byte 3 of row 1, then also the left pixel of byte 1 of row 1.
   window[static_cast<size_t>(row_bytes + 3)] ^= 0x01;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reelpack/build_run.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/test_frames.h"
 #include "shell/fake_port.h"
 #include "shell/test_folder.h"
@@ -23,10 +23,10 @@ using Bytes = std::vector<uint8_t>;
 // Palette entry k of palette p as S05 bytes: 16 different colours, entry
 // numbers that do not give the colour away.
 inline void SetPalette(Bytes& s05, int p) {
-  for (int k = 0; k < reelpack::kPaletteEntries; ++k) {
+  for (int k = 0; k < format::kPaletteEntries; ++k) {
     const int code = (k * 37 + p * 101) % 512;  // red × 64 + green × 8 + blue
-    s05[reelpack::kS05PaletteOffset + 2 * k] = static_cast<uint8_t>((code / 64) * 16 + code % 8);
-    s05[reelpack::kS05PaletteOffset + 2 * k + 1] = static_cast<uint8_t>((code / 8) % 8);
+    s05[format::kS05PaletteOffset + 2 * k] = static_cast<uint8_t>((code / 64) * 16 + code % 8);
+    s05[format::kS05PaletteOffset + 2 * k + 1] = static_cast<uint8_t>((code / 8) % 8);
   }
 }
 
@@ -43,7 +43,7 @@ struct SeriesPlan {
 
 // Writes "0000.S05" ... of the plan into folder; returns the images.
 inline std::vector<Bytes> WriteSeries(const shell::TestFolder& folder, const SeriesPlan& plan) {
-  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(plan.width, plan.height);
+  const format::WindowGeometry g = format::MakeWindowGeometry(plan.width, plan.height);
   std::mt19937 rng(plan.seed);
   std::vector<Bytes> images;
   Bytes window(static_cast<size_t>(g.Bytes()), 0);
@@ -86,10 +86,10 @@ inline Bytes SoundBytes(size_t samples) {
 }
 
 // Index entries of a movie folder: the wait and position of each kept frame.
-inline std::vector<reelpack::FrameEntry> IndexEntries(const Bytes& index) {
-  std::vector<reelpack::FrameEntry> entries;
-  for (size_t at = reelpack::kIndexHeaderBytes; at + 2 * reelpack::kFrameEntryBytes <= index.size(); at += reelpack::kFrameEntryBytes) {
-    entries.push_back(reelpack::ReadFrameEntry(std::span<const uint8_t, reelpack::kFrameEntryBytes>(index.data() + at, reelpack::kFrameEntryBytes)));
+inline std::vector<format::FrameEntry> IndexEntries(const Bytes& index) {
+  std::vector<format::FrameEntry> entries;
+  for (size_t at = format::kIndexHeaderBytes; at + 2 * format::kFrameEntryBytes <= index.size(); at += format::kFrameEntryBytes) {
+    entries.push_back(format::ReadFrameEntry(std::span<const uint8_t, format::kFrameEntryBytes>(index.data() + at, format::kFrameEntryBytes)));
   }
   return entries;
 }

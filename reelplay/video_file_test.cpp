@@ -116,7 +116,7 @@ TEST(RunPlay, MakesAVideoAsLongAsThePicture) {
     ASSERT_EQ(RunPlay(settings, tool, report), shell::RunOutcome::kSucceeded) << port.LastText();
 
     int64_t wait_sum = 0;
-    for (const reelpack::FrameEntry& entry : testing::IndexEntries(folder.Read("IDX00.DAT"))) wait_sum += entry.wait;
+    for (const format::FrameEntry& entry : testing::IndexEntries(folder.Read("IDX00.DAT"))) wait_sum += entry.wait;
     const int64_t ticks = 2 * ((wait_sum + 1) / 2 - 1 + 2);
     VideoProbe probe;
     ASSERT_EQ(ProbeVideo(folder / "movie.mp4", probe), "");

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(picbake reelpack tonecast bankcut)
 if [[ ${1:-} == --tests ]]; then
-  targets+=(shell_test picbake_test reelpack_test reelpack_decoder_test reelpack_roundtrip_test tonecast_test
+  targets+=(shell_test picbake_test reelpack_test format_test reelpack_roundtrip_test tonecast_test
             bankcut_test)
   targets+=(dialog_frame_test win32_dialog_test picbake_dialog_test reelpack_dialog_test tonecast_dialog_test
             bankcut_dialog_test)

@@ -24,17 +24,9 @@ namespace shell {
 namespace file_system {
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-std::string AsciiLowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = AsciiLower(c);
-  return lowered;
 }
 
 // The names of a folder by their ASCII-lowered form, kept while the folder is
@@ -95,14 +87,14 @@ std::string FindNameIgnoringCase(const std::string& folder, std::string_view nam
     if (now - changed <= kSettledAfterNs) names.serves_until_ns = std::min(changed, now) + kSettledAfterNs;
     while (dirent* entry = readdir(dir)) {
       std::string actual = entry->d_name;
-      auto [slot, added] = names.by_lowered.try_emplace(AsciiLowered(actual), actual);
+      auto [slot, added] = names.by_lowered.try_emplace(AsciiLowerText(actual), actual);
       if (!added && actual < slot->second) slot->second = actual;
     }
     closedir(dir);
     if (folder_cache.size() >= kFoldersKept && cached == folder_cache.end()) folder_cache.clear();
     cached = folder_cache.insert_or_assign(folder, std::move(names)).first;
   }
-  auto match = cached->second.by_lowered.find(AsciiLowered(name));
+  auto match = cached->second.by_lowered.find(AsciiLowerText(name));
   return match == cached->second.by_lowered.end() ? std::string() : match->second;
 }
 
@@ -127,7 +119,7 @@ bool ChangeKeptFolder(const std::string& folder, const std::string& added_name, 
     folder_cache.erase(cached);
     return true;
   }
-  if (!added_name.empty()) cached->second.by_lowered.try_emplace(AsciiLowered(added_name), added_name);
+  if (!added_name.empty()) cached->second.by_lowered.try_emplace(AsciiLowerText(added_name), added_name);
   cached->second.modified = after.st_mtim;
   return true;
 }

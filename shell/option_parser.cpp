@@ -5,6 +5,7 @@
 
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
+#include "shell/text.h"
 #include "shell/whole_file.h"
 
 #ifndef MOVIECHAIN_VERSION
@@ -23,8 +24,6 @@ constexpr char kHelpShort = 'h';
 constexpr std::string_view kVersionName = "version";
 constexpr char kVersionShort = 'V';
 constexpr int32_t kDecimalBase = 10;
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 const Option* FindLong(const CommandLineForm& form, std::string_view name) {
   for (const Option& option : form.options) {

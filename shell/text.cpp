@@ -64,13 +64,17 @@ std::string_view LastCharacters(std::string_view text, size_t n) {
   return text.substr(StartOfLastCharacters(text, n));
 }
 
+std::string AsciiLowerText(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
 bool EndsWithIgnoringCase(std::string_view text, std::string_view lower_suffix) {
   std::string_view tail = LastCharacters(text, CountCharacters(lower_suffix));
   if (tail.size() != lower_suffix.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_suffix[i]) return false;
+    if (AsciiLower(tail[i]) != lower_suffix[i]) return false;
   }
   return true;
 }

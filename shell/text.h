@@ -38,6 +38,10 @@ std::string_view DropLastCharacters(std::string_view text, size_t n);
 // The last n characters of text (all of it when shorter).
 std::string_view LastCharacters(std::string_view text, size_t n);
 
+// ASCII capitals as small letters; every other byte as it is.
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string AsciiLowerText(std::string_view text);
+
 // Whether the last characters of text, as many as suffix has, equal suffix
 // when ASCII capitals are turned into small letters. suffix is lower case.
 bool EndsWithIgnoringCase(std::string_view text, std::string_view lower_suffix);

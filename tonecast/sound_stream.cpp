@@ -73,7 +73,7 @@ std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t 
     return std::string(kBadFileName);
   }
   std::string output_path(path.substr(0, folder_end));
-  output_path += kSoundStreamName;
+  output_path += format::kSoundStreamName;
   return shell::SaveWholeFile(output_path, out, count, detail);
 }
 

@@ -20,11 +20,10 @@
 
 #include "shell/message_detail.h"
 
-#include "shell/movie_file_names.h"
+#include "format/names.h"
 
 namespace tonecast {
 
-inline constexpr std::string_view kSoundStreamName = shell::kSoundStreamName;
 inline constexpr std::string_view kBadFileName = "ファイル名が異常です";
 
 // Level of a sample frame on the common 17-bit scale (-65,536 to 65,534).

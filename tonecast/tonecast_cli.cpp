@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/names.h"
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
 #include "shell/file_system.h"
@@ -45,7 +46,6 @@ constexpr std::string_view kHelp =
     "                130 Ctrl-Cで中止（143 終了要求、129 回線切断）。\n";
 
 constexpr std::string_view kCurrentFolder = "./";
-constexpr std::string_view kSoundStreamName = "wav.bin";
 constexpr int32_t kTenths = 10;
 
 // The run writes wav.bin beside the WAVE file and needs the file's folder in
@@ -67,7 +67,7 @@ std::string WithItsFolder(const std::string& file) {
 std::string Summary(const std::string& file) {
   const std::string_view path = shell::TrimTrailingWhiteSpace(file);
   const std::string_view folder = path.substr(0, shell::file_system::NameStart(path));
-  const std::string output = std::string(folder) + std::string(kSoundStreamName);
+  const std::string output = std::string(folder) + std::string(format::kSoundStreamName);
   int32_t samples = 0;
   if (!shell::MeasureFile(output, samples).empty()) return {};
   const int64_t tenths = (int64_t{samples} * kTenths + kRequiredRate / 2) / kRequiredRate;
@@ -76,7 +76,7 @@ std::string Summary(const std::string& file) {
       folder == kCurrentFolder ? shell::TextIn(language, "現在のフォルダ") : std::string(folder);
   const std::string seconds = std::to_string(tenths / kTenths) + "." + std::to_string(tenths % kTenths);
   return shell::CountIn(language, "%s: %s（%s サンプル、%s 秒、毎秒 %s サンプル）を %s に書き込みました", samples,
-                        {kProgram, kSoundStreamName, std::to_string(samples), seconds,
+                        {kProgram, format::kSoundStreamName, std::to_string(samples), seconds,
                          std::to_string(kRequiredRate), where});
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "samplegen/samplegen.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -80,18 +80,18 @@ Frames FixedPaletteSeries(int w, int h, int count) {
   Frames frames;
   for (int i = 0; i < count; ++i) {
     std::vector<samplegen::Rgb> picture = samplegen::SamplePicture(i, w, h);
-    std::vector<uint8_t> file(reelpack::kS05MinimumBytes, 0);
+    std::vector<uint8_t> file(format::kS05FileSize, 0);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const int colour = NearestFixedColour(picture[static_cast<size_t>(y * w + x)]);
-        uint8_t& byte = file[static_cast<size_t>(reelpack::kS05PixelOffset + y * reelpack::kScreenRowBytes + x / 2)];
+        uint8_t& byte = file[static_cast<size_t>(format::kS05PixelOffset + y * format::kScreenLineBytes + x / 2)];
         byte = static_cast<uint8_t>(x % 2 ? (byte | colour) : colour << 4);
       }
     }
     for (int k = 0; k < kColours; ++k) {
-      file[static_cast<size_t>(reelpack::kS05PaletteOffset + 2 * k)] =
+      file[static_cast<size_t>(format::kS05PaletteOffset + 2 * k)] =
           static_cast<uint8_t>(kFixedPalette[k][0] * 16 + kFixedPalette[k][2]);
-      file[static_cast<size_t>(reelpack::kS05PaletteOffset + 2 * k + 1)] = static_cast<uint8_t>(kFixedPalette[k][1]);
+      file[static_cast<size_t>(format::kS05PaletteOffset + 2 * k + 1)] = static_cast<uint8_t>(kFixedPalette[k][1]);
     }
     frames.push_back(std::move(file));
   }

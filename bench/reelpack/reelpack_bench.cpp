@@ -28,7 +28,7 @@ struct Result {
   double seconds = 0;
 };
 
-Result BuildFast(const reelpack::WindowGeometry& g, int level, Frames frames, int count, int threads) {
+Result BuildFast(const format::WindowGeometry& g, int level, Frames frames, int count, int threads) {
   reelpack::MovieBuild build(threads);
   Clock::time_point start = Clock::now();
   reelpack::StartMovieBuild(build, g, level);
@@ -45,7 +45,7 @@ Result BuildFast(const reelpack::WindowGeometry& g, int level, Frames frames, in
   return result;
 }
 
-Result BuildPlain(const reelpack::WindowGeometry& g, int level, Frames frames, int count) {
+Result BuildPlain(const format::WindowGeometry& g, int level, Frames frames, int count) {
   frames.resize(static_cast<size_t>(count));
   Clock::time_point start = Clock::now();
   reelpack::reference::Movie movie = reelpack::reference::BuildMovie(g, level, frames);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   bool all_same = true;
   for (auto [w, h] : {std::pair{184, 138}, std::pair{256, 212}}) {
     Frames frames = bench_frames::SampleSeries(w, h, frames_count);
-    reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(w, h);
+    format::WindowGeometry g = format::MakeWindowGeometry(w, h);
     for (int level : {3, 4}) {
       Result plain = BuildPlain(g, level, frames, plain_count);
       Result fast_same = BuildFast(g, level, frames, plain_count, 2);

@@ -68,7 +68,7 @@ Build BuildMovie(const Frames& source, int count, int level, const Way& way) {
   Frames frames(source.begin(), source.begin() + count);
   reelpack::MovieBuild build(way.threads);
   build.search.options = way.options;
-  reelpack::StartMovieBuild(build, reelpack::MakeWindowGeometry(kWidth, kHeight), level);
+  reelpack::StartMovieBuild(build, format::MakeWindowGeometry(kWidth, kHeight), level);
   std::string message;
   int64_t rounds = 0;
   int last_round = -1;
@@ -150,8 +150,8 @@ void PrintSecondsPerFrame(const Way& way, int level, int count, const Build& b) 
 void PrintCheckInterval(int checks) {
   constexpr int kWide = 256, kTall = 212;
   const Frames frames = bench_frames::SampleSeries(kWide, kTall, 3);
-  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(kWide, kTall);
-  std::vector<uint8_t> older(static_cast<size_t>(reelpack::kMaxWindowBytes)), shown(older.size()), window(older.size());
+  const format::WindowGeometry g = format::MakeWindowGeometry(kWide, kTall);
+  std::vector<uint8_t> older(static_cast<size_t>(format::kScreenPixelBytes)), shown(older.size()), window(older.size());
   reelpack::CopyFrameWindow(g, frames[0], older.data());
   reelpack::CopyFrameWindow(g, frames[1], shown.data());
   std::vector<uint8_t> file = frames[2];

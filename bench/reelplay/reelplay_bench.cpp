@@ -20,7 +20,7 @@
 
 #include "bench/reelpack/bench_frames.h"
 #include "reelpack/movie_builder.h"
-#include "reelpack/stream_decoder.h"
+#include "format/movie_decoder.h"
 #include "reelplay/movie_playback.h"
 #include "reelplay/play_run.h"
 #include "shell/fake_port.h"
@@ -39,7 +39,7 @@ struct Movie {
 
 // reelpack's build of the first `count` frames, in memory.
 Movie Build(bench_frames::Frames frames, int count) {
-  const reelpack::WindowGeometry g = reelpack::MakeWindowGeometry(kWidth, kHeight);
+  const format::WindowGeometry g = format::MakeWindowGeometry(kWidth, kHeight);
   reelpack::MovieBuild build(1);
   const Clock::time_point start = Clock::now();
   reelpack::StartMovieBuild(build, g, kLevel);
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
   bool failed = false;
   const Timing raw = Measure([&] {
     for (int r = 0; r < repeats; ++r) {
-      reelpack::decoding::MovieDecoder decoder;
-      reelpack::decoding::DecodedFrame frame;
-      failed = failed || !reelpack::decoding::StartMovieDecoding(movie.stream, movie.index, kHeight, decoder).empty();
-      while (!failed && !reelpack::decoding::MovieDecodingDone(decoder)) {
-        failed = !reelpack::decoding::DecodeNextFrame(decoder, frame).empty();
+      format::MovieDecoder decoder;
+      format::DecodedFrame frame;
+      failed = failed || !format::StartMovieDecoding(movie.stream, movie.index, kHeight, decoder).empty();
+      while (!failed && !format::MovieDecodingDone(decoder)) {
+        failed = !format::DecodeNextFrame(decoder, frame).empty();
         ++decoded;
       }
     }

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     const auto out_size = std::filesystem::file_size(dir + "/sound/wav.bin", error);
     const auto last_piece = std::filesystem::file_size(dir + "/mov23.BIN", error);
-    if (error || out_size != static_cast<uintmax_t>(kSoundFrames) || last_piece != static_cast<uintmax_t>(bankcut::kPieceSize)) {
+    if (error || out_size != static_cast<uintmax_t>(kSoundFrames) || last_piece != static_cast<uintmax_t>(format::kPieceBytes)) {
       std::fprintf(stderr, "unexpected outputs\n");
       all_ok = false;
     }

@@ -29,17 +29,17 @@ int FindCopySplitRow(std::span<const int32_t> older_row_costs, std::span<const i
   return height;
 }
 
-int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int target_page,
-                    std::span<const uint8_t, kPaletteBytes> palette, std::span<uint8_t> out, int32_t& cost,
+int32_t EncodeFrame(const format::WindowGeometry& g, const FrameWindows& windows, int target_page,
+                    std::span<const uint8_t, format::kPaletteBytes> palette, std::span<uint8_t> out, int32_t& cost,
                     int32_t limit) {
   const int rb = g.row_bytes;
   const int height = g.height;
   const uint8_t* cur = windows.current;
   uint8_t* base = windows.base;
   int32_t q = 0;
-  for (int i = 0; i < kPaletteBytes; ++i) out[q++] = palette[i];
+  for (int i = 0; i < format::kPaletteBytes; ++i) out[q++] = palette[i];
 
-  std::array<int32_t, kScreenLines> older_costs{}, shown_costs{};
+  std::array<int32_t, format::kScreenHeight> older_costs{}, shown_costs{};
   for (int r = 0; r < height; ++r) {
     older_costs[r] = 62 * (RowScanCount(cur + r * rb, windows.older + r * rb, rb) - 4);
     shown_costs[r] = 62 * (RowScanCount(cur + r * rb, windows.shown + r * rb, rb) - 2);
@@ -126,7 +126,7 @@ int32_t EncodeFrame(const WindowGeometry& g, const FrameWindows& windows, int ta
   return q;
 }
 
-bool OrderPalette(const WindowGeometry& g, std::span<uint8_t> frame_file, const uint8_t* shown,
+bool OrderPalette(const format::WindowGeometry& g, std::span<uint8_t> frame_file, const uint8_t* shown,
                   const uint8_t* older, uint8_t* base, int level, uint8_t* current, std::span<uint8_t> scratch,
                   const SearchCheck& check) {
   const int n = level;
@@ -135,7 +135,7 @@ bool OrderPalette(const WindowGeometry& g, std::span<uint8_t> frame_file, const 
   std::array<int, kMaxLevel> perm_storage{}, chosen_storage{};
   auto perm = std::span(perm_storage).first(std::max(n, 0));
   auto chosen = std::span(chosen_storage).first(std::max(n, 0));
-  const uint8_t* palette = frame_file.data() + kS05PaletteOffset;
+  const uint8_t* palette = frame_file.data() + format::kS05PaletteOffset;
   for (int r = 0; r < rounds; ++r) {
     int c = r % (16 - n) + 1;
     int32_t best = 2147483647;
@@ -145,12 +145,12 @@ bool OrderPalette(const WindowGeometry& g, std::span<uint8_t> frame_file, const 
       PixelByteMap bytes = MakePixelByteMap(RoundPaletteMap(c, perm));
       for (int row = 0; row < g.height; ++row) {
         for (int b = 0; b < g.row_bytes; ++b) {
-          current[row * g.row_bytes + b] = bytes[frame_file[kS05PixelOffset + row * kScreenRowBytes + b]];
+          current[row * g.row_bytes + b] = bytes[frame_file[format::kS05PixelOffset + row * format::kScreenLineBytes + b]];
         }
       }
       int32_t cost = 0;
       FrameWindows windows{current, shown, older, base};
-      reelpack::reference::EncodeFrame(g, windows, 0, std::span<const uint8_t, kPaletteBytes>(palette, kPaletteBytes), scratch, cost,
+      reelpack::reference::EncodeFrame(g, windows, 0, std::span<const uint8_t, format::kPaletteBytes>(palette, format::kPaletteBytes), scratch, cost,
                   best);
       if (cost < best) {
         best = cost;
@@ -164,10 +164,10 @@ bool OrderPalette(const WindowGeometry& g, std::span<uint8_t> frame_file, const 
   return true;
 }
 
-Movie BuildMovie(const WindowGeometry& g, int level, std::span<std::vector<uint8_t>> frames) {
+Movie BuildMovie(const format::WindowGeometry& g, int level, std::span<std::vector<uint8_t>> frames) {
   std::vector<uint8_t> stream(33554432, 0), index(65536, 0);
-  std::vector<uint8_t> current(kMaxWindowBytes), shown(kMaxWindowBytes, 0), older(kMaxWindowBytes, 0),
-      base(kMaxWindowBytes), scratch(kMaxRecordBytes);
+  std::vector<uint8_t> current(format::kScreenPixelBytes), shown(format::kScreenPixelBytes, 0), older(format::kScreenPixelBytes, 0),
+      base(format::kScreenPixelBytes), scratch(format::kMaxRecordBytes);
   int64_t position = 0;
   int entries = 0, target_page = 1;
   PacingState pacing;
@@ -179,14 +179,14 @@ Movie BuildMovie(const WindowGeometry& g, int level, std::span<std::vector<uint8
     FrameWindows windows{current.data(), shown.data(), older.data(), base.data()};
     // The final record goes to scratch and into the stream only when kept.
     int32_t n = reelpack::reference::EncodeFrame(g, windows, target_page,
-                            std::span<const uint8_t, kPaletteBytes>(file.data() + kS05PaletteOffset, 32),
+                            std::span<const uint8_t, format::kPaletteBytes>(file.data() + format::kS05PaletteOffset, 32),
                             scratch, cost, 2147483647);
     PacingDecision decision = DecidePacing(pacing, t, cost);
     if (!decision.keep) continue;
     std::memcpy(older.data(), shown.data(), static_cast<size_t>(g.Bytes()));
     std::memcpy(shown.data(), current.data(), static_cast<size_t>(g.Bytes()));
     target_page = 1 - target_page;
-    WriteFrameEntry({static_cast<uint8_t>(decision.Wait()), position},
+    format::WriteFrameEntry({static_cast<uint8_t>(decision.Wait()), position},
                     std::span<uint8_t, 5>(index.data() + 5 + 5 * entries, 5));
     AdvancePacing(pacing, t, decision);
     if (position + n > static_cast<int64_t>(stream.size())) stream.resize(stream.size() * 2, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reelpack/frame_encoder.h"
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 #include "reelpack/palette_order.h"
 
 namespace reelpack::reference {
@@ -21,14 +21,14 @@ int FindCopySplitRow(std::span<const int32_t> older_row_costs, std::span<const i
 
 // EncodeFrame written plainly, with the split search above. Same contract as
 // reelpack::EncodeFrame.
-int32_t EncodeFrame(const reelpack::WindowGeometry& g, const reelpack::FrameWindows& windows, int target_page,
-                    std::span<const uint8_t, reelpack::kPaletteBytes> palette, std::span<uint8_t> out,
+int32_t EncodeFrame(const format::WindowGeometry& g, const reelpack::FrameWindows& windows, int target_page,
+                    std::span<const uint8_t, format::kPaletteBytes> palette, std::span<uint8_t> out,
                     int32_t& cost, int32_t limit);
 
 // OrderPalette written plainly: each trial is a full encoding into `scratch`
-// (at least kMaxRecordBytes) with limit = the round's best. `base` is the
+// (at least format::kMaxRecordBytes) with limit = the round's best. `base` is the
 // encoder's scratch window.
-bool OrderPalette(const reelpack::WindowGeometry& g, std::span<uint8_t> frame_file, const uint8_t* shown,
+bool OrderPalette(const format::WindowGeometry& g, std::span<uint8_t> frame_file, const uint8_t* shown,
                   const uint8_t* older, uint8_t* base, int level, uint8_t* current, std::span<uint8_t> scratch,
                   const reelpack::SearchCheck& check);
 
@@ -39,6 +39,6 @@ struct Movie {
   std::vector<uint8_t> index;
   int kept = 0;
 };
-Movie BuildMovie(const reelpack::WindowGeometry& g, int level, std::span<std::vector<uint8_t>> frames);
+Movie BuildMovie(const format::WindowGeometry& g, int level, std::span<std::vector<uint8_t>> frames);
 
 }  // namespace reelpack::reference

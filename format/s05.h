@@ -16,10 +16,10 @@
 
 #include <cstdint>
 
-#include "shell/palette_entry.h"
-#include "shell/screen_layout.h"
+#include "format/palette_entry.h"
+#include "format/screen.h"
 
-namespace shell {
+namespace format {
 
 inline constexpr int32_t kS05FileSize = 30375;
 inline constexpr uint8_t kS05TypeByte = 0xFE;
@@ -33,4 +33,4 @@ inline constexpr int32_t kS05PaletteOffset = 30343;
 static_assert(kS05PixelOffset + kScreenPixelBytes <= kS05PaletteOffset);
 static_assert(kS05PaletteOffset + kPaletteBytes == kS05FileSize);
 
-}  // namespace shell
+}  // namespace format

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "shell/screen_layout.h"
+#include "format/screen.h"
 
-namespace shell {
+namespace format {
 
 inline constexpr int kPaletteEntryBytes = 2;
 inline constexpr int kPaletteBytes = kPaletteEntries * kPaletteEntryBytes;  // 32
@@ -39,4 +39,4 @@ constexpr int PaletteEntryCode(const uint8_t* entry) {
   return ColourCode(entry[0] >> kEntryRedShift, entry[1], entry[0]);
 }
 
-}  // namespace shell
+}  // namespace format

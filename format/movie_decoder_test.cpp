@@ -1,4 +1,4 @@
-#include "reelpack/stream_decoder.h"
+#include "format/movie_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "shell/message_language.h"
 #include "shell/test_language.h"
 
-namespace reelpack::decoding {
+namespace format {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -629,4 +629,4 @@ TEST(StreamDecoder, SurvivesRandomMutations) {
 }
 
 }  // namespace
-}  // namespace reelpack::decoding
+}  // namespace format

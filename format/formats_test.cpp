@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "shell/bytes.h"
-#include "shell/palette_entry.h"
-#include "shell/piece_size.h"
-#include "shell/s05_format.h"
-#include "shell/screen_layout.h"
+#include "format/palette_entry.h"
+#include "format/pieces.h"
+#include "format/s05.h"
+#include "format/screen.h"
 
-namespace shell {
+namespace format {
 namespace {
 
 TEST(PaletteEntry, HoldsRedAndBlueInTheFirstByteAndGreenInTheSecond) {
@@ -39,14 +39,14 @@ TEST(PaletteEntry, HoldsRedAndBlueInTheFirstByteAndGreenInTheSecond) {
 
 TEST(Bytes, AreLittleEndian) {
   std::array<uint8_t, 6> bytes{};
-  WriteU32LE(bytes.data() + 1, 0x12345678u);
+  shell::WriteU32LE(bytes.data() + 1, 0x12345678u);
   EXPECT_EQ(bytes, (std::array<uint8_t, 6>{0, 0x78, 0x56, 0x34, 0x12, 0}));
-  EXPECT_EQ(ReadU32LE(bytes.data() + 1), 0x12345678u);
-  EXPECT_EQ(ReadU16LE(bytes.data() + 2), 0x3456u);
-  WriteU16LE(bytes.data() + 4, 0xFFFFABCDu);  // only the low 16 bits, and only two bytes
+  EXPECT_EQ(shell::ReadU32LE(bytes.data() + 1), 0x12345678u);
+  EXPECT_EQ(shell::ReadU16LE(bytes.data() + 2), 0x3456u);
+  shell::WriteU16LE(bytes.data() + 4, 0xFFFFABCDu);  // only the low 16 bits, and only two bytes
   EXPECT_EQ(bytes, (std::array<uint8_t, 6>{0, 0x78, 0x56, 0x34, 0xCD, 0xAB}));
   const std::array<uint8_t, 4> high = {0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(ReadU32LE(high.data()), 0xFFFFFFFFu);
+  EXPECT_EQ(shell::ReadU32LE(high.data()), 0xFFFFFFFFu);
 }
 
 TEST(PieceSize, CountsWholeAndPartPieces) {
@@ -70,4 +70,4 @@ TEST(ScreenLayout, PixelsPairUpLeftHigh) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace format

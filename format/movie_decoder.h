@@ -25,12 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/palette_entry.h"
-#include "shell/screen_layout.h"
+#include "format/movie.h"
 
-// The decoder's names live apart from the builder's, which both sit in
-// reelpack/ and are linked together into the tests.
-namespace reelpack::decoding {
+namespace format {
 
 // Messages about the index.
 inline constexpr std::string_view kIndexTooShort =
@@ -78,14 +75,6 @@ inline constexpr std::string_view kLiteralPastPage =
 
 // DecodeNextFrame called after the last entry.
 inline constexpr std::string_view kNoEntryLeft = "デコードする項目が残っていません";
-
-// Screen memory as the records address it.
-inline constexpr int kScreenLineBytes = shell::kScreenLineBytes;
-inline constexpr int kScreenLines = shell::kScreenHeight;
-inline constexpr int kDisplayPageBytes = shell::kDisplayPageBytes;
-inline constexpr int kDisplayPages = shell::kDisplayPages;
-inline constexpr int kBankBytes = shell::kBankBytes;
-inline constexpr int kPaletteBytes = shell::kPaletteBytes;
 
 // One FrameEntry of the index.
 struct IndexEntry {
@@ -159,9 +148,4 @@ std::string DecodeNextFrame(MovieDecoder& decoder, DecodedFrame& frame);
 std::string DecodeMovie(std::span<const uint8_t> stream, std::span<const uint8_t> index_bytes,
                         int window_height, std::vector<DecodedFrame>& frames);
 
-// Where the record after one that ends at record_end starts: record_end,
-// except inside the last 32,768 bytes before the 4 MiB and 8 MiB marks,
-// where the next record starts at the mark.
-int64_t NextRecordStart(int64_t record_end);
-
-}  // namespace reelpack::decoding
+}  // namespace format

@@ -4,7 +4,7 @@
 // addressed in banks of 16,384; 16 palette entries, each one of 512 colours.
 #pragma once
 
-namespace shell {
+namespace format {
 
 inline constexpr int kScreenWidth = 256;
 inline constexpr int kScreenHeight = 212;
@@ -22,4 +22,4 @@ constexpr int PixelOfByte(int byte, int x) { return x == 0 ? (byte >> 4) & 0x0F 
 // The byte of two entry numbers.
 constexpr int ByteOfPixels(int left, int right) { return (left & 0x0F) << 4 | (right & 0x0F); }
 
-}  // namespace shell
+}  // namespace format

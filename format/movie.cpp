@@ -1,21 +1,21 @@
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 
 #include "shell/bytes.h"
 
-namespace reelpack {
+namespace format {
 
 WindowGeometry MakeWindowGeometry(int width, int height) {
   WindowGeometry g;
   g.row_bytes = width / 2;
   g.height = height;
-  g.top = (kScreenLines - height) / 2;
-  g.start = g.top * kScreenRowBytes + kScreenRowBytes - g.row_bytes;
+  g.top = (kScreenHeight - height) / 2;
+  g.start = g.top * kScreenLineBytes + kScreenLineBytes - g.row_bytes;
   return g;
 }
 
 IndexHeader MakeIndexHeader(const WindowGeometry& g, int64_t stream_length) {
   IndexHeader header;
-  header.margin = static_cast<uint8_t>((kScreenRowBytes - g.row_bytes) / kMarginUnit);
+  header.margin = static_cast<uint8_t>((kScreenLineBytes - g.row_bytes) / kMarginUnit);
   header.window_start = static_cast<uint16_t>(g.start);
   header.movie_piece_count = static_cast<uint8_t>(MoviePieceCount(stream_length));
   header.sound_piece_count = 0;
@@ -47,7 +47,7 @@ FrameEntry ReadFrameEntry(std::span<const uint8_t, kFrameEntryBytes> in) {
 }
 
 int MoviePieceCount(int64_t stream_length) {
-  return static_cast<int>(shell::PieceCount(stream_length));
+  return static_cast<int>(PieceCount(stream_length));
 }
 
 int64_t NextRecordStart(int64_t end) {
@@ -57,10 +57,4 @@ int64_t NextRecordStart(int64_t end) {
   return end;
 }
 
-std::string WithRangeNote(std::string_view message, int64_t stream_length) {
-  std::string text(message);
-  if (stream_length > kStreamRangeBytes) text += kBeyondRangeNote;
-  return text;
-}
-
-}  // namespace reelpack
+}  // namespace format

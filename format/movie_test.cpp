@@ -1,10 +1,10 @@
-#include "reelpack/movie_format.h"
+#include "format/movie.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace reelpack {
+namespace format {
 namespace {
 
 TEST(MovieFormat, GeometryAndIndexHeader) {
@@ -64,12 +64,5 @@ TEST(MovieFormat, RecordsSkipTheZonesBeforeTheMarks) {
   for (auto [end, next] : cases) EXPECT_EQ(NextRecordStart(end), next) << end;
 }
 
-TEST(MovieFormat, MessageNoteBeyond12MiB) {
-  EXPECT_EQ(WithRangeNote("5コマ作成できました", 12582912), "5コマ作成できました");
-  EXPECT_EQ(WithRangeNote("5コマ作成できました", 12582913), "5コマ作成できました（データが範囲を超えています）");
-  EXPECT_EQ(WithRangeNote("ファイルを作成できませんでした", 20000000),
-            "ファイルを作成できませんでした（データが範囲を超えています）");
-}
-
 }  // namespace
-}  // namespace reelpack
+}  // namespace format
