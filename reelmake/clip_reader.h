@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "media/picture_scaler.h"
 #include "reelmake/mono_wave.h"
 #include "reelmake/picture_geometry.h"
-
-struct SwsContext;  // libswscale's
 
 namespace reelmake {
 
@@ -103,14 +102,13 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
 class PictureResizer {
  public:
   PictureResizer() = default;
-  ~PictureResizer();
   PictureResizer(const PictureResizer&) = delete;
   PictureResizer& operator=(const PictureResizer&) = delete;
   std::string Scale(const std::vector<uint8_t>& bmp, int from_width, int from_height, int width, int height,
                     std::vector<uint8_t>& scaled);
 
  private:
-  SwsContext* context_ = nullptr;
+  media::BgrResizer resizer_;
 };
 
 // Sound track `track` (as ChooseSoundTrack reads it) from clip time `from`
