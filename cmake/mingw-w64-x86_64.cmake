@@ -16,10 +16,13 @@ set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 # pkg-config finds only Windows libraries: the static FFmpeg, libpng and zlib
 # that scripts/windows_deps.sh builds (-DMOVIECHAIN_WINDOWS_DEPS=its prefix,
 # which reelmake and reelplay need), else MinGW's own; never the host's.
+# The compiler checks read this file again in the same process, without the
+# prefix unless it is handed on: they leave a setting made alone.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MOVIECHAIN_WINDOWS_DEPS)
 if(MOVIECHAIN_WINDOWS_DEPS)
   list(APPEND CMAKE_FIND_ROOT_PATH ${MOVIECHAIN_WINDOWS_DEPS})
   set(ENV{PKG_CONFIG_LIBDIR} ${MOVIECHAIN_WINDOWS_DEPS}/lib/pkgconfig)
-else()
+elseif(NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
   set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)
 endif()
 unset(ENV{PKG_CONFIG_PATH})

@@ -15,6 +15,7 @@
 #include "reelmake/ordered_pipeline.h"
 #include "shell/command_line_text.h"
 #include "shell/file_system.h"
+#include "shell/path_text.h"
 #include "shell/processors.h"
 #include "shell/progress.h"
 #include "shell/whole_file.h"
@@ -58,7 +59,7 @@ std::string SoundNotConverted(const std::string& path, const std::string& why) {
 // so a name found only in another letter case counts as missing here.
 std::string CheckVideoFile(const std::string& path) {
   std::error_code error;
-  const bool exact = std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(path), error));
+  const bool exact = std::filesystem::exists(std::filesystem::symlink_status(shell::PathFromUtf8(path), error));
   shell::file_system::InputFile file;
   int64_t size = 0;
   std::string reason;

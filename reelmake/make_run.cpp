@@ -25,6 +25,7 @@
 #include "reelplay/movie_playback.h"
 #include "reelplay/movie_report.h"
 #include "shell/command_line_text.h"
+#include "shell/path_text.h"
 #include "shell/progress.h"
 #include "shell/stop_signals.h"
 #include "shell/text.h"
@@ -72,11 +73,24 @@ constexpr std::string_view kFinished = "終了しました";
 
 shell::MessageLanguage Language() { return shell::CommandLineLanguage(); }
 
-fs::path PathOf(const std::string& text) { return fs::path(text); }
-std::string TextOf(const fs::path& path) { return path.string(); }
+fs::path PathOf(const std::string& text) { return shell::PathFromUtf8(text); }
+std::string TextOf(const fs::path& path) { return shell::Utf8FromPath(path); }
 
 std::string Joined(const std::string& folder, std::string_view name) {
-  return TextOf(PathOf(folder) / std::string(name));
+  return TextOf(PathOf(folder) / PathOf(std::string(name)));
+}
+
+// What separates a path's folders: '/', and on Windows '\\' too.
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+// Whether path starts with the folder `start`, followed by a separator.
+bool StartsInside(const std::string& path, std::string_view start) {
+  return path.size() > start.size() && path.compare(0, start.size(), start) == 0 &&
+         kSeparators.find(path[start.size()]) != std::string_view::npos;
 }
 
 std::string WithCommas(int64_t value) {
@@ -193,16 +207,14 @@ std::string MoveIntoPlace(const std::string& work, const std::string& built, con
 // folder, or the output folder itself for what is not kept (the pictures
 // without keep_pictures).
 std::string FinalPlace(const MakeSettings& settings, const std::string& work, const std::string& path) {
-  const std::string inside = work + "/";
-  if (path.rfind(inside, 0) != 0) return path == work ? settings.output_folder : path;
-  std::string rest = path.substr(inside.size());
+  if (!StartsInside(path, work)) return path == work ? settings.output_folder : path;
+  std::string rest = path.substr(work.size() + 1);
   // A file of one of the run's builds (build-1/movie/mov.bin) lands where
   // the build's folders go.
-  if (rest.rfind(kBuildFolderPrefix, 0) == 0 && rest.find('/') != std::string::npos) {
-    rest = rest.substr(rest.find('/') + 1);
+  if (rest.rfind(kBuildFolderPrefix, 0) == 0 && rest.find_first_of(kSeparators) != std::string::npos) {
+    rest = rest.substr(rest.find_first_of(kSeparators) + 1);
   }
-  const std::string pictures = std::string(kPicturesFolder) + "/";
-  if (!settings.keep_pictures && rest.rfind(pictures, 0) == 0) return settings.output_folder;
+  if (!settings.keep_pictures && StartsInside(rest, kPicturesFolder)) return settings.output_folder;
   return Joined(settings.output_folder, rest);
 }
 

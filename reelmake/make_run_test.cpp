@@ -287,7 +287,15 @@ TEST(RunMake, AFailedWriteIsNamedInItsFinalPlace) {
     const Result result = Make(settings);
     shell::SetSaveHook(nullptr);
     EXPECT_EQ(result.outcome, shell::RunOutcome::kFailed) << c.temporary_holds;
-    EXPECT_EQ(result.message.rfind(c.message_starts, 0), 0u) << c.temporary_holds << ": " << result.message;
+    // The folders as the system separates them (Windows: '\\' or '/', both in one path).
+    const auto separated = [](std::string path) {
+#ifdef _WIN32
+      std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+      return path;
+    };
+    EXPECT_EQ(separated(result.message).rfind(separated(c.message_starts), 0), 0u)
+        << c.temporary_holds << ": " << result.message;
     EXPECT_EQ(result.message.find(".reelmake-"), std::string::npos) << result.message;
     EXPECT_FALSE(fs::exists(folder.path() / "out/movie")) << c.temporary_holds;
     ExpectNoWorkFolder(folder);
@@ -297,6 +305,9 @@ TEST(RunMake, AFailedWriteIsNamedInItsFinalPlace) {
 // A second stop request, or a SIGKILL, in the middle of a run; then a new
 // run: no work folder is left either way.
 TEST(RunMake, NoWorkFolderOutlivesAnAbruptEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX signals raised in a forked child (the console's stop requests: shell's stop_signals_win32_test)";
+#else
   GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
   shell::TestFolder folder;
   const MakeSettings settings = SettingsFor(folder, WriteClip(folder, "clip.mkv", test::OrdinaryClip(64, 36, 20, 500)));
@@ -322,6 +333,7 @@ TEST(RunMake, NoWorkFolderOutlivesAnAbruptEnd) {
     ASSERT_EQ(Make(settings).outcome, shell::RunOutcome::kSucceeded) << c.signal_number;
     ExpectNoWorkFolder(folder);
   }
+#endif
 }
 
 // What a user sees of a finished movie: the share of its whole seconds that

@@ -1,7 +1,5 @@
 #include "reelmake/reelmake_cli.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,8 @@
 #include "shell/message_detail.h"
 #include "shell/message_language.h"
 #include "shell/option_parser.h"
+#include "shell/path_text.h"
+#include "shell/program_files.h"
 #include "shell/progress.h"
 #include "shell/work_memory.h"
 
@@ -228,36 +228,28 @@ std::vector<std::string> BatchFolders(const std::string& output_folder, const st
   std::vector<std::string> folders;
   std::vector<std::string> taken;
   for (const std::string& video : videos) {
-    std::string stem = fs::path(video).stem().string();
+    std::string stem = shell::Utf8FromPath(shell::PathFromUtf8(video).stem());
     if (stem.empty() || stem == "." || stem == "..") stem = "clip";
     std::string name = stem;
     for (int n = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++n) {
       name = stem + "-" + std::to_string(n);
     }
     taken.push_back(name);
-    folders.push_back((fs::path(output_folder) / name).string());
+    folders.push_back(shell::Utf8FromPath(shell::PathFromUtf8(output_folder) / shell::PathFromUtf8(name)));
   }
   return folders;
 }
 
 std::string FindReelplay(const std::string& program_path) {
   namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path folder = fs::path(program_path).parent_path();
-  for (const fs::path& candidate : {folder / "reelplay", folder / ".." / "reelplay" / "reelplay"}) {
-    if (fs::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) {
-      return candidate.lexically_normal().string();
-    }
+  const fs::path folder = shell::PathFromUtf8(program_path).parent_path();
+  const fs::path file = shell::PathFromUtf8("reelplay" + std::string(shell::kProgramSuffix));
+  // Beside reelmake first (an installed pair, a folder unzipped), then in the build tree.
+  for (const fs::path& candidate : {folder / file, folder / ".." / "reelplay" / file}) {
+    if (shell::IsProgramFile(candidate)) return shell::Utf8FromPath(candidate.lexically_normal());
   }
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const size_t colon = rest.find(':');
-    const std::string entry(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (entry.empty()) continue;
-    const fs::path candidate = fs::path(entry) / "reelplay";
-    if (fs::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) return "reelplay";
+  for (const std::string& entry : shell::SearchPathFolders()) {
+    if (shell::IsProgramFile(shell::PathFromUtf8(entry) / file)) return "reelplay";
   }
   return {};
 }
@@ -313,7 +305,7 @@ int RunBatch(const ParsedCommandLine& parsed, shell::ConsolePort& port) {
     settings.video = parsed.videos[static_cast<size_t>(i)];
     settings.output_folder = folders[static_cast<size_t>(i)];
     const std::string label =
-        std::filesystem::path(settings.video).filename().string() + " (" + std::to_string(i + 1) + "/" +
+        shell::Utf8FromPath(shell::PathFromUtf8(settings.video).filename()) + " (" + std::to_string(i + 1) + "/" +
         std::to_string(count) + ")";
     BatchPort clip_port(port, label, i, count);
     shell::Tool clip_tool(kProgramName, shell::kSmallProgramWorkSlots, clip_port);
@@ -350,9 +342,7 @@ int RunCommandLine(int argc, char** argv) {
   if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgramName, kHelp)) {
     return *status;
   }
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  parsed.settings.reelplay_command = FindReelplay(error ? std::string(argv[0]) : self.string());
+  parsed.settings.reelplay_command = FindReelplay(shell::OwnProgramFile(argv[0]));
   shell::ConsolePort port;
   shell::Tool tool(kProgramName, shell::kSmallProgramWorkSlots, port);
   port.Attach(tool);

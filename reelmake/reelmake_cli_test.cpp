@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "picbake/scene_judgement.h"
 #include "reelmake/clip_time.h"
 #include "reelmake/test_clips.h"
 #include "shell/console_port.h"
+#include "shell/path_text.h"
+#include "shell/program_files.h"
 #include "shell/test_folder.h"
 #include "shell/test_command_line.h"
 
@@ -101,8 +105,82 @@ TEST(BatchFolders, NameEachClipsFolderAfterIt) {
   ASSERT_EQ(parsed.usage_error, "");
   EXPECT_EQ(parsed.videos.size(), 5u);
   EXPECT_EQ(parsed.settings.output_folder, "OUT");
+  // The system's separator between the folder and the name.
+  const auto in_out = [](const std::string& name) { return shell::Utf8FromPath(std::filesystem::path("OUT") / name); };
   EXPECT_EQ(BatchFolders("OUT", parsed.videos),
-            (std::vector<std::string>{"OUT/A", "OUT/B", "OUT/A-2", "OUT/A-3", "OUT/noext"}));
+            (std::vector<std::string>{in_out("A"), in_out("B"), in_out("A-2"), in_out("A-3"), in_out("noext")}));
+  // Japanese names stay as they were typed (on Windows too, where a plain
+  // string would be read in the ANSI code page).
+  EXPECT_EQ(BatchFolders("出力", {"動画/クリップ.mp4", "クリップ.mkv"}),
+            (std::vector<std::string>{shell::Utf8FromPath(shell::PathFromUtf8("出力") / shell::PathFromUtf8("クリップ")),
+                                      shell::Utf8FromPath(shell::PathFromUtf8("出力") / shell::PathFromUtf8("クリップ-2"))}));
+}
+
+// PATH for one test, put back after it.
+class SearchPathForTest {
+ public:
+  explicit SearchPathForTest(const std::string& folders) {
+    const char* before = std::getenv("PATH");
+    had_ = before != nullptr;
+    if (had_) before_ = before;
+    Set(folders);
+  }
+  ~SearchPathForTest() { Set(had_ ? before_ : std::string()); }
+  SearchPathForTest(const SearchPathForTest&) = delete;
+  SearchPathForTest& operator=(const SearchPathForTest&) = delete;
+
+ private:
+  static void Set(const std::string& folders) {
+#ifdef _WIN32
+    _wputenv_s(L"PATH", shell::PathFromUtf8(folders).c_str());
+#else
+    setenv("PATH", folders.c_str(), 1);
+#endif
+  }
+  bool had_ = false;
+  std::string before_;
+};
+
+// A program file as the system starts it (executable where that is a permission).
+void WriteProgram(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "program";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// reelplay is looked for beside reelmake first, then where the build tree
+// puts it, then on PATH (then named bare); its name ends in .exe on Windows.
+TEST(FindReelplay, BesideReelmakeThenInTheBuildTreeThenOnThePath) {
+  namespace fs = std::filesystem;
+  shell::TestFolder folder;
+  const fs::path reelplay = shell::PathFromUtf8("reelplay" + std::string(shell::kProgramSuffix));
+  const fs::path reelmake = shell::PathFromUtf8("reelmake" + std::string(shell::kProgramSuffix));
+  const fs::path beside = folder.path() / shell::PathFromUtf8("プログラム 置き場");
+  const fs::path tree = folder.path() / "tree";
+  const fs::path on_path = folder.path() / shell::PathFromUtf8("パス");
+  WriteProgram(beside / reelplay);
+  WriteProgram(tree / "reelplay" / reelplay);
+  WriteProgram(on_path / reelplay);
+  fs::create_directories(folder.path() / "bare");
+  fs::create_directories(tree / "reelmake");
+  const std::string path_list = shell::Utf8FromPath(folder.path() / "empty") +
+                                std::string(1, shell::kProgramSuffix.empty() ? ':' : ';') +
+                                shell::Utf8FromPath(on_path);
+  {
+    SearchPathForTest path(path_list);
+    EXPECT_EQ(FindReelplay(shell::Utf8FromPath(beside / reelmake)),
+              shell::Utf8FromPath((beside / reelplay).lexically_normal()));
+    EXPECT_EQ(FindReelplay(shell::Utf8FromPath(tree / "reelmake" / reelmake)),
+              shell::Utf8FromPath((tree / "reelplay" / reelplay).lexically_normal()));
+    EXPECT_EQ(FindReelplay(shell::Utf8FromPath(folder.path() / "bare" / reelmake)), "reelplay");
+  }
+  SearchPathForTest path(shell::Utf8FromPath(folder.path() / "empty"));
+  EXPECT_EQ(FindReelplay(shell::Utf8FromPath(folder.path() / "bare" / reelmake)), "");
+#ifndef _WIN32
+  // A file that cannot be started is not the program.
+  fs::permissions(beside / reelplay, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(FindReelplay(shell::Utf8FromPath(beside / reelmake)), "");
+#endif
 }
 
 TEST(ParseCommandLine, SizeForcesThePictureSize) {
@@ -202,6 +280,9 @@ TEST(RunCommandLine, HelpVersionAndUsageErrors) {
 // A video path that cannot be looked at is named with the reason, as the
 // other programs name their inputs, and nothing is made.
 TEST(RunCommandLine, AVideoThatCannotBeLookedAtIsNamedWithTheReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a symbolic link loop (Wine makes no symbolic links) and POSIX permission bits";
+#endif
   namespace fs = std::filesystem;
   shell::TestFolder folder;
   fs::create_symlink("loop.mp4", folder.path() / "loop.mp4");
@@ -224,7 +305,11 @@ TEST(RunCommandLine, AVideoThatCannotBeLookedAtIsNamedWithTheReason) {
       {folder / "missing.mp4", "reelmake: " + (folder / "missing.mp4") + ": ファイルが見つかりません (no such file)\n"},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    if (c.needs_permissions) continue;  // no POSIX permission bits
+#else
     if (c.needs_permissions && geteuid() == 0) continue;  // the superuser enters any folder
+#endif
     const shell::FinishedRun run =
         shell::RunCapturing(RunCommandLine, kProgramName, {"--output-dir", folder / "out", c.video});
     EXPECT_EQ(run.status, 1) << c.video;

@@ -14,6 +14,7 @@
 #include "reelmake/sound_level.h"
 #include "shell/dialog/dialog_program.h"
 #include "shell/message_language.h"
+#include "shell/path_text.h"
 #include "shell/text.h"
 
 namespace reelmake {
@@ -136,8 +137,8 @@ std::string ReadDialogSettings(const shell::DialogFields& dialog, MakeSettings& 
   if (settings.video.empty()) return "動画ファイルを指定して下さい";
   settings.output_folder = Trimmed(dialog, kOutputField);
   if (settings.output_folder.empty()) {
-    const std::filesystem::path folder = std::filesystem::path(settings.video).parent_path();
-    settings.output_folder = folder.empty() ? "." : folder.string();
+    const std::filesystem::path folder = shell::PathFromUtf8(settings.video).parent_path();
+    settings.output_folder = folder.empty() ? "." : shell::Utf8FromPath(folder);
   }
   for (size_t i = 0; i < kFits.size(); ++i) {
     if (dialog.IsChecked(kFitContain + static_cast<int>(i))) settings.fit = kFits[i];

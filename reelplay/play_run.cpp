@@ -15,6 +15,7 @@
 #include "reelplay/video_file.h"
 #include "shell/command_line_text.h"
 #include "shell/output_guard.h"
+#include "shell/path_text.h"
 #include "shell/progress.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
@@ -36,7 +37,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 std::string MakeFolder(const std::string& folder) {
   if (shell::IsFolder(folder)) return {};
   std::error_code error;
-  std::filesystem::create_directory(std::filesystem::path(folder), error);
+  std::filesystem::create_directory(shell::PathFromUtf8(folder), error);
   if (error || !shell::IsFolder(folder)) return folder + ": the folder cannot be made (" + error.message() + ")";
   return {};
 }

@@ -245,7 +245,7 @@ TEST(RunPlay, AMissingFramesFolderIsMadeButNotItsParents) {
   settings.movie = m.folder.path().string();
   settings.frames_folder = m.folder / "no/such/folder";
   EXPECT_EQ(run.Play(settings), shell::RunOutcome::kFailed);
-  EXPECT_NE(run.port.LastText().find("no/such/folder"), std::string::npos) << run.port.LastText();
+  EXPECT_NE(run.port.LastText().find(shell::Separated("no/such/folder")), std::string::npos) << run.port.LastText();
   EXPECT_FALSE(m.folder.Has("no"));
 }
 

@@ -141,20 +141,24 @@ TEST(RunCommandLine, OpenFailuresNameTheFileAndTheReason) {
   const std::vector<Case> cases = {
       {"no index", [](const shell::TestFolder& f) { f.Write("mov.bin", {1, 2, 3}); }, "", "IDX00.DAT",
        "ファイルが見つかりません", "file not found", "no such file"},
+#ifndef _WIN32  // Windows has no FIFO in its folders
       {"a FIFO as mov.bin",
        [&index](const shell::TestFolder& f) {
          f.Write("IDX00.DAT", index);
          ASSERT_EQ(mkfifo((f / "mov.bin").c_str(), 0600), 0);
        },
        "", "mov.bin", "ファイルをオープンできません", "cannot open the file", "not a regular file"},
+#endif
       {"a folder named mov.bin",
        [&index](const shell::TestFolder& f) {
          f.Write("IDX00.DAT", index);
          std::filesystem::create_directory(f.path() / "mov.bin");
        },
        "", "mov.bin", "ファイルをオープンできません", "cannot open the file", "it is a folder"},
+#ifndef _WIN32  // Windows says "no such folder", naming it
       {"a file where the movie's folder should be", [](const shell::TestFolder& f) { f.Write("x", {1}); },
        "x/mov.bin", "x/IDX00.DAT", "ファイルをオープンできません", "cannot open the file", "not a directory"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,7 +170,8 @@ TEST(RunCommandLine, OpenFailuresNameTheFileAndTheReason) {
       const std::string& text = language == shell::MessageLanguage::kJapanese ? c.japanese : c.english;
       EXPECT_EQ(run.status, shell::kExitFailure);
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "reelplay: " + folder / c.file + ": " + text + " (" + c.reason + ")\n");
+      EXPECT_EQ(shell::Separated(run.err),
+                shell::Separated("reelplay: " + folder / c.file + ": " + text + " (" + c.reason + ")\n"));
     }
   }
 }
@@ -175,6 +180,7 @@ TEST(RunCommandLine, OpenFailuresNameTheFileAndTheReason) {
 // process that is not root (root reads the file whatever its permissions;
 // the child drops to the user nobody, who may not even enter the folder),
 // and ends with reelplay's exit status.
+#ifndef _WIN32
 [[noreturn]] void RunWithoutReadPermission(const std::string& movie, shell::MessageLanguage language) {
   constexpr uid_t kNobody = 65534;
   if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) std::_Exit(2);
@@ -188,7 +194,12 @@ TEST(RunCommandLine, OpenFailuresNameTheFileAndTheReason) {
   std::_Exit(shell::RunArguments(RunCommandLine, kProgramName, {movie}));
 }
 
+#endif
+
 TEST(RunCommandLine, AnUnreadableIndexIsNamedWithTheReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits and a child dropping to the user nobody";
+#else
   GTEST_FLAG_SET(death_test_style, "fast");
   shell::TestFolder folder;
   folder.Write("mov.bin", {1, 2, 3});
@@ -204,6 +215,7 @@ TEST(RunCommandLine, AnUnreadableIndexIsNamedWithTheReason) {
                 ::testing::Eq(line))
         << shell::LanguageName(language);
   }
+#endif
 }
 
 TEST(RunCommandLine, HelpAndVersion) {

@@ -135,7 +135,14 @@ TEST(SeriesCheck, AMissingOrShortSourceImageIsAMessage) {
     SeriesCheck check(m.folder / "0000.s05");
     PlayedMovie movie;
     const std::string message = m.Check(check, movie);
+#ifdef _WIN32
+    // Windows opens the name as the series gives it, in any letter case.
+    EXPECT_NE(message.find(shell::FrameNumberText(static_cast<int>(played.frames.back().source_frame)) + ".s05"),
+              std::string::npos)
+        << message;
+#else
     EXPECT_NE(message.find(last), std::string::npos) << message;
+#endif
     EXPECT_NE(message.find("100 bytes"), std::string::npos) << message;
   }
   {

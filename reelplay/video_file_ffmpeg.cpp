@@ -1,10 +1,6 @@
 // The video file through the media library: MP4, the screen doubled and
 // turned into yuv420p, the sound brought to the audio encoder's rate and
 // sample format.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -149,14 +145,9 @@ struct MovieVideo::State {
     shown_path = path;
     std::string message = file_system::PrepareSave(path, save);
     if (!message.empty()) return Failed(message);
-    const size_t start = file_system::NameStart(save.target);
-    std::string temporary = save.target.substr(0, start) + "." + save.target.substr(start) + ".partXXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Failed(shell::kCannotCreateFile);
-    save.temporary = temporary;
-    save.ticket = shell::NoteTemporaryFile(temporary.c_str());
-    const bool moded = fchmod(fd, static_cast<mode_t>(save.mode)) == 0;
-    if (close(fd) != 0 || !moded) return Failed(shell::kCannotCreateFile);
+    // Made empty, with the target's permissions, and noted for the stop requests' clean-up.
+    message = file_system::WriteTemporary(save, nullptr, 0);
+    if (!message.empty()) return Failed(message);
     return {};
   }
 };

@@ -93,7 +93,7 @@ TEST(MovieVideo, AbandonedOrFailedVideosLeaveNothing) {
   }
   MovieVideo video;
   const std::string message = video.Open(folder / "missing/c.mp4", {}, 20);
-  EXPECT_NE(message.find("missing/c.mp4"), std::string::npos) << message;
+  EXPECT_NE(message.find(shell::Separated("missing/c.mp4")), std::string::npos) << message;
   EXPECT_TRUE(folder.Entries().empty());
 }
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs the sample chain (picbake, reelpack, tonecast, bankcut) once with the
-# Linux programs and once with the Windows ones under Wine, on the same
-# pictures and sound, and compares every file they write.
-#   bash scripts/compare_windows.sh LINUX_BUILD_DIR
+# Runs the same work with the Linux programs and with the Windows ones under
+# Wine and compares every file they write: the sample chain (picbake,
+# reelpack, tonecast, bankcut) on the same pictures and sound; reelmake on a
+# short video with a Japanese name in a Japanese folder (screens/ and
+# movie/); reelplay on that movie (its PNG frames, its contact sheet and its
+# report).
+#   BUILD_DIR=build-windows bash scripts/compare_windows.sh LINUX_BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux=$(realpath "${1:-build-check}")
-windows=$(realpath build-windows)
-work=$(realpath build-windows)/compare
+windows=$(realpath "${BUILD_DIR:-build-windows}")
+work=$windows/compare
 rm -rf "$work"
 mkdir -p "$work/pictures"
 frames=24
@@ -31,11 +34,41 @@ chain() {  # side, then how to start a program on that side
 on_linux() { local program=$1; shift; "$linux/$program/$program" "$@"; }
 on_windows() { local program=$1; shift; wine "$windows/$program.exe" "$@"; }
 
+same() {  # what, Linux's folder, Windows' folder
+  if diff -r "$2" "$3"; then
+    echo "compare: $1: the Windows programs wrote the same $(find "$2" -type f | wc -l) files, byte for byte"
+  else
+    echo "compare: $1: the Windows programs wrote other bytes" >&2
+    exit 1
+  fi
+}
+
 chain linux on_linux
 chain windows on_windows
-if diff -r "$work/linux" "$work/windows"; then
-  echo "compare: the Windows programs wrote the same $(find "$work/linux" -type f | wc -l) files, byte for byte"
-else
-  echo "compare: the Windows programs wrote other bytes" >&2
-  exit 1
-fi
+same "the sample chain" "$work/linux" "$work/windows"
+
+# reelmake and reelplay, on a video whose folder and name are Japanese (and
+# hold a space), given with Windows' backslashes to the Windows programs.
+folder="テスト 動画"
+clip="クリップ.mp4"
+mkdir -p "$work/video/$folder"
+"$linux/samplegen/samplegen" video "$work/video/$folder/$clip" 2 320 180 >/dev/null
+make_and_play() {  # side, then how to start a program on that side; run in $work/video
+  local side=$1 separator=/
+  shift
+  [[ $side == windows ]] && separator='\'
+  (
+    cd "$work/video"
+    "$@" reelmake --output-dir "$side${separator}made" "$folder$separator$clip" >"$side-reelmake.txt"
+    mkdir -p "$side/played"
+    "$@" reelplay --frames "$side${separator}played${separator}frames" --sheet "$side${separator}played${separator}sheet.png" \
+      "$side${separator}made${separator}movie" >"$side/played/report.txt"
+  )
+}
+make_and_play linux on_linux
+make_and_play windows on_windows
+# The Windows console's lines end in CR LF where the program writes text mode.
+sed -i 's/\r$//' "$work/video/windows/played/report.txt"
+same "reelmake's screens" "$work/video/linux/made/screens" "$work/video/windows/made/screens"
+same "reelmake's movie" "$work/video/linux/made/movie" "$work/video/windows/made/movie"
+same "reelplay's frames, sheet and report" "$work/video/linux/played" "$work/video/windows/played"

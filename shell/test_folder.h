@@ -21,6 +21,15 @@ inline std::string Utf8Text(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// A path written with '/' as the programs spell it on this system (Windows:
+// '\\' between the folders).
+inline std::string Separated(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 class TestFolder {
  public:
   TestFolder() {
@@ -40,7 +49,9 @@ class TestFolder {
   TestFolder& operator=(const TestFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return Utf8Text(path_ / Utf8Path(name)); }
+  // The path of name inside, with the system's separators throughout, as the
+  // programs spell the paths they name.
+  std::string operator/(const std::string& name) const { return Utf8Text((path_ / Utf8Path(name)).make_preferred()); }
 
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(path_ / Utf8Path(name), std::ios::binary);
