@@ -159,6 +159,8 @@ TEST(Media, FailuresArriveAsOutcomes) {
 
   Output output;
   EXPECT_EQ(output.Create(folder / "clip.no-such-container", "").failure, Failure::kNoContainer);
+  EXPECT_TRUE(HasEncoder("mpeg4"));
+  EXPECT_FALSE(HasEncoder("no-such-encoder"));
 }
 
 TEST(Media, AStrictDecoderReportsDamageWithItsPlace) {

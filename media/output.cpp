@@ -132,6 +132,8 @@ struct Output::State {
   }
 };
 
+bool HasEncoder(const std::string& name) { return avcodec_find_encoder_by_name(name.c_str()) != nullptr; }
+
 Output::Output() : state_(std::make_unique<State>()) {}
 Output::~Output() = default;
 

@@ -16,6 +16,9 @@
 
 namespace media {
 
+// Whether libavcodec has an encoder of this name ("libx264").
+bool HasEncoder(const std::string& name);
+
 struct VideoSettings {
   std::vector<std::string> encoders;  // libavcodec encoder names, the first there taken
   int width = 0, height = 0;          // of the video

@@ -27,12 +27,9 @@
 #include <string_view>
 #include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include "bankcut/split_run.h"
+#include "media/input.h"
+#include "media/output.h"
 #include "picbake/conversion_run.h"
 #include "reelmake/clip_reader.h"
 #include "reelmake/clip_time.h"
@@ -60,38 +57,19 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Decodes every frame of the first video stream and nothing else.
+// Decodes every frame of the first video stream and nothing else, as
+// reelmake's clip reader decodes.
 std::string DecodeOnly(const std::string& path, int64_t& frames) {
   frames = 0;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return "cannot open " + path;
-  avformat_find_stream_info(format, nullptr);
-  const AVCodec* codec = nullptr;
-  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  AVCodecContext* decoder = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
-  decoder->thread_count = 0;
-  decoder->thread_type = FF_THREAD_SLICE;  // as reelmake decodes
-  avcodec_open2(decoder, codec, nullptr);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_frame(decoder, frame) == 0) {
-      ++frames;
-      av_frame_unref(frame);
-    }
-  };
-  while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0) drain();
-    av_packet_unref(packet);
-  }
-  avcodec_send_packet(decoder, nullptr);
-  drain();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&decoder);
-  avformat_close_input(&format);
-  return {};
+  media::Input input;
+  if (!input.Open(path).ok()) return "cannot open " + path;
+  const int stream = input.BestStream(media::StreamKind::kVideo);
+  if (stream < 0 || !input.OpenDecoder(stream, {.strict = true, .most_pixels = 0}).ok()) return "cannot decode " + path;
+  const media::Outcome decoded = input.Decode([&](media::Frame&) {
+    ++frames;
+    return true;
+  });
+  return decoded.ok() ? std::string() : path + ": " + decoded.reason;
 }
 
 // A hash of every picture's bytes, in order.
@@ -252,7 +230,7 @@ int main(int argc, char** argv) {
   plan.sound_rate = 44100;
   plan.sound_ms = static_cast<int64_t>(seconds * 1000);
   plan.sound_codec = "aac";
-  plan.video_codec = avcodec_find_encoder_by_name("libx264") != nullptr ? "libx264" : "mpeg4";
+  plan.video_codec = media::HasEncoder("libx264") ? "libx264" : "mpeg4";
   plan.draw = DrawSample;
   std::string message = samplegen::WriteVideoClip(clip, plan);
   if (!message.empty()) return Fail(message);
