@@ -48,7 +48,6 @@ namespace bankcut {
 
 inline constexpr std::string_view kNotMovBinName = "ＭＯＶ．ＢＩＮファイルを指定して下さい";
 inline constexpr std::string_view kBadIndex = "インデックスファイルが正しくありません";
-inline constexpr std::string_view kFinished = "終了しました";
 
 // Writes the pieces of one stream as prefix + two-digit number + ".BIN",
 // all of them or none. Empty text when all were written, else the first

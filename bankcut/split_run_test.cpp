@@ -47,7 +47,7 @@ void ExpectMessage(const Split& got, std::string_view text) {
   ASSERT_EQ(got.messages.size(), 1u);
   EXPECT_EQ(got.messages[0].text, text);
   EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kNone);
-  EXPECT_EQ(got.outcome, text == kFinished ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed);
+  EXPECT_EQ(got.outcome, text == shell::kFinishedMessage ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed);
   EXPECT_EQ(got.blocks_left, 0);
 }
 
@@ -96,7 +96,7 @@ TEST(RunSplit, PieceSizesAndSoundPieceCount) {
     folder.Write("mov.bin", movie);
     folder.Write("wav.bin", sound);
     folder.Write("IDX00.DAT", kIndex);
-    ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+    ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
     ExpectPieces(folder, "mov", movie);
     ExpectPieces(folder, "wav", sound);
     const uint8_t sound_pieces = static_cast<uint8_t>((c.sound + format::kPieceBytes - 1) / format::kPieceBytes);
@@ -125,7 +125,7 @@ TEST(RunSplit, NamesComeFromTheLastSevenCharacters) {
     folder.Write(c.on_disk, Stream(10, 3));
     folder.Write(c.sound, Stream(20, 4));
     folder.Write(c.index, kIndex);
-    ExpectMessage(RunOn(folder / c.chosen), kFinished);
+    ExpectMessage(RunOn(folder / c.chosen), shell::kFinishedMessage);
     EXPECT_EQ(folder.Read(c.movie_prefix + "00.BIN"), Stream(10, 3));
     EXPECT_EQ(folder.Read(c.sound_prefix + "00.BIN"), Stream(20, 4));
     EXPECT_EQ(folder.Read(c.index), WithByte4(kIndex, 1));
@@ -143,7 +143,7 @@ TEST(RunSplit, BareNameUsesTheCurrentFolder) {
     shell::CurrentFolder inside(folder.path());
     got = RunOn("mov.bin");
   }
-  ExpectMessage(got, kFinished);
+  ExpectMessage(got, shell::kFinishedMessage);
   EXPECT_EQ(folder.Entries(),
             (std::vector<std::string>{"IDX00.DAT", "mov.bin", "mov00.BIN", "wav.bin", "wav00.BIN"}));
 }
@@ -221,7 +221,7 @@ TEST(RunSplit, IndexOfFiveBytesIsEnough) {
   folder.Write("mov.bin", Stream(10, 3));
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", {1, 2, 3, 4, 5});
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   EXPECT_EQ(folder.Read("IDX00.DAT"), (Bytes{1, 2, 3, 4, 1}));
 }
 
@@ -260,7 +260,7 @@ TEST(RunSplit, ExactlyOneHundredPiecesAreWritten) {
   folder.Write("mov.bin", Stream(10, 3));
   WriteSparse(folder, "wav.bin", int64_t{100} * format::kPieceBytes);
   folder.Write("IDX00.DAT", kIndex);
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   EXPECT_EQ(folder.Entries().size(), 4u + 100u);
   EXPECT_EQ(std::filesystem::file_size(folder.path() / "wav99.BIN"), static_cast<uintmax_t>(format::kPieceBytes));
   EXPECT_EQ(folder.Read("IDX00.DAT"), WithByte4(kIndex, 100));
@@ -283,7 +283,7 @@ void WriteEarlierCut(const shell::TestFolder& folder) {
   folder.Write("mov.bin", Stream(format::kPieceBytes * 2 + 7, 1));
   folder.Write("wav.bin", Stream(format::kPieceBytes + 9, 2));
   folder.Write("IDX00.DAT", kIndex);
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   folder.Write("mov.bin", Stream(format::kPieceBytes + 5, 3));  // the new movie and sound to cut: 2 and 3 pieces
   folder.Write("wav.bin", Stream(format::kPieceBytes * 2 + 1, 4));
 }
@@ -365,10 +365,10 @@ TEST(RunSplit, SecondRunWritesTheSameBytes) {
   folder.Write("mov.bin", Stream(format::kPieceBytes + 100, 3));
   folder.Write("wav.bin", Stream(1000, 4));
   folder.Write("IDX00.DAT", kIndex);
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   std::vector<std::pair<std::string, Bytes>> first;
   for (const std::string& name : folder.Entries()) first.emplace_back(name, folder.Read(name));
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   std::vector<std::pair<std::string, Bytes>> second;
   for (const std::string& name : folder.Entries()) second.emplace_back(name, folder.Read(name));
   EXPECT_TRUE(first == second);
@@ -379,9 +379,9 @@ TEST(RunSplit, PiecesOfALongerEarlierStreamStay) {
   folder.Write("mov.bin", Stream(format::kPieceBytes + 1, 3));
   folder.Write("wav.bin", Stream(10, 4));
   folder.Write("IDX00.DAT", kIndex);
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   folder.Write("mov.bin", Stream(7, 5));
-  ExpectMessage(RunOn(folder / "mov.bin"), kFinished);
+  ExpectMessage(RunOn(folder / "mov.bin"), shell::kFinishedMessage);
   EXPECT_EQ(folder.Read("mov00.BIN"), Stream(7, 5));
   EXPECT_EQ(folder.Read("mov01.BIN").size(), 1u);
 }

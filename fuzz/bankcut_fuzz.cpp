@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool complete = !input.movie_absent && !input.sound_absent && !input.index_absent && !movie.empty() &&
                         !sound.empty() && input.index.size() >= kShortestIndex;
   if (complete) {
-    fuzz::Require(outcome == shell::RunOutcome::kSucceeded && port.LastText() == bankcut::kFinished,
+    fuzz::Require(outcome == shell::RunOutcome::kSucceeded && port.LastText() == shell::kFinishedMessage,
                   "a folder with all three usable files is split");
     RequirePiecesJoinToStream(folder, input, kMoviePieceStem, movie, expected);
     RequirePiecesJoinToStream(folder, input, kSoundPieceStem, sound, expected);

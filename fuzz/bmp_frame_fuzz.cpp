@@ -29,7 +29,7 @@ void RequireUsableGeometry(const FrameRecord& frame, size_t length) {
   fuzz::Require(frame.width > 0 && frame.width <= picbake::kMaxWidth && frame.width % 4 == 0,
                 "width 4..256, a multiple of 4");
   fuzz::Require(frame.height > 0 && frame.height <= picbake::kMaxHeight, "height 1..212");
-  fuzz::Require(frame.stride == picbake::BmpStride(frame.width), "stride of the width");
+  fuzz::Require(frame.stride == format::BmpStride(frame.width), "stride of the width");
   fuzz::Require(frame.info_header_size >= kMinInfoHeaderBytes, "information header of 40 bytes or more");
   fuzz::Require(frame.pixel_offset >= kFileHeaderBytes + frame.info_header_size, "pixels behind the headers");
   const int64_t pixel_end = frame.pixel_offset + static_cast<int64_t>(frame.height) * frame.stride;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "format/names.h"
 #include "fuzz/input_layouts.h"
 #include "fuzz/scratch_folder.h"
 #include "reelpack/build_run.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kLevel = 1;
-constexpr std::string_view kS05Extension = ".S05";
 constexpr std::string_view kFirstFrameField = "0000.s05";
 constexpr size_t kIndexFixedBytes = format::kIndexHeaderBytes + format::kFrameEntryBytes;  // header + end entry
 constexpr int kTicksPerSourceFrame = 2;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::ScratchFolder& folder = fuzz::Scratch();
   folder.Empty();
   for (int n = 0; n < input.frame_count; ++n) {
-    folder.Write(shell::FrameNumberText(n) + std::string(kS05Extension), files[static_cast<size_t>(n)]);
+    folder.Write(shell::FrameNumberText(n) + std::string(format::kS05Extension), files[static_cast<size_t>(n)]);
   }
 
   reelpack::MovieSettings settings;

@@ -56,13 +56,13 @@ void CheckConversionRun(const fuzz::WaveInput& input) {
   fuzz::Require(tool.work.count == 0, "a run gives back all its work memory");
   const std::string stream_name(format::kSoundStreamName);
   if (outcome == shell::RunOutcome::kSucceeded) {
-    fuzz::Require(port.LastText() == tonecast::kFinished, "success says it finished");
+    fuzz::Require(port.LastText() == shell::kFinishedMessage, "success says it finished");
     fuzz::Require(folder.Has(stream_name), "success leaves the sound stream");
     // Every output byte stands for a sample frame of at least one input byte.
     fuzz::Require(folder.Read(stream_name).size() <= input.file.size(), "no more samples than input bytes");
   } else {
     fuzz::Require(outcome == shell::RunOutcome::kFailed, "a file that cannot be converted fails the run");
-    fuzz::Require(port.LastText() != tonecast::kFinished, "a failure does not say it finished");
+    fuzz::Require(port.LastText() != shell::kFinishedMessage, "a failure does not say it finished");
     fuzz::Require(!folder.Has(stream_name), "a failed run writes no sound stream");
   }
 }

@@ -1,16 +1,4 @@
-// A frame file is a 24-bit bitmap (little-endian fields):
-//
-// | Offset | Size | Field               | Use                                        |
-// |--------|------|---------------------|--------------------------------------------|
-// | 0      | 2    | signature           | "BM"                                       |
-// | 2      | 4    | file size           | not read                                   |
-// | 10     | 4    | pixel data offset   | where the bottom row begins                |
-// | 14     | 4    | info header size    | 40 or more                                 |
-// | 18     | 4    | width w, signed     | a multiple of 4, 1..256                    |
-// | 22     | 4    | height h, signed    | 1..212 (a negative height is top-down)     |
-// | 28     | 2    | bits per pixel      | 24                                         |
-// | 30     | 4    | compression         | 0 (none)                                   |
-// | offset | h × stride | pixel rows    | bottom row first; blue, green, red         |
+// A frame file is a 24-bit bitmap, laid out in format/bmp.h.
 //
 // The checks run in this order: a file that does not start with "BM" is
 // refused (a picture of another kind given a .bmp name), and so is one too
@@ -22,8 +10,10 @@
 
 #include <algorithm>
 
+#include "format/bmp.h"
 #include "picbake/bgr_pixels.h"
 #include "picbake/wide_loops.h"
+#include "shell/bytes.h"
 #include "shell/message_detail.h"
 #include "shell/text.h"
 
@@ -34,26 +24,10 @@
 namespace picbake {
 namespace {
 
-constexpr int32_t kHeadersSize = 54;  // file header 14 + information header 40
-constexpr int32_t kFileHeaderSize = 14;
-constexpr int32_t kMinInfoHeaderSize = 40;
-constexpr int32_t kPixelOffsetField = 10;
-constexpr int32_t kInfoHeaderSizeField = 14;
-constexpr int32_t kWidthField = 18;
-constexpr int32_t kHeightField = 22;
-constexpr int32_t kBitCountField = 28;
-constexpr int32_t kCompressionField = 30;
-constexpr int32_t kBitsPerPixel = 24;
 // How the usual tools write 24-bit pictures (ImageMagick writes 32 bits for
 // a picture with an alpha channel, ffmpeg keeps the source's pixel format).
 constexpr std::string_view kWrite24Bits =
     ": ImageMagick writes 24 with -type TrueColor or BMP3:NAME.bmp, ffmpeg with -pix_fmt bgr24";
-
-uint32_t ReadU32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-         static_cast<uint32_t>(at[3]) << 24;
-}
-uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 std::string Refuse(std::string_view message, std::string* reason, std::string words) {
   if (reason != nullptr) *reason = std::move(words);
@@ -66,18 +40,18 @@ std::string Pixels(int64_t n) { return shell::GroupedNumber(n) + (n == 1 ? " pix
 // in the order of the checks; "" when it is one.
 std::string UnreadableBitmapReason(const uint8_t* bytes, int32_t width, int32_t height, int64_t info_header_size,
                                    int64_t pixel_offset) {
-  const int bits = ReadU16(bytes + kBitCountField);
-  const uint32_t compression = ReadU32(bytes + kCompressionField);
-  if (info_header_size < kMinInfoHeaderSize) {
+  const int bits = shell::ReadU16LE(bytes + format::kBmpBitCountField);
+  const uint32_t compression = shell::ReadU32LE(bytes + format::kBmpCompressionField);
+  if (info_header_size < format::kBmpInfoHeaderBytes) {
     return "an information header of " + std::to_string(info_header_size) + " bytes (an old form); " +
-           std::to_string(kMinInfoHeaderSize) + " or more needed";
+           std::to_string(format::kBmpInfoHeaderBytes) + " or more needed";
   }
-  if (bits != kBitsPerPixel) return std::to_string(bits) + " bits per pixel; 24 needed" + std::string(kWrite24Bits);
+  if (bits != format::kBmpBitsPerPixel) return std::to_string(bits) + " bits per pixel; 24 needed" + std::string(kWrite24Bits);
   if (compression != 0) return "compressed (method " + std::to_string(compression) + "); uncompressed needed";
   if (width <= 0) return "a width of " + Pixels(width);
   if (height < 0) return "rows stored top to bottom (negative height); bottom to top needed";
   if (height == 0) return "a height of 0 pixels";
-  if (pixel_offset < kFileHeaderSize + info_header_size) {
+  if (pixel_offset < format::kBmpFileHeaderBytes + info_header_size) {
     return "the pixels start at byte " + shell::GroupedNumber(pixel_offset) + ", inside the headers";
   }
   return {};
@@ -90,12 +64,12 @@ std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record
   if (length < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
     return Refuse(kCannotHandleFile, reason, shell::NotOfKindReason("BMP", bytes, static_cast<size_t>(length)));
   }
-  if (length < kHeadersSize) {
+  if (length < format::kBmpHeaderBytes) {
     return Refuse(kCannotHandleFile, reason,
-                  shell::FileSizeText(length) + "; a BMP file's headers alone take " + std::to_string(kHeadersSize));
+                  shell::FileSizeText(length) + "; a BMP file's headers alone take " + std::to_string(format::kBmpHeaderBytes));
   }
-  const auto width = static_cast<int32_t>(ReadU32(bytes + kWidthField));
-  const auto height = static_cast<int32_t>(ReadU32(bytes + kHeightField));
+  const auto width = static_cast<int32_t>(shell::ReadU32LE(bytes + format::kBmpWidthField));
+  const auto height = static_cast<int32_t>(shell::ReadU32LE(bytes + format::kBmpHeightField));
   if (width % 4 != 0) {
     return Refuse(kWidthNotMultipleOf4, reason, "a width of " + Pixels(width) + "; a multiple of 4 needed");
   }
@@ -105,11 +79,11 @@ std::string CheckFrame(const uint8_t* bytes, int32_t length, FrameRecord& record
                       std::to_string(kMaxWidth) + " × " + std::to_string(kMaxHeight));
   }
 
-  const int64_t info_header_size = ReadU32(bytes + kInfoHeaderSizeField);
-  const int64_t pixel_offset = ReadU32(bytes + kPixelOffsetField);
+  const int64_t info_header_size = shell::ReadU32LE(bytes + format::kBmpInfoHeaderSizeField);
+  const int64_t pixel_offset = shell::ReadU32LE(bytes + format::kBmpPixelOffsetField);
   std::string unreadable = UnreadableBitmapReason(bytes, width, height, info_header_size, pixel_offset);
   if (!unreadable.empty()) return Refuse(kCannotHandleFile, reason, std::move(unreadable));
-  const int32_t stride = BmpStride(width);
+  const int32_t stride = format::BmpStride(width);
   const int64_t pixel_end = pixel_offset + static_cast<int64_t>(height) * stride;
   if (pixel_end > length) {
     return Refuse(kCannotHandleFile, reason,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/bmp.h"
 #include "picbake/colour_code.h"
 #include "format/screen.h"
 #include "shell/work_memory.h"
@@ -75,9 +76,6 @@ struct SplitPlanes {
   const int32_t* Even(int c, int32_t y) const { return channel[c] + static_cast<size_t>(y) * width; }
   const int32_t* Odd(int c, int32_t y) const { return Even(c, y) + (width + 1) / 2; }
 };
-
-// Row stride of a 24-bit bitmap w pixels wide: (w × 3 + 3) AND 0xFFFC.
-constexpr int32_t BmpStride(int32_t width) { return (width * 3 + 3) & 0xFFFC; }
 
 // Checks the bytes of one frame file and fills the geometry of record
 // (bytes, length and the histogram are left alone). Returns "" or the text

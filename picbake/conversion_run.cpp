@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "format/names.h"
 #include "picbake/bmp_frame.h"
 #include "picbake/frame_conversion.h"
 #include "picbake/frame_pipeline.h"
@@ -24,9 +25,6 @@ namespace picbake {
 namespace {
 
 constexpr size_t kFrameNumberAndExtension = 8;  // "0000.bmp"
-constexpr std::string_view kBmpExtension = ".bmp";
-constexpr std::string_view kS05Extension = ".S05";
-constexpr std::string_view kPreviewPrefix = "TES_";
 constexpr size_t kFrameNumberDigits = 4;
 
 // What is wrong with settings that failed their check, in words.
@@ -48,7 +46,7 @@ shell::MessageDetail SettingsDetail(const ConversionSettings& settings, std::str
 
 // Whether the named file's name has the frame number's four digits before ".bmp".
 bool NameEndsInFrameNumber(std::string_view source) {
-  const std::string_view number = shell::DropLastCharacters(source, kBmpExtension.size());
+  const std::string_view number = shell::DropLastCharacters(source, format::kBmpExtension.size());
   if (number.size() < kFrameNumberDigits) return false;
   for (char c : number.substr(number.size() - kFrameNumberDigits)) {
     if (c < '0' || c > '9') return false;
@@ -89,9 +87,9 @@ std::string CheckOutputsAreNotInputs(const ConversionSettings& settings) {
   for (int32_t f = settings.start; f <= settings.end; ++f) {
     inputs.push_back(InputFrameName(InputBase(settings), f));
     const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
-    outputs.push_back(OutputPath(settings, name + std::string(kS05Extension)));
+    outputs.push_back(OutputPath(settings, name + std::string(format::kS05Extension)));
     if (settings.write_previews) {
-      outputs.push_back(OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)));
+      outputs.push_back(OutputPath(settings, std::string(format::kPreviewPrefix) + name + std::string(format::kBmpExtension)));
     }
   }
   const std::string clash = shell::FindOutputThatIsAnInput(inputs, outputs);
@@ -134,13 +132,13 @@ void StageFrameFiles(const ConversionSettings& settings, int32_t f, const FrameO
   if (!staged.failure.empty()) return;
   BuildOutputFiles(output, files, settings.write_previews);
   const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
-  staged.failure = shell::StageWholeFile(OutputPath(settings, name + std::string(kS05Extension)), files.s05,
+  staged.failure = shell::StageWholeFile(OutputPath(settings, name + std::string(format::kS05Extension)), files.s05,
                                          kS05FileSize, staged.files[0], &staged.detail);
   if (!staged.failure.empty()) return;
   staged.staged = 1;
   if (!settings.write_previews) return;
   staged.failure = shell::StageWholeFile(
-      OutputPath(settings, std::string(kPreviewPrefix) + name + std::string(kBmpExtension)), files.preview,
+      OutputPath(settings, std::string(format::kPreviewPrefix) + name + std::string(format::kBmpExtension)), files.preview,
       files.preview_length, staged.files[1], &staged.detail);
   if (staged.failure.empty()) staged.staged = 2;
 }
@@ -202,7 +200,7 @@ std::string CheckConversionSettings(const ConversionSettings& settings) {
     return std::string(kBadFrameRange);
   }
   if (offset < 0 || offset + end - start > kLastOutputNumber) return std::string(kOffsetOutOfRange);
-  if (!shell::EndsWithIgnoringCase(shell::TrimTrailingWhiteSpace(settings.source_name), kBmpExtension)) {
+  if (!shell::EndsWithIgnoringCase(shell::TrimTrailingWhiteSpace(settings.source_name), format::kBmpExtension)) {
     return std::string(kNotBmpFile);
   }
   if (shell::CountCharacters(settings.source_name) < kFrameNumberAndExtension) return std::string(kBadFileName);
@@ -214,10 +212,7 @@ std::string_view InputBase(const ConversionSettings& settings) {
 }
 
 std::string OutputPath(const ConversionSettings& settings, std::string_view name) {
-  if (settings.output_folder.empty()) return std::string(name);
-  std::string path = settings.output_folder;
-  if (path.back() != '/') path += '/';
-  return path + std::string(name);
+  return shell::PathInFolder(settings.output_folder, name);
 }
 
 shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool& tool) {
@@ -284,7 +279,7 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
   const PassEnd end = ConvertFrames(settings, survey, *window, *memory, pipeline_threads, tool, message, detail);
   if (end == PassEnd::kCancelled) return shell::RunOutcome::kCancelled;
   shell::FinishProgress(tool);
-  if (message.empty()) message = kFinished;
+  if (message.empty()) message = shell::kFinishedMessage;
   tool.port.ShowMessage(message, shell::MessageIcon::kNone, end == PassEnd::kDone ? SuccessDetail(settings) : detail);
   tool.progress.job_busy = 0;
   return end == PassEnd::kDone ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;

@@ -35,7 +35,6 @@ inline constexpr std::string_view kBadFrameRange = "開始・終了番号を正�
 inline constexpr std::string_view kOffsetOutOfRange = "オフセットが範囲を超えています";
 inline constexpr std::string_view kNotBmpFile = "ＢＭＰファイルを指定して下さい";
 inline constexpr std::string_view kBadFileName = "ファイル名が正しくありません";
-inline constexpr std::string_view kFinished = "終了しました";
 
 inline constexpr int32_t kLastFrameNumber = 9999;
 inline constexpr int32_t kLastOutputNumber = 7999;

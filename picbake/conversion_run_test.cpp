@@ -432,7 +432,7 @@ void ExpectPlainBytes(const Series& series, ConversionSettings settings, std::in
   std::filesystem::create_directory(series.folder.path() / "plain");
   ConversionSettings plain = settings;
   plain.output_folder = (series.folder.path() / "plain").string();
-  ASSERT_EQ(reference::ConvertSeriesPlainly(plain), kFinished) << what;
+  ASSERT_EQ(reference::ConvertSeriesPlainly(plain), shell::kFinishedMessage) << what;
   for (int threads : threads_list) {
     std::filesystem::remove_all(series.folder.path() / "out");
     std::filesystem::create_directory(series.folder.path() / "out");

@@ -73,7 +73,7 @@ void ConvertFrame(const FrameStore& frames, FramePixels& pixels, int32_t f, cons
   MapPixels(image, output.palette, settings.intermediate ? workspace.carries : nullptr, *output.index);
   output.frame = *frame;
   output.frame.bytes = nullptr;
-  std::copy_n(frame->bytes, std::clamp(frame->length, 0, kFrameHeaderBytes), output.header.begin());
+  std::copy_n(frame->bytes, std::clamp(frame->length, 0, format::kBmpHeaderBytes), output.header.begin());
 }
 
 void BuildOutputFiles(const FrameOutput& output, OutputFiles& files, bool with_preview) {

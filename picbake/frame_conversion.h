@@ -32,7 +32,7 @@ struct FrameOutput {
   IndexMap* index = nullptr;
   ScreenPalette palette{};
   FrameRecord frame;  // bytes null: they are header
-  std::array<uint8_t, kFrameHeaderBytes> header{};
+  std::array<uint8_t, format::kBmpHeaderBytes> header{};
   std::string failure;  // "" when converted
 };
 

@@ -47,7 +47,7 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer
   // One read takes the header and, where they follow it (as they mostly
   // do), the rows too; CheckFrame reads no byte beyond the 54 header bytes,
   // nor beyond the bytes a shorter file has.
-  if (buffer_bytes < kFrameHeaderBytes) {
+  if (buffer_bytes < format::kBmpHeaderBytes) {
     reason = "no room to read it into";
     return refuse(std::string(shell::kReadError));
   }
@@ -58,13 +58,13 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer
   message = CheckFrame(buffer, length, record, &reason);
   if (!message.empty()) return refuse(message);
   const int64_t rows = static_cast<int64_t>(record.height) * record.stride;
-  if (kFrameHeaderBytes + rows > buffer_bytes) {
+  if (format::kBmpHeaderBytes + rows > buffer_bytes) {
     reason = "its pixel rows are larger than the frame's when it was first read";
     return refuse(std::string(shell::kReadError));
   }
-  const bool rows_read = record.pixel_offset == kFrameHeaderBytes && kFrameHeaderBytes + rows <= first_read;
+  const bool rows_read = record.pixel_offset == format::kBmpHeaderBytes && format::kBmpHeaderBytes + rows <= first_read;
   if (!rows_read &&
-      !shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + kFrameHeaderBytes, rows, &reason)) {
+      !shell::file_system::ReadAt(open.file, record.pixel_offset, buffer + format::kBmpHeaderBytes, rows, &reason)) {
     return refuse(std::string(shell::kReadError));
   }
   record.bytes = nullptr;
@@ -75,10 +75,10 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer
 FrameRecord FrameInBuffer(const FrameRecord& record, const uint8_t* buffer) {
   FrameRecord in_buffer = record;
   in_buffer.bytes = buffer;
-  in_buffer.pixel_offset = kFrameHeaderBytes;
+  in_buffer.pixel_offset = format::kBmpHeaderBytes;
   return in_buffer;
 }
 
-int32_t FrameBufferBytes(const FrameRecord& record) { return kFrameHeaderBytes + record.height * record.stride; }
+int32_t FrameBufferBytes(const FrameRecord& record) { return format::kBmpHeaderBytes + record.height * record.stride; }
 
 }  // namespace picbake

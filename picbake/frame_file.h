@@ -17,9 +17,8 @@
 
 namespace picbake {
 
-inline constexpr int32_t kFrameHeaderBytes = 54;
 // The largest buffer a checked frame needs.
-inline constexpr int32_t kFrameBufferBytes = kFrameHeaderBytes + kMaxHeight * BmpStride(kMaxWidth);
+inline constexpr int32_t kFrameBufferBytes = format::kBmpHeaderBytes + kMaxHeight * format::BmpStride(kMaxWidth);
 
 // Reads the frame file at path into buffer (buffer_bytes long, at least the
 // header's 54) and checks it: record gets the file's geometry and length

@@ -15,7 +15,7 @@ int32_t RoundedSlotBytes(int32_t bytes) { return (bytes + kSlotAlignment - 1) / 
 
 // The bytes of one slot: the largest frame of the survey, rounded up.
 int32_t SlotBytes(const FrameSurvey& survey) {
-  int32_t largest = kFrameHeaderBytes;
+  int32_t largest = format::kBmpHeaderBytes;
   for (const FrameRecord& record : survey.store.frames) largest = std::max(largest, FrameBufferBytes(record));
   return RoundedSlotBytes(largest);
 }

@@ -141,7 +141,7 @@ void ExpectFileFrame(const Series& series, int n, const FrameRecord* frame) {
   FrameStore loaded;
   ASSERT_EQ(LoadFrameRange(series.Base(), n, n, work, loaded), "");
   const FrameRecord& whole = loaded.frame(n);
-  EXPECT_EQ(std::memcmp(frame->bytes, whole.bytes, kFrameHeaderBytes), 0) << n;
+  EXPECT_EQ(std::memcmp(frame->bytes, whole.bytes, format::kBmpHeaderBytes), 0) << n;
   EXPECT_EQ(frame->width, whole.width);
   EXPECT_EQ(frame->length, whole.length);
   EXPECT_EQ(frame->info_header_size, whole.info_header_size);

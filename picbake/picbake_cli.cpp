@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "format/names.h"
 #include "picbake/bmp_frame.h"
 #include "shell/command_line_text.h"
 #include "shell/console_port.h"
@@ -60,8 +61,6 @@ constexpr std::string_view kHelp =
 static_assert(kMostThreads == 64, "the help text names the thread limit");
 static_assert(kLastFrameNumber == 9999 && kLastOutputNumber == 7999, "the help text names the number limits");
 
-constexpr std::string_view kS05Extension = ".S05";
-constexpr std::string_view kPreviewPrefix = "TES_";
 constexpr std::string_view kPreviewExtension = ".bmp";
 
 shell::CommandLineForm FormFor(ParsedCommandLine& parsed) {
@@ -107,8 +106,8 @@ std::string Summary(const ConversionSettings& settings) {
   const std::string folder =
       settings.output_folder.empty() ? shell::TextIn(language, "現在のフォルダ") : settings.output_folder;
   return shell::CountIn(language, "%s: %s枚の画面イメージ %s とプレビュー %s を %s に書き込みました（コマ %s）", count,
-                        {kProgram, std::to_string(count), NameRange(language, "", first, last, kS05Extension),
-                         NameRange(language, kPreviewPrefix, first, last, kPreviewExtension), folder,
+                        {kProgram, std::to_string(count), NameRange(language, "", first, last, format::kS05Extension),
+                         NameRange(language, format::kPreviewPrefix, first, last, kPreviewExtension), folder,
                          NameRange(language, "", settings.start, settings.end, "")});
 }
 

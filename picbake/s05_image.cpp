@@ -27,14 +27,6 @@ namespace picbake {
 namespace {
 
 
-constexpr int32_t kPreviewHeadersSize = 54;
-constexpr int32_t kInfoHeaderSize = 40;
-constexpr int32_t kFileSizeField = 2;
-constexpr int32_t kPixelOffsetField = 10;
-constexpr int32_t kInfoHeaderSizeField = 14;
-constexpr int32_t kWidthField = 18;
-constexpr int32_t kHeightField = 22;
-constexpr int32_t kImageSizeField = 34;
 
 
 }  // namespace
@@ -58,24 +50,24 @@ void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t*
 }
 
 int32_t PreviewFileSize(int32_t width, int32_t height) {
-  return kPreviewHeadersSize + 2 * height * BmpStride(2 * width);
+  return format::kBmpHeaderBytes + 2 * height * format::BmpStride(2 * width);
 }
 
 int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, const ScreenPalette& palette,
                             uint8_t* preview) {
   const int32_t w = std::min(frame.width, kScreenWidth), h = std::min(frame.height, kScreenHeight);
-  const int32_t stride = BmpStride(2 * w);
+  const int32_t stride = format::BmpStride(2 * w);
   const int32_t size = PreviewFileSize(w, h);
   // Rows of a width that is a multiple of 4 carry no padding, so every byte
   // is written below; only other widths need the clearing.
-  std::fill(preview, stride == 6 * w ? preview + kPreviewHeadersSize : preview + size, 0);
-  std::memcpy(preview, frame.bytes, static_cast<size_t>(std::clamp(frame.length, 0, kPreviewHeadersSize)));
-  shell::WriteU32LE(&preview[kFileSizeField], static_cast<uint32_t>(size));
-  shell::WriteU32LE(&preview[kPixelOffsetField], kPreviewHeadersSize);
-  if (frame.info_header_size > kInfoHeaderSize) shell::WriteU32LE(&preview[kInfoHeaderSizeField], kInfoHeaderSize);
-  shell::WriteU32LE(&preview[kWidthField], static_cast<uint32_t>(2 * w));
-  shell::WriteU32LE(&preview[kHeightField], static_cast<uint32_t>(2 * h));
-  shell::WriteU32LE(&preview[kImageSizeField], static_cast<uint32_t>(2 * h * stride));
+  std::fill(preview, stride == 6 * w ? preview + format::kBmpHeaderBytes : preview + size, 0);
+  std::memcpy(preview, frame.bytes, static_cast<size_t>(std::clamp(frame.length, 0, format::kBmpHeaderBytes)));
+  shell::WriteU32LE(&preview[format::kBmpFileSizeField], static_cast<uint32_t>(size));
+  shell::WriteU32LE(&preview[format::kBmpPixelOffsetField], format::kBmpHeaderBytes);
+  if (frame.info_header_size > format::kBmpInfoHeaderBytes) shell::WriteU32LE(&preview[format::kBmpInfoHeaderSizeField], format::kBmpInfoHeaderBytes);
+  shell::WriteU32LE(&preview[format::kBmpWidthField], static_cast<uint32_t>(2 * w));
+  shell::WriteU32LE(&preview[format::kBmpHeightField], static_cast<uint32_t>(2 * h));
+  shell::WriteU32LE(&preview[format::kBmpImageSizeField], static_cast<uint32_t>(2 * h * stride));
 
   // Each entry's colour twice over (blue, green, red, blue, green, red) in
   // the low 6 bytes of 8: a pixel is one 8-byte write whose last 2 bytes the
@@ -98,7 +90,7 @@ int32_t WritePreviewPicture(const FrameRecord& frame, const IndexMap& index, con
   std::array<uint8_t, kPixelBytes * kScreenWidth + sizeof(uint64_t)> built;
   const size_t line_bytes = kPixelBytes * static_cast<size_t>(std::max(w, 0));
   for (int32_t y = 0; y < h; ++y) {
-    uint8_t* line = preview + kPreviewHeadersSize + static_cast<size_t>(2 * h - 1 - 2 * y) * stride;
+    uint8_t* line = preview + format::kBmpHeaderBytes + static_cast<size_t>(2 * h - 1 - 2 * y) * stride;
     const uint8_t* indices = index.index.data() + static_cast<size_t>(y) * kScreenWidth;
     for (int32_t x = 0; x < w; ++x) std::memcpy(&built[kPixelBytes * x], &doubled[indices[x] & 0x0F], sizeof(uint64_t));
     std::memcpy(line, built.data(), line_bytes);

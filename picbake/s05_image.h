@@ -20,7 +20,7 @@ void WriteS05Image(const IndexMap& index, const ScreenPalette& palette, uint8_t*
 // Size of the preview of a w × h picture: 54 + 2h × 6w.
 int32_t PreviewFileSize(int32_t width, int32_t height);
 // The largest: of a 256 × 212 picture.
-inline constexpr int32_t kLargestPreviewSize = 54 + 2 * kScreenHeight * 6 * kScreenWidth;
+inline constexpr int32_t kLargestPreviewSize = format::kBmpHeaderBytes + 2 * kScreenHeight * 6 * kScreenWidth;
 
 // Writes the preview bitmap of frame (header taken from the frame's first
 // 54 bytes), index and palette into the bytes at preview (room for its

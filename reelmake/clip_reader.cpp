@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "format/bmp.h"
 #include "media/frame.h"
 #include "media/input.h"
 #include "media/library_log.h"
@@ -23,10 +24,6 @@
 namespace reelmake {
 namespace {
 
-constexpr int kBmpHeaderBytes = 54;
-constexpr int kBmpInfoBytes = 40;
-constexpr int kBytesPerPixel = 3;
-constexpr int kPixelsPerMetre = 2835;  // 72 dots an inch
 constexpr int kSoundChunk = 4096;      // output samples converted at a time
 constexpr int kMostSoundRate = 768000;  // samples a second: the highest rate of recorded sound
 // The largest frame read: as many pixels as 8K UHD. A damaged header can
@@ -190,34 +187,12 @@ std::string FrameSizeProblem(const std::string& path, const media::StreamFacts& 
                         std::to_string(kMostFrameWidth), std::to_string(kMostFrameHeight)});
 }
 
-// The bytes of a 24-bit bottom-up BMP file of width × height, pixels unset.
-std::vector<uint8_t> BlankBmp(int width, int height) {
-  const int row = kBytesPerPixel * width;  // width is a multiple of 4: no padding
-  std::vector<uint8_t> bmp(static_cast<size_t>(kBmpHeaderBytes) + static_cast<size_t>(row) * height);
-  auto put32 = [&](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, static_cast<uint32_t>(bmp.size()));
-  put32(10, kBmpHeaderBytes);
-  put32(14, kBmpInfoBytes);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bmp[26] = 1;                                // planes
-  bmp[28] = 8 * kBytesPerPixel;               // bits per pixel
-  put32(34, static_cast<uint32_t>(row * height));
-  put32(38, kPixelsPerMetre);
-  put32(42, kPixelsPerMetre);
-  return bmp;
-}
-
 // Scales decoded frames, cut to the part shown, into the BMP picture.
 class PictureScaler {
  public:
   explicit PictureScaler(const PictureGeometry& geometry)
       : geometry_(geometry),
-        blank_(BlankBmp(geometry.width, geometry.height)),
+        blank_(format::BlankBmp(geometry.width, geometry.height)),
         scaler_({geometry.crop_left, geometry.crop_top, geometry.crop_width, geometry.crop_height}, geometry.width,
                 geometry.height) {}
 
@@ -225,8 +200,8 @@ class PictureScaler {
   std::string Scale(media::Frame& frame, std::vector<uint8_t>& bmp) {
     bmp = blank_;
     // Bottom-up rows: start at the last row and step backwards.
-    const int row = kBytesPerPixel * geometry_.width;
-    uint8_t* last_row = bmp.data() + kBmpHeaderBytes + static_cast<size_t>(row) * (geometry_.height - 1);
+    const int row = format::kBmpBytesPerPixel * geometry_.width;
+    uint8_t* last_row = bmp.data() + format::kBmpHeaderBytes + static_cast<size_t>(row) * (geometry_.height - 1);
     switch (scaler_.Scale(frame, last_row, -row).failure) {
       case media::Failure::kNone:
         return {};
@@ -262,15 +237,15 @@ constexpr int kMostScalers = 6;
 
 std::string PictureResizer::Scale(const std::vector<uint8_t>& bmp, int from_width, int from_height, int width,
                                   int height, std::vector<uint8_t>& scaled) {
-  const size_t from_bytes = static_cast<size_t>(kBytesPerPixel) * from_width * from_height;
-  if (from_width <= 0 || from_height <= 0 || width <= 0 || height <= 0 || bmp.size() != kBmpHeaderBytes + from_bytes) {
+  const size_t from_bytes = static_cast<size_t>(format::kBmpBytesPerPixel) * from_width * from_height;
+  if (from_width <= 0 || from_height <= 0 || width <= 0 || height <= 0 || bmp.size() != format::kBmpHeaderBytes + from_bytes) {
     return "the picture to scale is not of the size given";
   }
-  if (scaled.size() != kBmpHeaderBytes + static_cast<size_t>(kBytesPerPixel) * width * height) scaled = BlankBmp(width, height);
+  if (scaled.size() != format::kBmpHeaderBytes + static_cast<size_t>(format::kBmpBytesPerPixel) * width * height) scaled = format::BlankBmp(width, height);
   // Both are bottom-up: the rows are scaled in the order they are stored.
   const media::Outcome outcome =
-      resizer_.Scale(bmp.data() + kBmpHeaderBytes, from_width, from_height, kBytesPerPixel * from_width,
-                     scaled.data() + kBmpHeaderBytes, width, height, kBytesPerPixel * width);
+      resizer_.Scale(bmp.data() + format::kBmpHeaderBytes, from_width, from_height, format::kBmpBytesPerPixel * from_width,
+                     scaled.data() + format::kBmpHeaderBytes, width, height, format::kBmpBytesPerPixel * width);
   if (outcome.failure == media::Failure::kNotConvertible) return "the picture cannot be scaled";
   return outcome.ok() ? std::string() : "the picture could not be scaled";
 }

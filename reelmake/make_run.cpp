@@ -69,7 +69,6 @@ constexpr std::string_view kResultFolders[] = {kPicturesFolder, kScreensFolder, 
 constexpr std::string_view kEarlierPrefix = "earlier-";
 constexpr size_t kMostRunsListed = 12;
 constexpr int64_t kTicksPerPicture = 2;  // the player shows a picture every 2 ticks
-constexpr std::string_view kFinished = "終了しました";
 
 shell::MessageLanguage Language() { return shell::CommandLineLanguage(); }
 
@@ -911,7 +910,7 @@ shell::RunOutcome RunMake(const MakeSettings& settings, shell::Tool& tool, std::
   summary = Summary(settings, made);
   if (brief != nullptr) *brief = BriefSummary(settings, made);
   if (placed != nullptr) *placed = {made.geometry, made.window_width, made.kept, static_cast<int>(made.trials.size())};
-  tool.port.ShowMessage(settings.summary_in_message ? std::string(kFinished) + "\n\n" + summary : std::string(kFinished),
+  tool.port.ShowMessage(settings.summary_in_message ? std::string(shell::kFinishedMessage) + "\n\n" + summary : std::string(shell::kFinishedMessage),
                         shell::MessageIcon::kNone);
   return shell::RunOutcome::kSucceeded;
 }

@@ -20,10 +20,7 @@ namespace {
 constexpr int kLastFrameNumber = format::kMaxFrames - 1;
 
 std::string OutputPath(const MovieSettings& settings, std::string_view name) {
-  if (settings.output_folder.empty()) return std::string(name);
-  std::string path = settings.output_folder;
-  if (path.back() != '/') path += '/';
-  return path + std::string(name);
+  return shell::PathInFolder(settings.output_folder, name);
 }
 
 // Loads frames 0 .. end into work blocks; the first failure's message, its

@@ -6,6 +6,7 @@
 #include "format/movie_decoder.h"
 #include "format/names.h"
 #include "format/pieces.h"
+#include "shell/message_detail.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 
@@ -46,7 +47,7 @@ std::string ReadWhole(const std::string& path, int64_t most, std::string_view wh
   std::string message = shell::MeasureFile(path, length, &detail);
   if (!message.empty()) return FileFailure(path, message, detail);
   if (length > most) {
-    return Failed(path, Grouped(length) + " bytes, more than " + std::string(what_limits) + " (" + Grouped(most) + " bytes)");
+    return Failed(path, shell::GroupedNumber(length) + " bytes, more than " + std::string(what_limits) + " (" + shell::GroupedNumber(most) + " bytes)");
   }
   try {
     bytes.assign(static_cast<size_t>(length), 0);
@@ -81,11 +82,11 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
     if (!message.empty()) return FileFailure(path, message, detail);
     const bool last = k + 1 == count;
     if (!last && length != format::kPieceBytes) {
-      return Failed(path, Grouped(length) + " bytes; every piece but the last holds " + Grouped(format::kPieceBytes) +
+      return Failed(path, shell::GroupedNumber(length) + " bytes; every piece but the last holds " + shell::GroupedNumber(format::kPieceBytes) +
                               " (" + counted + ")");
     }
     if (last && (length < 1 || length > format::kPieceBytes)) {
-      return Failed(path, Grouped(length) + " bytes; the last piece holds 1 to " + Grouped(format::kPieceBytes));
+      return Failed(path, shell::GroupedNumber(length) + " bytes; the last piece holds 1 to " + shell::GroupedNumber(format::kPieceBytes));
     }
     stream.paths.push_back(Shown(path));
     lengths.push_back(length);
@@ -126,8 +127,8 @@ std::string CompareWithWhole(const StreamFiles& pieces, const std::string& whole
   if (whole == pieces.bytes) return shown + " holds the same bytes as the pieces";
   size_t first = 0;
   while (first < whole.size() && first < pieces.bytes.size() && whole[first] == pieces.bytes[first]) ++first;
-  return shown + " (" + Grouped(static_cast<int64_t>(whole.size())) + " bytes) DIFFERS from the pieces (" +
-         Grouped(static_cast<int64_t>(pieces.bytes.size())) + " bytes) from byte " + Grouped(static_cast<int64_t>(first)) +
+  return shown + " (" + shell::GroupedNumber(static_cast<int64_t>(whole.size())) + " bytes) DIFFERS from the pieces (" +
+         shell::GroupedNumber(static_cast<int64_t>(pieces.bytes.size())) + " bytes) from byte " + shell::GroupedNumber(static_cast<int64_t>(first)) +
          " on; the pieces are what the player reads";
 }
 
@@ -166,16 +167,6 @@ std::string LoadStream(const MovieLocation& location, std::string_view stream_na
 }
 
 }  // namespace
-
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return n < 0 ? "-" + text : text;
-}
 
 std::string FileFailure(const std::string& path, std::string_view message, const shell::MessageDetail& detail,
                         std::string_view why) {
@@ -236,7 +227,7 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
     const int made = static_cast<int>(format::PieceCount(static_cast<int32_t>(files.sound.bytes.size())) & 0xFF);
     if (sound_pieces != made) {
       return Failed(files.index_path, "byte 4 counts " + std::to_string(sound_pieces) + " sound pieces, but " +
-                                          files.sound.paths.front() + " (" + Grouped(static_cast<int64_t>(files.sound.bytes.size())) +
+                                          files.sound.paths.front() + " (" + shell::GroupedNumber(static_cast<int64_t>(files.sound.bytes.size())) +
                                           " bytes) makes " + std::to_string(made));
     }
   }
@@ -244,12 +235,12 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files) {
 }
 
 std::string DescribeStreamByte(const StreamFiles& stream, int64_t position) {
-  if (stream.paths.empty()) return "byte " + Grouped(position);
-  if (!stream.from_pieces) return stream.paths.front() + " byte " + Grouped(position);
+  if (stream.paths.empty()) return "byte " + shell::GroupedNumber(position);
+  if (!stream.from_pieces) return stream.paths.front() + " byte " + shell::GroupedNumber(position);
   const int64_t piece = position / format::kPieceBytes;
-  if (piece >= static_cast<int64_t>(stream.paths.size())) return "stream byte " + Grouped(position);
-  return stream.paths[static_cast<size_t>(piece)] + " byte " + Grouped(position % format::kPieceBytes) + " (stream byte " +
-         Grouped(position) + ")";
+  if (piece >= static_cast<int64_t>(stream.paths.size())) return "stream byte " + shell::GroupedNumber(position);
+  return stream.paths[static_cast<size_t>(piece)] + " byte " + shell::GroupedNumber(position % format::kPieceBytes) + " (stream byte " +
+         shell::GroupedNumber(position) + ")";
 }
 
 }  // namespace reelplay

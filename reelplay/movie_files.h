@@ -66,7 +66,6 @@ std::string LoadMovieFiles(const MovieLocation& location, MovieFiles& files);
 std::string DescribeStreamByte(const StreamFiles& stream, int64_t position);
 
 // n with a comma between groups of three digits.
-std::string Grouped(int64_t n);
 
 // A failure of the shell's loader or writer on a file, as the command line
 // prints it: "PATH: MESSAGE (reason)", the path as the file system spells

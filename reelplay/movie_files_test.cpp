@@ -228,10 +228,10 @@ TEST(LoadMovieFiles, NamesTheFileAndWhatWasExpected) {
   }
 }
 
-TEST(Grouped, PutsCommasBetweenGroupsOfThree) {
+TEST(GroupedNumber, PutsCommasBetweenGroupsOfThree) {
   const std::pair<int64_t, const char*> cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
                                                    {524288, "524,288"}, {12582912, "12,582,912"}, {-1234, "-1,234"}};
-  for (const auto& [n, text] : cases) EXPECT_EQ(Grouped(n), text);
+  for (const auto& [n, text] : cases) EXPECT_EQ(shell::GroupedNumber(n), text);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string Plural(int64_t n, const std::string& word) { return Grouped(n) + " " + word + (n == 1 ? "" : "s"); }
+std::string Plural(int64_t n, const std::string& word) { return shell::GroupedNumber(n) + " " + word + (n == 1 ? "" : "s"); }
 
 std::string PieceLine(const char* what, const StreamFiles& stream, int counted, int byte) {
   std::string line = std::string(what) + ": ";
@@ -117,7 +117,7 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
   r += "window   " + std::to_string(width) + " x " + std::to_string(w.height) + " pixels at column " +
        std::to_string(kScreenWidth - width) + ", line " + std::to_string(w.top) + " of the " + std::to_string(kScreenWidth) +
        " x " + std::to_string(kScreenHeight) + " screen (index: margin " + std::to_string(movie.index.margin) + ", start " +
-       Grouped(movie.index.window_start) + "; height " + w.how + ")\n";
+       shell::GroupedNumber(movie.index.window_start) + "; height " + w.how + ")\n";
 
   // Frames.
   if (frames.empty()) {
@@ -130,7 +130,7 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
       while (k < frames.size() && frames[k].source_frame < f) ++k;
       if (k >= frames.size() || frames[k].source_frame != f) dropped.push_back(f);
     }
-    r += "frames   " + Grouped(static_cast<int64_t>(frames.size())) + " kept, " + Grouped(static_cast<int64_t>(dropped.size())) +
+    r += "frames   " + shell::GroupedNumber(static_cast<int64_t>(frames.size())) + " kept, " + shell::GroupedNumber(static_cast<int64_t>(dropped.size())) +
          " dropped of source frames 0-" + std::to_string(last) + " (frames after the last kept one leave no trace)\n";
     if (!dropped.empty()) r += "         dropped: " + NumberRuns(dropped, kRunsShown) + "\n";
     if (!movie.source_frames_rise) {
@@ -140,8 +140,8 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
 
   // Timing.
   const std::vector<SecondOfPlay> seconds = FramesShownPerSecond(movie);
-  r += "timing   picture " + Grouped(movie.end_tick) + " ticks = " + SecondsText(movie.end_tick) +
-       " (last frame due at tick " + Grouped(frames.empty() ? 0 : frames.back().shown_tick) + ", held one frame time)\n";
+  r += "timing   picture " + shell::GroupedNumber(movie.end_tick) + " ticks = " + SecondsText(movie.end_tick) +
+       " (last frame due at tick " + shell::GroupedNumber(frames.empty() ? 0 : frames.back().shown_tick) + ", held one frame time)\n";
   if (!seconds.empty()) {
     r += "         frames shown in each second of playback:";
     for (size_t i = 0; i < seconds.size(); ++i) {
@@ -173,14 +173,14 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
   // Records and stream.
   if (!frames.empty()) {
     const RecordSizes sizes = MeasureRecords(movie);
-    r += "records  bytes per record: smallest " + Grouped(sizes.smallest) + " (kept frame " + std::to_string(sizes.smallest_entry) +
-         "), median " + Grouped(sizes.median) + ", largest " + Grouped(sizes.largest) + " (kept frame " +
+    r += "records  bytes per record: smallest " + shell::GroupedNumber(sizes.smallest) + " (kept frame " + std::to_string(sizes.smallest_entry) +
+         "), median " + shell::GroupedNumber(sizes.median) + ", largest " + shell::GroupedNumber(sizes.largest) + " (kept frame " +
          std::to_string(sizes.largest_entry) + ")\n";
   }
-  r += "stream   " + Grouped(stream_length) + " bytes, " + Fixed(100.0 * static_cast<double>(stream_length) / format::kStreamRangeBytes, 1) +
-       " % of the 12 MiB range (" + Grouped(format::kStreamRangeBytes) + " bytes)";
+  r += "stream   " + shell::GroupedNumber(stream_length) + " bytes, " + Fixed(100.0 * static_cast<double>(stream_length) / format::kStreamRangeBytes, 1) +
+       " % of the 12 MiB range (" + shell::GroupedNumber(format::kStreamRangeBytes) + " bytes)";
   if (stream_length > format::kStreamRangeBytes) {
-    r += ": BEYOND it by " + Grouped(stream_length - format::kStreamRangeBytes) + " bytes";
+    r += ": BEYOND it by " + shell::GroupedNumber(stream_length - format::kStreamRangeBytes) + " bytes";
   }
   r += "\n";
 
@@ -197,8 +197,8 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
     // In ticks, to compare with the picture: samples × 60 / 15,700.
     const double sound_ticks = static_cast<double>(samples) * kTicksPerSecond / kSoundSamplesPerSecond;
     const double difference = sound_ticks - static_cast<double>(movie.end_tick);
-    r += "sound    " + Grouped(samples) + " samples = " + Fixed(static_cast<double>(samples) / kSoundSamplesPerSecond, 3) +
-         " s at " + Grouped(kSoundSamplesPerSecond) + " a second; picture " + SecondsText(movie.end_tick) + ": sound ";
+    r += "sound    " + shell::GroupedNumber(samples) + " samples = " + Fixed(static_cast<double>(samples) / kSoundSamplesPerSecond, 3) +
+         " s at " + shell::GroupedNumber(kSoundSamplesPerSecond) + " a second; picture " + SecondsText(movie.end_tick) + ": sound ";
     if (difference > 0.5) {
       r += "longer by " + Fixed(difference / kTicksPerSecond, 3) + " s (" + Fixed(difference, 1) + " ticks)";
     } else if (difference < -0.5) {

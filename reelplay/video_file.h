@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/wave.h"
 #include "reelplay/screen_picture.h"
-#include "tonecast/sound_run.h"
 
 namespace reelplay {
 
@@ -30,7 +30,7 @@ inline constexpr std::string_view kNoVideoSupport =
     "this reelplay was built without FFmpeg's libraries (libavformat, libavcodec, libswscale, libswresample): it "
     "writes no video";
 inline constexpr int kVideoFramesPerSecond = 60;  // one a tick
-inline constexpr int kSoundSamplesPerSecond = static_cast<int>(tonecast::kRequiredRate);  // wav.bin
+inline constexpr int kSoundSamplesPerSecond = format::kSoundRate;  // wav.bin
 inline constexpr int kVideoSoundSamplesPerSecond = 48000;
 
 bool VideoOutputAvailable();

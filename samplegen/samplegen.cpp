@@ -1,5 +1,8 @@
 #include "samplegen/samplegen.h"
 
+#include "format/bmp.h"
+#include "format/wave.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,10 +13,6 @@ namespace {
 void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   out[at] = v & 0xFF;
   out[at + 1] = (v >> 8) & 0xFF;
-}
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  Put16(out, at, v & 0xFFFF);
-  Put16(out, at + 2, v >> 16);
 }
 
 uint32_t Hash(uint32_t x) {
@@ -30,22 +29,10 @@ uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0))
 }  // namespace
 
 std::vector<uint8_t> EncodeBmp(int w, int h, const std::vector<Rgb>& pixels) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<uint8_t> out(54 + static_cast<size_t>(stride) * h, 0);
-  out[0] = 'B';
-  out[1] = 'M';
-  Put32(out, 2, static_cast<uint32_t>(out.size()));
-  Put32(out, 10, 54);
-  Put32(out, 14, 40);
-  Put32(out, 18, static_cast<uint32_t>(w));
-  Put32(out, 22, static_cast<uint32_t>(h));
-  Put16(out, 26, 1);
-  Put16(out, 28, 24);
-  Put32(out, 34, static_cast<uint32_t>(stride * h));
-  Put32(out, 38, 2835);
-  Put32(out, 42, 2835);
+  const int stride = format::BmpStride(w);
+  std::vector<uint8_t> out = format::BlankBmp(w, h);
   for (int y = 0; y < h; ++y) {
-    uint8_t* row = out.data() + 54 + static_cast<size_t>(h - 1 - y) * stride;
+    uint8_t* row = out.data() + format::kBmpHeaderBytes + static_cast<size_t>(h - 1 - y) * stride;
     for (int x = 0; x < w; ++x) {
       const Rgb& p = pixels[static_cast<size_t>(y) * w + x];
       row[3 * x] = p.b;
@@ -104,20 +91,8 @@ std::vector<Rgb> SamplePicture(int frame, int w, int h) {
 std::vector<uint8_t> SampleWave(int64_t frames, int channels, int bits, int rate) {
   const int frame_size = channels * bits / 8;
   const int64_t data = frames * frame_size;
-  std::vector<uint8_t> out(44 + static_cast<size_t>(data), 0);
-  const char* marks[] = {"RIFF", "WAVE", "fmt ", "data"};
-  const size_t places[] = {0, 8, 12, 36};
-  for (int i = 0; i < 4; ++i) std::copy(marks[i], marks[i] + 4, out.begin() + places[i]);
-  Put32(out, 4, static_cast<uint32_t>(36 + data));
-  Put32(out, 16, 16);
-  Put16(out, 20, 1);
-  Put16(out, 22, static_cast<uint32_t>(channels));
-  Put32(out, 24, static_cast<uint32_t>(rate));
-  Put32(out, 28, static_cast<uint32_t>(rate * frame_size));
-  Put16(out, 32, static_cast<uint32_t>(frame_size));
-  Put16(out, 34, static_cast<uint32_t>(bits));
-  Put32(out, 40, static_cast<uint32_t>(data));
-  size_t at = 44;
+  std::vector<uint8_t> out = format::BlankWave(data, channels, bits, rate);
+  size_t at = format::kWaveHeaderBytes;
   for (int64_t i = 0; i < frames; ++i) {
     double s = static_cast<double>(i) / rate;
     double beat = 0.6 + 0.4 * std::sin(2 * std::numbers::pi * 2.0 * s);

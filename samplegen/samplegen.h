@@ -8,7 +8,7 @@
 
 namespace samplegen {
 
-// A 24-bit bottom-up bitmap with the plain 54-byte header, w × h pixels.
+// A 24-bit bottom-up bitmap with the plain 54-byte header (format/bmp.h), w × h pixels.
 struct Rgb {
   uint8_t r, g, b;
 };

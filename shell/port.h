@@ -11,6 +11,9 @@
 
 namespace shell {
 
+// The message of a run that did all it was asked.
+inline constexpr std::string_view kFinishedMessage = "終了しました";
+
 enum class MessageIcon { kNone, kWarning };
 
 // How a run ended; the front end turns it into an exit status.

@@ -49,6 +49,13 @@ int32_t ReadNumber(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string path(folder);
+  if (path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
 size_t CountCharacters(std::string_view text) {
   size_t count = 0;
   for (char byte : text) count += StartsCharacter(byte) ? 1 : 0;

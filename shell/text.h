@@ -29,6 +29,10 @@ constexpr bool IsPathSeparator(char c) {
 #endif
 }
 
+// name inside folder: folder + "/" + name (no second "/" when folder ends
+// in one); name alone when folder is empty.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
 // Number of characters (code points) in text.
 size_t CountCharacters(std::string_view text);
 

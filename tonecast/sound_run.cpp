@@ -196,7 +196,7 @@ shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& t
   shell::ReleaseAllWork(tool.work);
   const bool succeeded = message.empty();
   const bool stopped = message == shell::kCancelledMessage;
-  if (succeeded) message = kFinished;
+  if (succeeded) message = shell::kFinishedMessage;
   tool.port.ShowMessage(message, shell::MessageIcon::kNone, succeeded || stopped ? shell::MessageDetail{} : detail);
   if (stopped) return shell::RunOutcome::kCancelled;
   return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;

@@ -36,7 +36,6 @@ inline constexpr std::string_view kNotWaveName = "ＷＡＶＥファイルを指
 inline constexpr std::string_view kCannotHandle = "このファイルは扱えません";
 inline constexpr std::string_view kBadDataLength = "データ長が正しくありません";
 inline constexpr std::string_view kRateNot15700 = "サンプリングレートが１５７００ではありません";
-inline constexpr std::string_view kFinished = "終了しました";
 
 inline constexpr int32_t kZeroBytesBehindFile = 4096;
 inline constexpr int64_t kScanWindowBytes = 1024;

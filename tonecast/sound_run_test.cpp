@@ -160,7 +160,7 @@ TEST(RunSoundConversion, ChunkWalkChecksAndConversion) {
     EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kNone);
     EXPECT_EQ(got.blocks_left, 0);
     if (c.message.empty()) {
-      EXPECT_EQ(got.messages[0].text, kFinished);
+      EXPECT_EQ(got.messages[0].text, shell::kFinishedMessage);
       EXPECT_EQ(got.outcome, shell::RunOutcome::kSucceeded);
       EXPECT_EQ(folder.Read("wav.bin"), c.stream);
     } else {
@@ -179,7 +179,7 @@ TEST(RunSoundConversion, TenSecondsOfAnyFormGive157000Samples) {
     folder.Write("ten.wav", Wave({Fmt(channels, bits), Data(Bytes(157000 * channels * bits / 8, 0x80))}));
     Outcome got = Convert(folder / "ten.wav");
     ASSERT_EQ(got.messages.size(), 1u);
-    EXPECT_EQ(got.messages[0].text, kFinished);
+    EXPECT_EQ(got.messages[0].text, shell::kFinishedMessage);
     EXPECT_EQ(folder.Read("wav.bin").size(), 157000u) << channels << " ch " << bits << " bit";
   }
 }
@@ -222,7 +222,7 @@ TEST(RunSoundConversion, NameTest) {
     Outcome got = Convert(c.field_name.empty() ? std::string() : folder / c.field_name);
     ASSERT_EQ(got.messages.size(), 1u);
     if (c.accepted) {
-      EXPECT_EQ(got.messages[0].text, kFinished);
+      EXPECT_EQ(got.messages[0].text, shell::kFinishedMessage);
       EXPECT_EQ(got.messages[0].icon, shell::MessageIcon::kNone);
       EXPECT_EQ(folder.Read("wav.bin"), Bytes{9});
     } else {

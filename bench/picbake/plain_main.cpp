@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
   }
   const std::string message = picbake::reference::ConvertSeriesPlainly(parsed.settings);
   std::puts(message.c_str());
-  return message == picbake::kFinished ? 0 : 1;
+  return message == shell::kFinishedMessage ? 0 : 1;
 }

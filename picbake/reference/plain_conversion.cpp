@@ -139,7 +139,7 @@ std::string ConvertSeriesPlainly(const ConversionSettings& settings) {
     }
     if (!message.empty()) return message;
   }
-  return std::string(kFinished);
+  return std::string(shell::kFinishedMessage);
 }
 
 }  // namespace picbake::reference
