@@ -21,6 +21,7 @@ if [[ ${1:-} == --tests ]]; then
             bankcut_dialog_test)
   targets+=(dialog_language_test)  # the dialogs in English and in Japanese
   targets+=(dialog_snapshot_plan_test)  # the screenshot tool's command line
+  targets+=(reelmake_dialog_test reelplay_dialog_test)  # reelmake's dialog, reelplay's player window
 fi
 
 groups=(build windows)
