@@ -260,7 +260,7 @@ TEST(BuildRun, PicturesBeyondTheWindowAreNotedAndTheMovieStaysTheSame) {
     std::vector<Bytes> frames;
     FrontEnd front_end;
     MessageLanguage language;
-    std::string reason;  // "": no detail
+    std::string note;  // "": none
   };
   const std::string english_end = "the pictures reach beyond the window (32 × 16): their right or bottom part is not in "
                                   "the movie; see ";
@@ -276,7 +276,7 @@ TEST(BuildRun, PicturesBeyondTheWindowAreNotedAndTheMovieStaysTheSame) {
   };
   std::optional<Bytes> first_stream;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.note);
     TestFolder folder;
     WriteSeries(folder, "", c.frames);
     std::optional<shell::JapaneseMessagesForTest> japanese;
@@ -295,8 +295,14 @@ TEST(BuildRun, PicturesBeyondTheWindowAreNotedAndTheMovieStaysTheSame) {
     ASSERT_EQ(run.outcome, RunOutcome::kSucceeded) << run.port.LastText();
     EXPECT_EQ(run.port.LastText(), std::to_string(facts.kept_frames) + "コマ作成できました");
     EXPECT_EQ(run.port.LastDetail().file, "");
-    EXPECT_EQ(run.port.LastDetail().reason, c.reason);
-    EXPECT_EQ(facts.beyond_window, !c.reason.empty());
+    // A dialog's second line names the folder, the note on a line after it.
+    std::string reason = c.note;
+    if (c.front_end == FrontEnd::kDialog) {
+      reason = (c.language == MessageLanguage::kJapanese ? "書き込み先 " : "written to ") + settings.output_folder +
+               (c.note.empty() ? "" : "\n" + c.note);
+    }
+    EXPECT_EQ(run.port.LastDetail().reason, reason);
+    EXPECT_EQ(facts.beyond_window, !c.note.empty());
     if (!first_stream) first_stream = folder.Read("mov.bin");
     EXPECT_EQ(folder.Read("mov.bin"), *first_stream);
   }
