@@ -61,14 +61,16 @@ make_and_play() {  # side, then how to start a program on that side; run in $wor
     cd "$work/video"
     "$@" reelmake --output-dir "$side${separator}made" "$folder$separator$clip" >"$side-reelmake.txt"
     mkdir -p "$side/played"
-    "$@" reelplay --frames "$side${separator}played${separator}frames" --sheet "$side${separator}played${separator}sheet.png" \
-      "$side${separator}made${separator}movie" >"$side/played/report.txt"
+    cd "$side"  # the report names the movie's files as given: the same on both sides
+    "$@" reelplay --frames "played${separator}frames" --sheet "played${separator}sheet.png" \
+      "made${separator}movie" >"played/report.txt"
   )
 }
 make_and_play linux on_linux
 make_and_play windows on_windows
-# The Windows console's lines end in CR LF where the program writes text mode.
-sed -i 's/\r$//' "$work/video/windows/played/report.txt"
+# The same report, but for the separators Windows puts between folders (and
+# a line end in CR LF where a program writes text mode).
+sed -i -e 's/\r$//' -e 's|\\|/|g' "$work/video/windows/played/report.txt"
 same "reelmake's screens" "$work/video/linux/made/screens" "$work/video/windows/made/screens"
 same "reelmake's movie" "$work/video/linux/made/movie" "$work/video/windows/made/movie"
 same "reelplay's frames, sheet and report" "$work/video/linux/played" "$work/video/windows/played"
