@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reelmake/make_run.h"
+#include "reelmake/reelplay_finder.h"
 #include "shell/option_parser.h"
 
 namespace reelmake {
@@ -25,11 +26,6 @@ std::vector<std::string> BatchFolders(const std::string& output_folder, const st
 
 // Reads the arguments after the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// How to start reelplay for the summary: its path when it is beside this
-// program (or in the build tree's reelplay/ folder), "reelplay" when it is
-// on the PATH, else "".
-std::string FindReelplay(const std::string& program_path);
 
 // Exit status: 0 made, 1 a problem with the video or the output folder (one
 // message), 2 usage error, 130 stopped with Ctrl-C (143, 129 other requests).

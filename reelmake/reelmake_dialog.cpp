@@ -11,10 +11,12 @@
 #include "reelmake/clip_time.h"
 #include "reelmake/make_run.h"
 #include "reelmake/reelmake_controls.h"
+#include "reelmake/reelplay_finder.h"
 #include "reelmake/sound_level.h"
 #include "shell/dialog/dialog_program.h"
 #include "shell/message_language.h"
 #include "shell/path_text.h"
+#include "shell/program_files.h"
 #include "shell/text.h"
 
 namespace reelmake {
@@ -187,6 +189,7 @@ shell::DialogProgram DialogProgram() {
               tool.port.ShowMessage(problem, shell::MessageIcon::kWarning);
               return shell::RunOutcome::kRefused;
             }
+            settings.reelplay_command = FindReelplay(shell::OwnProgramFile(""));
             std::string summary;
             return RunMake(settings, tool, summary);
           },

@@ -11,7 +11,10 @@
 #include "reelmake/reelmake_controls.h"
 #include "reelmake/reelmake_dialog.h"
 #include "reelmake/test_clips.h"
+#include "reelmake/test_programs.h"
 #include "shell/dialog/dialog_test_support.h"
+#include "shell/program_files.h"
+#include "shell/path_text.h"
 #include "shell/test_folder.h"
 #include "shell/test_language.h"
 
@@ -188,6 +191,10 @@ TEST(ReelmakeDialogTest, TheFileFilterFollowsTheLanguage) {
 TEST(ReelmakeDialogTest, AVideoChosenWithBrowseBecomesThePiecesBesideIt) {
   shell::TestFolder folder;
   const std::string clip = WriteClip(folder);
+  // reelplay on the PATH, found as the command line finds it: the message
+  // says how to watch the movie with it.
+  test::WriteProgram(folder.path() / "bin" / shell::PathFromUtf8("reelplay" + std::string(shell::kProgramSuffix)));
+  const test::SearchPathForTest path(shell::Utf8FromPath(folder.path() / "bin"));
   FakeUser user;
   auto dialog = user.Open(DialogProgram());
   ASSERT_TRUE(dialog->Show());
@@ -199,6 +206,8 @@ TEST(ReelmakeDialogTest, AVideoChosenWithBrowseBecomesThePiecesBesideIt) {
   EXPECT_EQ(user.messages[0].caption, "reelmake");
   EXPECT_EQ(user.messages[0].text.rfind("終了しました", 0), 0u) << user.messages[0].text;
   EXPECT_NE(user.messages[0].text.find("256 x 144"), std::string::npos) << user.messages[0].text;
+  EXPECT_NE(user.messages[0].text.find("見るには      "), std::string::npos) << user.messages[0].text;
+  EXPECT_EQ(user.messages[0].text.find("reelmake の隣にありません"), std::string::npos) << user.messages[0].text;
   EXPECT_TRUE(fs::exists(folder.path() / "movie" / "mov00.BIN"));
   EXPECT_TRUE(fs::exists(folder.path() / "screens" / "0005.S05"));
   EXPECT_FALSE(fs::exists(folder.path() / "screens" / "0006.S05"));
