@@ -8,6 +8,7 @@
 
 #include "reelplay/play_run.h"
 #include "reelplay/test_movie.h"
+#include "shell/test_language.h"
 
 namespace reelplay {
 namespace {
@@ -100,6 +101,7 @@ TEST(MovieVideo, AbandonedOrFailedVideosLeaveNothing) {
 // A real movie at its true timing: one video frame a tick, as long as the picture.
 TEST(RunPlay, MakesAVideoAsLongAsThePicture) {
   if (!VideoOutputAvailable()) GTEST_SKIP() << kNoVideoSupport;
+  const shell::EnglishMessagesForTest english;  // the closing line names the video it wrote
   for (const size_t sound : {size_t{0}, size_t{2000}, size_t{40000}}) {
     SCOPED_TRACE(sound);
     shell::TestFolder folder;
