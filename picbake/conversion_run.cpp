@@ -211,6 +211,14 @@ std::string_view InputBase(const ConversionSettings& settings) {
   return shell::DropLastCharacters(shell::TrimTrailingWhiteSpace(settings.source_name), kFrameNumberAndExtension);
 }
 
+ConversionSettings ConversionOfSeries(const PictureSeries& series) {
+  ConversionSettings settings;
+  settings.source_name = series.prefix + shell::FrameNumberText(series.first) + std::string(format::kBmpExtension);
+  settings.start = series.first;
+  settings.end = series.last;
+  return settings;
+}
+
 std::string OutputPath(const ConversionSettings& settings, std::string_view name) {
   return shell::PathInFolder(settings.output_folder, name);
 }

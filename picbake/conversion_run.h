@@ -39,6 +39,17 @@ inline constexpr std::string_view kBadFileName = "ファイル名が正しくあ
 inline constexpr int32_t kLastFrameNumber = 9999;
 inline constexpr int32_t kLastOutputNumber = 7999;
 
+// A series of pictures named by its parts, for a program that writes the
+// pictures itself: prefix (the folder and the start of the names) + the
+// number in four digits + ".bmp", numbered first to last.
+struct PictureSeries {
+  std::string prefix;
+  int32_t first = 0, last = 0;
+};
+
+// The settings that convert the series, the others at their defaults.
+ConversionSettings ConversionOfSeries(const PictureSeries& series);
+
 // The text of the first failed check of the settings, "" when all pass.
 std::string CheckConversionSettings(const ConversionSettings& settings);
 

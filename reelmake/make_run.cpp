@@ -563,9 +563,7 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   meter.Within(at, at + (to - from) * kScreensStage.share / kBuildShare);
   at += (to - from) * kScreensStage.share / kBuildShare;
   {
-    picbake::ConversionSettings conversion;
-    conversion.source_name = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(0) + ".bmp");
-    conversion.end = last;
+    picbake::ConversionSettings conversion = picbake::ConversionOfSeries({Joined(pictures, kPictureBase), 0, last});
     conversion.intermediate = settings.intermediate;
     conversion.colour_mode = settings.colour_mode;
     conversion.scene_limit = settings.scene_limit;
@@ -580,9 +578,8 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
   // Movie.
   meter.Within(at, to);
   {
-    reelpack::MovieSettings movie_build;
-    movie_build.file_field = Joined(screens, shell::FrameNumberText(0) + ".S05");
-    movie_build.end_number = last;
+    // picbake writes the S05 images into the folder under their numbers alone.
+    reelpack::MovieSettings movie_build = reelpack::MovieOfSeries({Joined(screens, ""), last});
     movie_build.window_width = build.window_width;
     movie_build.window_height = build.geometry.height;
     movie_build.optimisation_level = build.level > 0 ? build.level : settings.level;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "format/names.h"
 #include "reelpack/beyond_window.h"
 #include "reelpack/movie_builder.h"
 #include "reelpack/range_note.h"
@@ -103,6 +104,13 @@ double SearchPercent(int frame, int round, int64_t permutation, int end_number, 
 }
 
 }  // namespace
+
+MovieSettings MovieOfSeries(const ScreenSeries& series) {
+  MovieSettings settings;
+  settings.file_field = series.prefix + shell::FrameNumberText(0) + std::string(format::kS05Extension);
+  settings.end_number = series.last;
+  return settings;
+}
 
 std::string CheckMovieSettings(const MovieSettings& settings) {
   if (settings.end_number < 0 || settings.end_number > kLastFrameNumber) return std::string(kEndNumberOutOfRange);

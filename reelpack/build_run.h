@@ -39,6 +39,17 @@ struct MovieSettings {
   shell::FrontEnd front_end = shell::FrontEnd::kCommandLine;  // whose words a note uses for the settings
 };
 
+// A series of S05 images named by its parts, for a program that made them
+// itself: prefix (the folder and the start of the names) + the number in
+// four digits + ".S05", numbered 0 to last.
+struct ScreenSeries {
+  std::string prefix;
+  int32_t last = 0;
+};
+
+// The settings that build the movie of the series, the others at their defaults.
+MovieSettings MovieOfSeries(const ScreenSeries& series);
+
 // The checks of the settings in their order; the empty text when all pass.
 std::string CheckMovieSettings(const MovieSettings& settings);
 

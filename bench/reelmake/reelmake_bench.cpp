@@ -308,9 +308,8 @@ int main(int argc, char** argv) {
   shell::FakePort stage_port;
   start = Clock::now();
   {
-    picbake::ConversionSettings conversion;
-    conversion.source_name = (parts / "pictures" / "frame0000.bmp").string();
-    conversion.end = static_cast<int32_t>(taken.pictures - 1);
+    picbake::ConversionSettings conversion =
+        picbake::ConversionOfSeries({(parts / "pictures" / "frame").string(), 0, static_cast<int32_t>(taken.pictures - 1)});
     conversion.output_folder = (parts / "screens").string();
     shell::Tool inner("picbake", shell::kFrameProgramWorkSlots, stage_port);
     if (picbake::RunConversion(conversion, inner) != shell::RunOutcome::kSucceeded) return Fail(stage_port.LastText());
@@ -318,9 +317,8 @@ int main(int argc, char** argv) {
   stage[1] = Since(start);
   start = Clock::now();
   {
-    reelpack::MovieSettings build;
-    build.file_field = (parts / "screens" / "0000.S05").string();
-    build.end_number = static_cast<int32_t>(taken.pictures - 1);
+    reelpack::MovieSettings build =
+        reelpack::MovieOfSeries({(parts / "screens" / "").string(), static_cast<int32_t>(taken.pictures - 1)});
     build.window_width = geometry.width;
     build.window_height = geometry.height;
     build.output_folder = (parts / "movie").string();
