@@ -74,6 +74,14 @@ std::string PutInPlace(PendingSave& save, std::string& reason) {
 
 bool ValidBytes(const void* data, int32_t length) { return length >= 0 && (length == 0 || data != nullptr); }
 
+// Opens the file and measures it; a failure names the file and the reason.
+std::string OpenToRead(std::string_view path, file_system::InputFile& file, int64_t& size, MessageDetail* detail) {
+  std::string reason;
+  std::string message = file_system::OpenForReading(path, file, size, &reason);
+  if (!message.empty()) Describe(detail, path, reason);
+  return message;
+}
+
 }  // namespace
 
 std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
@@ -81,12 +89,7 @@ std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t 
   if (extra < 0) extra = 0;
   file_system::InputFile file;
   int64_t size = 0;
-  std::string reason;
-  std::string message = file_system::OpenForReading(path, file, size, &reason);
-  if (!message.empty()) {
-    Describe(detail, path, reason);
-    return message;
-  }
+  if (std::string message = OpenToRead(path, file, size, detail); !message.empty()) return message;
   if (size > INT32_MAX || size + static_cast<int64_t>(extra) > INT32_MAX) {
     file_system::Close(file);
     Describe(detail, path, TooLargeReason(size));
@@ -102,6 +105,7 @@ std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t 
                                  : "no memory for " + GroupedNumber(int64_t{length} + extra) + " bytes");
     return std::string(kNoMemory);
   }
+  std::string reason;
   const bool read = file_system::ReadAt(file, 0, block, length, &reason);
   file_system::Close(file);
   std::memset(block + length, 0, static_cast<size_t>(extra));
@@ -113,12 +117,7 @@ std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t 
 std::string MeasureFile(std::string_view path, int32_t& length, MessageDetail* detail) {
   file_system::InputFile file;
   int64_t size = 0;
-  std::string reason;
-  std::string message = file_system::OpenForReading(path, file, size, &reason);
-  if (!message.empty()) {
-    Describe(detail, path, reason);
-    return message;
-  }
+  if (std::string message = OpenToRead(path, file, size, detail); !message.empty()) return message;
   file_system::Close(file);
   if (size > INT32_MAX) {
     Describe(detail, path, TooLargeReason(size));
@@ -133,13 +132,9 @@ std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, 
   if (offset < 0 || length < 0 || (length > 0 && into == nullptr)) return std::string(kReadError);
   file_system::InputFile file;
   int64_t size = 0;
-  std::string reason;
-  std::string message = file_system::OpenForReading(path, file, size, &reason);
-  if (!message.empty()) {
-    Describe(detail, path, reason);
-    return message;
-  }
+  if (std::string message = OpenToRead(path, file, size, detail); !message.empty()) return message;
   const bool whole = offset + length <= size;
+  std::string reason;
   const bool read = whole && file_system::ReadAt(file, offset, into, length, &reason);
   file_system::Close(file);
   if (read) return {};
