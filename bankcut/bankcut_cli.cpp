@@ -1,12 +1,11 @@
 #include "bankcut/bankcut_cli.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "bankcut/split_run.h"
 #include "shell/command_line_text.h"
-#include "shell/console_port.h"
+#include "shell/one_file_command_line.h"
 #include "shell/file_system.h"
 #include "shell/option_parser.h"
 #include "shell/text.h"
@@ -89,20 +88,7 @@ std::string Summary(std::string_view file) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  const shell::CommandLineForm form{kProgram, "mov.bin", {}};
-  const shell::ParsedArguments parsed = shell::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), form);
-  if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgram, kHelp)) {
-    return *status;
-  }
-  shell::ConsolePort port;
-  shell::Tool tool(kProgram, shell::kSmallProgramWorkSlots, port);
-  port.Attach(tool);
-  const shell::RunOutcome outcome = RunSplit(parsed.operand, tool);
-  const int status = port.Finish(outcome);
-  if (outcome == shell::RunOutcome::kSucceeded) {
-    if (const std::string summary = Summary(parsed.operand); !summary.empty()) std::printf("%s\n", summary.c_str());
-  }
-  return status;
+  return shell::RunOneFileCommandLine(argc, argv, {kProgram, "mov.bin", kHelp, nullptr, RunSplit, Summary});
 }
 
 }  // namespace bankcut

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "shell/progress.h"
+#include "shell/run_end.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
@@ -145,14 +147,7 @@ shell::RunOutcome RunSplit(std::string_view file_field, shell::Tool& tool) {
 
   shell::MessageDetail detail;
   std::string message = SplitFiles(tool, path, detail);
-
-  shell::ReleaseAllWork(tool.work);
-  const bool succeeded = message.empty();
-  const bool stopped = message == shell::kCancelledMessage;
-  if (succeeded) message = shell::kFinishedMessage;
-  tool.port.ShowMessage(message, shell::MessageIcon::kNone, succeeded || stopped ? shell::MessageDetail{} : detail);
-  if (stopped) return shell::RunOutcome::kCancelled;
-  return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
+  return shell::EndRun(tool, std::move(message), detail);
 }
 
 }  // namespace bankcut

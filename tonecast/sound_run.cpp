@@ -7,6 +7,7 @@
 
 #include "shell/bytes.h"
 #include "shell/progress.h"
+#include "shell/run_end.h"
 #include "shell/text.h"
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
@@ -192,14 +193,7 @@ shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& t
     std::span<const uint8_t> loaded(block, static_cast<size_t>(length) + kZeroBytesBehindFile);
     message = ConvertLoadedFile(tool, path, loaded, length, detail);
   }
-
-  shell::ReleaseAllWork(tool.work);
-  const bool succeeded = message.empty();
-  const bool stopped = message == shell::kCancelledMessage;
-  if (succeeded) message = shell::kFinishedMessage;
-  tool.port.ShowMessage(message, shell::MessageIcon::kNone, succeeded || stopped ? shell::MessageDetail{} : detail);
-  if (stopped) return shell::RunOutcome::kCancelled;
-  return succeeded ? shell::RunOutcome::kSucceeded : shell::RunOutcome::kFailed;
+  return shell::EndRun(tool, std::move(message), detail);
 }
 
 }  // namespace tonecast

@@ -1,12 +1,11 @@
 #include "tonecast/tonecast_cli.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "format/names.h"
 #include "shell/command_line_text.h"
-#include "shell/console_port.h"
+#include "shell/one_file_command_line.h"
 #include "shell/file_system.h"
 #include "shell/option_parser.h"
 #include "shell/text.h"
@@ -64,7 +63,7 @@ std::string WithItsFolder(const std::string& file) {
 // "tonecast: wrote wav.bin (47100 samples, 3.0 seconds at 15700 samples a
 // second) in sound/", in the user's language; nothing when the file cannot
 // be measured.
-std::string Summary(const std::string& file) {
+std::string Summary(std::string_view file) {
   const std::string_view path = shell::TrimTrailingWhiteSpace(file);
   const std::string_view folder = path.substr(0, shell::file_system::NameStart(path));
   const std::string output = std::string(folder) + std::string(format::kSoundStreamName);
@@ -83,21 +82,8 @@ std::string Summary(const std::string& file) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  const shell::CommandLineForm form{kProgram, "WAVEファイル", {}};
-  const shell::ParsedArguments parsed = shell::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), form);
-  if (const auto status = shell::AnswerWithoutRun(parsed.request, parsed.usage_error, kProgram, kHelp)) {
-    return *status;
-  }
-  const std::string file = WithItsFolder(parsed.operand);
-  shell::ConsolePort port;
-  shell::Tool tool(kProgram, shell::kSmallProgramWorkSlots, port);
-  port.Attach(tool);
-  const shell::RunOutcome outcome = RunSoundConversion(file, tool);
-  const int status = port.Finish(outcome);
-  if (outcome == shell::RunOutcome::kSucceeded) {
-    if (const std::string summary = Summary(file); !summary.empty()) std::printf("%s\n", summary.c_str());
-  }
-  return status;
+  return shell::RunOneFileCommandLine(argc, argv,
+                                      {kProgram, "WAVEファイル", kHelp, WithItsFolder, RunSoundConversion, Summary});
 }
 
 }  // namespace tonecast

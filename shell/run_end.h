@@ -1,0 +1,18 @@
+// How a one-file run (tonecast's conversion, bankcut's split) ends: its work
+// memory given back, its one message shown, its outcome told.
+#pragma once
+
+#include <string>
+
+#include "shell/message_detail.h"
+#include "shell/port.h"
+
+namespace shell {
+
+// Releases all of the tool's work blocks and shows the run's message:
+// kFinishedMessage for an empty one (a success), else the message itself
+// with its detail, a stop's without one. Returns kSucceeded, kCancelled or
+// kFailed to match.
+RunOutcome EndRun(Tool& tool, std::string message, const MessageDetail& detail);
+
+}  // namespace shell
