@@ -9,6 +9,7 @@
 #include "reelplay/player_driver.h"
 #include "reelplay/player_window_win32.h"
 #include "shell/dialog/win32/win32_font.h"
+#include "shell/dialog/win32/win32_window_text.h"
 #include "shell/utf16.h"
 
 namespace reelplay {
@@ -17,18 +18,11 @@ namespace {
 
 using shell::Utf8FromWide;
 using shell::WideFromUtf8;
+using shell::WindowText;
 
 constexpr LPARAM kKeyUpFlags = (LPARAM(1) << 30) | (LPARAM(1) << 31);
 // The room a push button's text needs beyond the text: a character's width each side.
 constexpr int kButtonTextPadding = 2;
-
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
 
 PlayerPart PartOf(PlayerControl control) {
   switch (control) {

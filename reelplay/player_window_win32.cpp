@@ -4,14 +4,16 @@
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "reelplay/play_run.h"
+#include "shell/dialog/win32/win32_dialog_template.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
 #include "shell/dialog/win32/win32_message_box.h"
+#include "shell/dialog/win32/win32_window_place.h"
+#include "shell/dialog/win32/win32_window_text.h"
 #include "shell/message_language.h"
 #include "shell/stop_signals.h"
 #include "shell/utf16.h"
@@ -20,8 +22,10 @@ namespace reelplay {
 
 namespace {
 
+using shell::PlaceWindow;
 using shell::Utf8FromWide;
 using shell::WideFromUtf8;
+using shell::WindowText;
 
 constexpr wchar_t kScreenClass[] = L"ReelplayScreen";
 constexpr UINT_PTR kClockTimer = 1;
@@ -29,47 +33,8 @@ constexpr UINT_PTR kStopWatchTimer = 2;
 constexpr UINT kStopWatchIntervalMs = 100;
 // The trackbar's height, in dialog units.
 constexpr int kSliderHeightUnits = 14;
-// Fixed-size window: caption, system menu and close box; no minimize or maximize box.
-constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-// A dialog template without controls (they are made afterwards, in pixels).
-std::vector<WORD> EmptyDialogTemplate(const std::wstring& caption) {
-  DLGTEMPLATE header{};
-  header.style = kWindowStyle;
-  header.dwExtendedStyle = kWindowExStyle;
-  std::vector<WORD> words(sizeof header / sizeof(WORD));
-  std::memcpy(words.data(), &header, sizeof header);
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the predefined dialog class
-  for (wchar_t c : caption) words.push_back(static_cast<WORD>(c));
-  words.push_back(0);
-  return words;
-}
-
-// Gives the window a client area of the given size, centred on the work area.
-void PlaceWindow(HWND window, int client_width, int client_height) {
-  RECT frame{0, 0, client_width, client_height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  const int x = work.left + std::max(0, (static_cast<int>(work.right - work.left) - width) / 2);
-  const int y = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - height) / 2);
-  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 HWND CreatePart(HWND parent, const wchar_t* window_class, DWORD style, DWORD ex_style, int id, HFONT font) {
   HWND control = CreateWindowExW(ex_style, window_class, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -120,9 +85,8 @@ PlayerWindow::PlayerWindow(shell::FrontEndHooks hooks) : core_(*this, sound_, st
 
   font_ = shell::CreateDialogFont(shell::kMainDialogPoints);
   base_ = shell::BaseUnitsOf(font_);
-  const std::vector<WORD> words = EmptyDialogTemplate(WideFromUtf8(kProgramName));
-  window_ = CreateDialogIndirectParamW(Instance(), reinterpret_cast<const DLGTEMPLATE*>(words.data()), nullptr, Procedure,
-                                       reinterpret_cast<LPARAM>(this));
+  window_ = shell::CreateEmptyDialog(WideFromUtf8(kProgramName), nullptr,
+                                     shell::ForwardingDialogProcedure<PlayerWindow, &PlayerWindow::OnMessage>, this);
   large_icon_ = shell::CreateProgramIcon(shell::IconKind::kFilmReel, shell::kLargeIconSize);
   small_icon_ = shell::CreateProgramIcon(shell::IconKind::kFilmReel, shell::kSmallIconSize);
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
@@ -336,15 +300,6 @@ void PlayerWindow::OnSliderScroll(int code) {
     slider_held_ = false;
     core_.SliderReleased();
   }
-}
-
-INT_PTR CALLBACK PlayerWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(window, DWLP_USER, lparam);
-    return FALSE;  // the focus is set when the window is shown
-  }
-  auto* self = reinterpret_cast<PlayerWindow*>(GetWindowLongPtrW(window, DWLP_USER));
-  return self == nullptr ? FALSE : self->OnMessage(message, wparam, lparam);
 }
 
 INT_PTR PlayerWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {

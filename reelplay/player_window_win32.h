@@ -74,7 +74,6 @@ class PlayerWindow : private PlayerFace {
   bool HandleEnterOrEscape(const MSG& message);
   void OnSliderScroll(int code);
   void OnStopWatch();
-  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK ScreenProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 

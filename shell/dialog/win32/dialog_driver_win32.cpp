@@ -8,6 +8,8 @@
 #include "shell/dialog/dialog_driver.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
+#include "shell/dialog/win32/win32_window_place.h"
+#include "shell/dialog/win32/win32_window_text.h"
 #include "shell/utf16.h"
 
 namespace shell {
@@ -30,21 +32,6 @@ WPARAM VirtualKey(Key key) {
     case Key::kRight: return VK_RIGHT;
   }
   return 0;
-}
-
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-PixelRect RectInParent(HWND control) {
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
 PixelSize ClientSizeOf(HWND window) {

@@ -2,13 +2,15 @@
 
 #include <commctrl.h>
 
-#include <cstring>
 #include <utility>
 
+#include "shell/dialog/win32/win32_dialog_template.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
 #include "shell/dialog/win32/win32_message_box.h"
+#include "shell/dialog/win32/win32_window_place.h"
+#include "shell/dialog/win32/win32_window_text.h"
 #include "shell/message_language.h"
 #include "shell/stop_signals.h"
 #include "shell/utf16.h"
@@ -23,56 +25,10 @@ constexpr UINT kTaskMessage = WM_APP + 1;
 constexpr UINT_PTR kStopWatchTimer = 1;
 constexpr UINT kStopWatchIntervalMs = 100;
 constexpr int kRadioTextGapPixels = 4;
-// Fixed-size windows: caption, system menu and close box; no minimize or maximize box.
-constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 // Tooltips wrap at this width, so a sentence reads as a short paragraph.
 constexpr int kTooltipWidthPixels = 320;
-constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-// A dialog template without controls (they are made afterwards, in pixels):
-// the header, no menu, the system's dialog class, the caption.
-std::vector<WORD> EmptyDialogTemplate(const std::wstring& caption) {
-  DLGTEMPLATE header{};
-  header.style = kWindowStyle;
-  header.dwExtendedStyle = kWindowExStyle;
-  std::vector<WORD> words(sizeof header / sizeof(WORD));
-  std::memcpy(words.data(), &header, sizeof header);
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the predefined dialog class
-  for (wchar_t c : caption) words.push_back(static_cast<WORD>(c));
-  words.push_back(0);
-  return words;
-}
-
-HWND CreateEmptyDialog(const std::wstring& caption, HWND owner, DLGPROC procedure, void* self) {
-  const std::vector<WORD> words = EmptyDialogTemplate(caption);
-  return CreateDialogIndirectParamW(Instance(), reinterpret_cast<const DLGTEMPLATE*>(words.data()), owner, procedure,
-                                    reinterpret_cast<LPARAM>(self));
-}
-
-// Gives the window a client area of the given size, centred on the work area.
-void PlaceWindow(HWND window, int client_width, int client_height) {
-  RECT frame{0, 0, client_width, client_height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  const int x = work.left + (work.right - work.left - width) / 2;
-  const int y = work.top + (work.bottom - work.top - height) / 2;
-  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 HWND CreateControl(HWND parent, const wchar_t* window_class, const std::wstring& text, DWORD style, DWORD ex_style,
                    const PixelRect& rect, int id, HFONT font) {
@@ -81,13 +37,6 @@ HWND CreateControl(HWND parent, const wchar_t* window_class, const std::wstring&
                                  Instance(), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
-}
-
-PixelRect RectInParent(HWND control) {
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
 bool PlainKey() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0; }
@@ -196,7 +145,8 @@ Win32MainDialog::Win32MainDialog(const DialogProgram& program, FrontEndHooks hoo
   progress_font_ = CreateDialogFont(kProgressWindowPoints);
   base_ = BaseUnitsOf(font_);
   progress_base_ = BaseUnitsOf(progress_font_);
-  window_ = CreateEmptyDialog(WideFromUtf8(spec.caption), nullptr, MainProcedure, this);
+  window_ = CreateEmptyDialog(WideFromUtf8(spec.caption), nullptr,
+                              ForwardingDialogProcedure<Win32MainDialog, &Win32MainDialog::OnMainMessage>, this);
   large_icon_ = CreateProgramIcon(spec.icon, kLargeIconSize);
   small_icon_ = CreateProgramIcon(spec.icon, kSmallIconSize);
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
@@ -432,15 +382,6 @@ bool Win32MainDialog::HandleEnterOrEscape(const MSG& message) {
     core_.EscapePressed();
   }
   return true;
-}
-
-INT_PTR CALLBACK Win32MainDialog::MainProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(window, DWLP_USER, lparam);
-    return FALSE;  // the focus is set when the dialog is shown
-  }
-  auto* self = reinterpret_cast<Win32MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
-  return self == nullptr ? FALSE : self->OnMainMessage(message, wparam, lparam);
 }
 
 INT_PTR Win32MainDialog::OnMainMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -80,7 +80,6 @@ class Win32MainDialog : private DialogFrame {
   void Handle(MSG& message);
   bool HandleEnterOrEscape(const MSG& message);
   void OnStopWatch();
-  static INT_PTR CALLBACK MainProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMainMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
