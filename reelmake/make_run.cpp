@@ -282,7 +282,7 @@ std::string DescribeMovie(const std::string& movie_folder, Made& made) {
   if (message.empty()) message = reelplay::LoadMovieFiles(location, files);
   reelplay::PlayedMovie movie;
   if (message.empty()) message = reelplay::PlayMovie(files, movie, {});
-  if (!message.empty()) return "the movie does not play back: " + message;
+  if (!message.empty()) return shell::TextIn(Language(), "動画を再生できません: %s", {message});
   std::vector<int64_t> slow;
   for (const reelplay::SecondOfPlay& second : reelplay::FramesShownPerSecond(movie)) {
     if (second.Judged() && second.Rate() < reelplay::kLowFrameRate) slow.push_back(second.second);
@@ -512,7 +512,7 @@ std::string PlayBack(const std::string& movie_folder, reelplay::PlayedMovie& mov
   reelplay::MovieFiles files;
   if (message.empty()) message = reelplay::LoadMovieFiles(location, files);
   if (message.empty()) message = reelplay::PlayMovie(files, movie, {});
-  return message.empty() ? message : "the movie does not play back: " + message;
+  return message.empty() ? message : shell::TextIn(Language(), "動画を再生できません: %s", {message});
 }
 
 // Runs the pictures, screens and movie stages of one build; progress goes

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/command_line_text.h"
+#include "shell/message_language.h"
+
 namespace reelmake {
 namespace {
 
@@ -25,16 +28,24 @@ double ShownShape(int frame_width, int frame_height, PixelShape shape) {
 
 }  // namespace
 
+// ReadPictureSize's texts are the dialog's (the command line says its own);
+// the others reach the user through reelmake's run, in the command line's
+// language as its other messages.
 std::string ReadPictureSize(std::string_view text, int& width, int& height) {
+  const shell::MessageLanguage language = shell::DialogLanguage();
   const size_t x = text.find_first_of("xX");
   int w = 0, h = 0;
   if (x == std::string_view::npos || !ReadSide(text.substr(0, x), w) || !ReadSide(text.substr(x + 1), h)) {
-    return "--size takes WIDTHxHEIGHT, e.g. 256x144";
+    return shell::TextIn(language, "--size には 幅x高さ を指定して下さい（例 256x144）");
   }
   if (w < kSmallestSide || w > kLargestWidth || w % kWidthStep != 0) {
-    return "--size: the width must be a multiple of 4 from 16 to 256";
+    return shell::TextIn(language, "--size: 横幅は %s の倍数で %s〜%s にして下さい",
+                         {std::to_string(kWidthStep), std::to_string(kSmallestSide), std::to_string(kLargestWidth)});
   }
-  if (h < kSmallestSide || h > kLargestHeight) return "--size: the height must be from 16 to 212";
+  if (h < kSmallestSide || h > kLargestHeight) {
+    return shell::TextIn(language, "--size: 縦幅は %s〜%s にして下さい",
+                         {std::to_string(kSmallestSide), std::to_string(kLargestHeight)});
+  }
   width = w;
   height = h;
   return {};
@@ -44,13 +55,13 @@ std::string ReadFit(std::string_view text, Fit& fit) {
   if (text == "contain") fit = Fit::kContain;
   else if (text == "cover") fit = Fit::kCover;
   else if (text == "stretch") fit = Fit::kStretch;
-  else return "--fit takes contain, cover or stretch";
+  else return shell::TextIn(shell::CommandLineLanguage(), "--fit には contain、cover、stretch のどれかを指定して下さい");
   return {};
 }
 
 std::string ChoosePictureGeometry(int frame_width, int frame_height, PixelShape shape, Fit fit, int forced_width,
                                   int forced_height, PictureGeometry& geometry) {
-  if (frame_width <= 0 || frame_height <= 0) return "the video has no picture size";
+  if (frame_width <= 0 || frame_height <= 0) return shell::TextIn(shell::CommandLineLanguage(), "動画に画の大きさがありません");
   if (shape.num <= 0 || shape.den <= 0) shape = PixelShape{};
   geometry = PictureGeometry{0, 0, 0, 0, frame_width, frame_height};
   const double shown = ShownShape(frame_width, frame_height, shape);
@@ -91,8 +102,9 @@ std::string ChoosePictureGeometry(int frame_width, int frame_height, PixelShape 
     geometry.width = std::min(kLargestWidth, width);
   }
   if (geometry.width < kSmallestSide || geometry.height < kSmallestSide) {
-    return "the video's shape (" + std::to_string(frame_width) + " x " + std::to_string(frame_height) +
-           ") leaves less than 16 pixels a side at 256 x 212; use --fit cover, --fit stretch or --size";
+    return shell::TextIn(shell::CommandLineLanguage(),
+                         "動画の形（%s x %s）では 256 x 212 に収めると一辺が %s ピクセル未満になります。--fit cover、--fit stretch か --size にして下さい",
+                         {std::to_string(frame_width), std::to_string(frame_height), std::to_string(kSmallestSide)});
   }
   return {};
 }

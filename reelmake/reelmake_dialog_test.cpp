@@ -226,7 +226,7 @@ TEST(ReelmakeDialogTest, BadFieldsAreRefusedWithAWarning) {
   } cases[] = {
       {"", kStartField, "0", "動画ファイル"},
       {"clip.mkv", kStartField, "soon", "not a time"},
-      {"clip.mkv", kSizeField, "250x100", "multiple of 4"},
+      {"clip.mkv", kSizeField, "250x100", "横幅は 4 の倍数で 16〜256"},
       {"clip.mkv", kDurationField, "1:99", "長さ: \"1:99\" is not a time"},
       {"missing.mkv", kStartField, "0", "ファイルが見つかりません"},
       {"clip.mkv", kRateBox, "31", "毎秒コマ数には 1～30 の整数か 指定なし を指定して下さい"},

@@ -64,6 +64,7 @@ void AddressAtTheEnd(Files& f, int line, const Bytes& pixels) {
 }
 
 TEST(DamagedMovie, EndsWithOneMessageAndWritesNothing) {
+  const shell::EnglishMessagesForTest english;  // the parts expected are the English texts
   // The small real movie everything is made from.
   shell::TestFolder source;
   testing::SeriesPlan plan;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/test_folder.h"
+#include "shell/test_language.h"
 #include "shell/whole_file.h"
 
 namespace reelplay {
@@ -78,6 +79,7 @@ TEST(LocateMovie, RefusesANameThatIsNeitherThereNorAMovieFile) {
 }
 
 TEST(LoadMovieFiles, JoinsPiecesInNumberOrderFoundInAnyLetterCase) {
+  const shell::EnglishMessagesForTest english;  // the texts below are the English ones
   shell::TestFolder folder;
   const std::vector<Bytes> movie = {Marked(kPiece, 10), Marked(kPiece, 50), Marked(1234, 90)};
   const std::vector<Bytes> sound = {Marked(kPiece, 3), Marked(99, 7)};
@@ -106,6 +108,7 @@ TEST(LoadMovieFiles, JoinsPiecesInNumberOrderFoundInAnyLetterCase) {
 
 // The player reads the pieces: they are played, the whole files compared with them.
 TEST(LoadMovieFiles, PlaysThePiecesAndComparesTheWholeStreams) {
+  const shell::EnglishMessagesForTest english;  // the texts below are the English ones
   struct Case {
     Bytes whole_movie, piece;
     const char* note;
@@ -138,6 +141,7 @@ TEST(LoadMovieFiles, PlaysThePiecesAndComparesTheWholeStreams) {
 
 // Before bankcut: the index counts movie pieces but none is there, and no sound pieces.
 TEST(LoadMovieFiles, ReadsWholeStreamsNotCutYet) {
+  const shell::EnglishMessagesForTest english;  // the texts below are the English ones
   shell::TestFolder folder;
   folder.Write("IDX00.DAT", Index(1, 0));
   folder.Write("mov.bin", Marked(300, 1));
@@ -189,6 +193,7 @@ struct BadCase {
 };
 
 TEST(LoadMovieFiles, NamesTheFileAndWhatWasExpected) {
+  const shell::EnglishMessagesForTest english;  // the texts below are the English ones
   const BadCase cases[] = {
       {"no index", {{"mov.bin", Marked(10, 0)}}, {"IDX00.DAT", std::string(shell::kFileNotFound)}},
       {"index too short", {{"IDX00.DAT", Bytes(7, 0)}, {"mov.bin", Marked(10, 0)}}, {"IDX00.DAT", "10"}},
@@ -225,6 +230,47 @@ TEST(LoadMovieFiles, NamesTheFileAndWhatWasExpected) {
     const std::string message = LoadMovieFiles(location, files);
     ASSERT_NE(message, "");
     for (const std::string& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
+  }
+}
+
+// A damaged movie's message in each language: the Japanese text of the
+// program, the English one of the catalogue, the names and numbers the same.
+TEST(LoadMovieFiles, SaysWhatIsWrongInTheUsersLanguage) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::string japanese, english;  // after the folder, FOLDER/ where it names the folder again
+  };
+  const auto in_folder = [](std::string text, const std::string& prefix) {
+    for (size_t at = text.find("FOLDER/"); at != std::string::npos; at = text.find("FOLDER/", at + prefix.size())) {
+      text.replace(at, 7, prefix);
+    }
+    return prefix + text;
+  };
+  const Case cases[] = {
+      {"a short piece before the last",
+       {{"IDX00.DAT", Index(2, 0)}, {"mov00.BIN", Marked(300000, 0)}, {"mov01.BIN", Marked(5, 0)}},
+       "mov00.BIN: 300,000 バイトです。最後以外のピースは 524,288 バイトです（FOLDER/IDX00.DAT は 2 個の mov ピースを数えています（バイト 3））",
+       "mov00.BIN: 300,000 bytes; every piece but the last holds 524,288 (FOLDER/IDX00.DAT counts 2 mov pieces (byte 3))"},
+      {"one sound piece counted, wav.bin makes one more",
+       {{"IDX00.DAT", Index(1, 1)}, {"mov.bin", Marked(10, 0)}, {"wav.bin", Marked(kPiece + 1, 0)}},
+       "IDX00.DAT: バイト 4 は 1 個の音のピースを数えていますが、FOLDER/wav.bin（524,289 バイト）は 2 個になります",
+       "IDX00.DAT: byte 4 counts 1 sound pieces, but FOLDER/wav.bin (524,289 bytes) makes 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::TestFolder folder;
+    for (const auto& [name, bytes] : c.files) folder.Write(name, bytes);
+    MovieLocation location;
+    ASSERT_EQ(LocateMovie(folder.path().string(), location), "");
+    const std::string prefix = folder.path().string() + "/";
+    MovieFiles files;
+    {
+      const shell::JapaneseMessagesForTest japanese;
+      EXPECT_EQ(LoadMovieFiles(location, files), in_folder(c.japanese, prefix));
+    }
+    const shell::EnglishMessagesForTest english;
+    EXPECT_EQ(LoadMovieFiles(location, files), in_folder(c.english, prefix));
   }
 }
 

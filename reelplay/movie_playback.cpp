@@ -1,6 +1,7 @@
 #include "reelplay/movie_playback.h"
 
 #include "format/movie.h"
+#include "shell/command_line_text.h"
 
 namespace reelplay {
 namespace {
@@ -51,7 +52,7 @@ std::string ChooseWindowHeight(const MovieFiles& files, WindowChoice& choice) {
   const bool two = smaller >= format::kMinWindowHeight && (format::kScreenHeight - smaller) / 2 == choice.top;
   choice.height = larger;
   if (!two) {
-    choice.how = "the only height the index allows";
+    choice.how = shell::TextIn(shell::CommandLineLanguage(), "インデックスが許す唯一の高さ");
     return {};
   }
   const std::vector<uint8_t>& stream = files.movie.bytes;
@@ -62,11 +63,12 @@ std::string ChooseWindowHeight(const MovieFiles& files, WindowChoice& choice) {
     const int height = stream[at + format::kCopyCountOffset] - choice.top;
     if (height == larger || height == smaller) {
       choice.height = height;
-      choice.how = "from the copy count of record " + std::to_string(k);
+      choice.how = shell::TextIn(shell::CommandLineLanguage(), "レコード %s の写しの数から", {std::to_string(k)});
       return {};
     }
   }
-  choice.how = "no record without a copy band tells it: the larger of the two the index allows";
+  choice.how = shell::TextIn(shell::CommandLineLanguage(),
+                             "写しの帯のないレコードがなく分かりません: インデックスが許す2つのうち大きい方");
   return {};
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/test_language.h"
+
 #include <random>
 
 #include "reelpack/pacing.h"
@@ -75,6 +77,7 @@ MovieFiles Files(const shell::TestFolder& folder) {
 
 // Both heights that share a top line, at the screen's edge and in the middle.
 TEST(ChooseWindowHeight, SettlesTheHeightTheMovieWasBuiltWith) {
+  const shell::EnglishMessagesForTest english;  // how the height was found, in English
   const std::pair<int, int> windows[] = {{16, 64}, {16, 63}, {32, 212}, {16, 211}, {40, 16}, {40, 17}, {256, 120}};
   for (const auto& [width, height] : windows) {
     SCOPED_TRACE(::testing::Message() << width << " x " << height);

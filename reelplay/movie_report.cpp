@@ -21,19 +21,35 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string Plural(int64_t n, const std::string& word) { return shell::GroupedNumber(n) + " " + word + (n == 1 ? "" : "s"); }
+// The report's lines start with a label padded to one column in each
+// language (the Japanese labels are wider); a line that goes on from the one
+// above starts at that column.
+constexpr size_t kEnglishLabelColumns = 9;
+constexpr size_t kJapaneseLabelColumns = 11;
 
-std::string PieceLine(const char* what, const StreamFiles& stream, int counted, int byte) {
-  std::string line = std::string(what) + ": ";
-  if (!stream.present) return line + "none; index byte " + std::to_string(byte) + " counts " + std::to_string(counted);
-  const auto made = static_cast<int>(format::PieceCount(static_cast<int32_t>(std::min<size_t>(stream.bytes.size(), INT32_MAX))));
-  if (stream.from_pieces) {
-    line += "read from " + Plural(static_cast<int64_t>(stream.paths.size()), "piece");
-  } else {
-    line += "read whole; cut, it makes " + Plural(made, "piece");
+std::string Indent(shell::MessageLanguage language) {
+  return std::string(language == shell::MessageLanguage::kEnglish ? kEnglishLabelColumns : kJapaneseLabelColumns, ' ');
+}
+
+std::string PieceLine(shell::MessageLanguage language, std::string_view what, const StreamFiles& stream, int counted,
+                      int byte) {
+  const std::string shown_what = shell::TextIn(language, what);
+  const std::string byte_text = std::to_string(byte), counted_text = std::to_string(counted);
+  if (!stream.present) {
+    return shell::TextIn(language, "%s: なし; インデックスのバイト %s は %s を数えています", {shown_what, byte_text, counted_text});
   }
-  line += "; index byte " + std::to_string(byte) + " counts " + std::to_string(counted);
-  if (!stream.from_pieces && counted == 0 && byte == format::kSoundPieceCountOffset) line += " (not cut yet)";
+  const auto made = static_cast<int>(format::PieceCount(static_cast<int32_t>(std::min<size_t>(stream.bytes.size(), INT32_MAX))));
+  std::string line;
+  if (stream.from_pieces) {
+    const auto pieces = static_cast<int64_t>(stream.paths.size());
+    line = shell::CountIn(language, "%s: %s 個のピースから読みました", pieces, {shown_what, shell::GroupedNumber(pieces)});
+  } else {
+    line = shell::CountIn(language, "%s: 全体で読みました。切ると %s 個のピースになります", made, {shown_what, shell::GroupedNumber(made)});
+  }
+  line += shell::TextIn(language, "; インデックスのバイト %s は %s を数えています", {byte_text, counted_text});
+  if (!stream.from_pieces && counted == 0 && byte == format::kSoundPieceCountOffset) {
+    line += shell::TextIn(language, "（まだ切っていません）");
+  }
   return line;
 }
 
@@ -100,28 +116,37 @@ RecordSizes MeasureRecords(const PlayedMovie& movie) {
 }
 
 std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
+  // Each line a text of the catalogue in the user's language, its label
+  // padded in the text; the numbers and names as the movie gives them.
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  const std::string indent = Indent(language);
+  const auto line = [language](std::string_view format, std::initializer_list<std::string_view> fillings) {
+    return shell::TextIn(language, format, fillings) + "\n";
+  };
   std::string r;
   const auto& frames = movie.frames;
   const WindowChoice& w = movie.window;
   const int64_t stream_length = static_cast<int64_t>(files.movie.bytes.size());
 
-  r += "movie    " + files.index_path + " with ";
   if (files.movie.paths.empty()) {
-    r += "no stream\n";
+    r += line("動画       %s、ストリームなし", {files.index_path});
   } else if (files.movie.from_pieces) {
-    r += Plural(static_cast<int64_t>(files.movie.paths.size()), "movie piece") + " (" + files.movie.paths.front() + " ...)\n";
+    const auto pieces = static_cast<int64_t>(files.movie.paths.size());
+    r += shell::CountIn(language, "動画       %s、動画のピース %s 個（%s ...）", pieces,
+                        {files.index_path, shell::GroupedNumber(pieces), files.movie.paths.front()}) +
+         "\n";
   } else {
-    r += files.movie.paths.front() + "\n";
+    r += line("動画       %s、%s", {files.index_path, files.movie.paths.front()});
   }
   const int width = 2 * w.row_bytes;
-  r += "window   " + std::to_string(width) + " x " + std::to_string(w.height) + " pixels at column " +
-       std::to_string(kScreenWidth - width) + ", line " + std::to_string(w.top) + " of the " + std::to_string(kScreenWidth) +
-       " x " + std::to_string(kScreenHeight) + " screen (index: margin " + std::to_string(movie.index.margin) + ", start " +
-       shell::GroupedNumber(movie.index.window_start) + "; height " + w.how + ")\n";
+  r += line("ウィンドウ %s x %s ピクセル、列 %s・行 %s から（画面 %s x %s; インデックス: 余白 %s、開始 %s; 高さ: %s）",
+            {std::to_string(width), std::to_string(w.height), std::to_string(kScreenWidth - width), std::to_string(w.top),
+             std::to_string(kScreenWidth), std::to_string(kScreenHeight), std::to_string(movie.index.margin),
+             shell::GroupedNumber(movie.index.window_start), w.how});
 
   // Frames.
   if (frames.empty()) {
-    r += "frames   none kept\n";
+    r += line("コマ       採用なし", {});
   } else {
     const int64_t last = frames.back().source_frame;
     std::vector<int64_t> dropped;
@@ -130,28 +155,30 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
       while (k < frames.size() && frames[k].source_frame < f) ++k;
       if (k >= frames.size() || frames[k].source_frame != f) dropped.push_back(f);
     }
-    r += "frames   " + shell::GroupedNumber(static_cast<int64_t>(frames.size())) + " kept, " + shell::GroupedNumber(static_cast<int64_t>(dropped.size())) +
-         " dropped of source frames 0-" + std::to_string(last) + " (frames after the last kept one leave no trace)\n";
-    if (!dropped.empty()) r += "         dropped: " + NumberRuns(dropped, kRunsShown) + "\n";
+    r += line("コマ       採用 %s、落としたもの %s（元のコマ 0-%s のうち。最後の採用コマより後のコマは跡を残しません）",
+              {shell::GroupedNumber(static_cast<int64_t>(frames.size())), shell::GroupedNumber(static_cast<int64_t>(dropped.size())),
+               std::to_string(last)});
+    if (!dropped.empty()) r += indent + line("落としたコマ: %s", {NumberRuns(dropped, kRunsShown)});
     if (!movie.source_frames_rise) {
-      r += "         note: the waits give some kept frames the source frame of the one before (not reelpack's pacing)\n";
+      r += indent + line("注: 待ち時間のため、採用コマのいくつかが前のコマと同じ元のコマになります（reelpack の間隔ではありません）", {});
     }
   }
 
   // Timing.
   const std::vector<SecondOfPlay> seconds = FramesShownPerSecond(movie);
-  r += "timing   picture " + shell::GroupedNumber(movie.end_tick) + " ticks = " + SecondsText(movie.end_tick) +
-       " (last frame due at tick " + shell::GroupedNumber(frames.empty() ? 0 : frames.back().shown_tick) + ", held one frame time)\n";
+  r += line("時間       画 %s ティック = %s（最後のコマはティック %s に表示、1コマの時間だけ保持）",
+            {shell::GroupedNumber(movie.end_tick), SecondsText(movie.end_tick),
+             shell::GroupedNumber(frames.empty() ? 0 : frames.back().shown_tick)});
   if (!seconds.empty()) {
-    r += "         frames shown in each second of playback:";
+    r += indent + shell::TextIn(language, "再生の各秒に表示したコマ:");
     for (size_t i = 0; i < seconds.size(); ++i) {
-      if (i % kSecondsPerLine == 0) r += "\n          ";
+      if (i % kSecondsPerLine == 0) r += "\n" + indent + " ";
       const SecondOfPlay& s = seconds[i];
       r += ' ';
       r += std::to_string(s.second);
       r += "s:";
       r += std::to_string(s.frames);
-      if (s.ticks < kTicksPerSecond) r += " (in " + SecondsText(s.ticks) + ")";
+      if (s.ticks < kTicksPerSecond) r += shell::TextIn(language, "（%s のうち）", {SecondsText(s.ticks)});
     }
     r += "\n";
     std::vector<int64_t> low;
@@ -163,50 +190,53 @@ std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
       }
     }
     if (low.empty()) {
-      r += "         never below " + std::to_string(kLowFrameRate) + " frames a second\n";
+      r += indent + line("毎秒 %s コマを下回った秒はありません", {std::to_string(kLowFrameRate)});
     } else {
-      r += "         BELOW " + std::to_string(kLowFrameRate) + " frames a second in " + Plural(static_cast<int64_t>(low.size()), "second") +
-           ": " + NumberRuns(low, kRunsShown) + " (" + detail + (low.size() > kRunsShown ? ", ..." : "") + ")\n";
+      const auto count = static_cast<int64_t>(low.size());
+      r += indent +
+           shell::CountIn(language, "毎秒 %s コマ未満の秒が %s 個あります: %s（%s）", count,
+                          {std::to_string(kLowFrameRate), shell::GroupedNumber(count), NumberRuns(low, kRunsShown),
+                           detail + (low.size() > kRunsShown ? ", ..." : "")}) +
+           "\n";
     }
   }
 
   // Records and stream.
   if (!frames.empty()) {
     const RecordSizes sizes = MeasureRecords(movie);
-    r += "records  bytes per record: smallest " + shell::GroupedNumber(sizes.smallest) + " (kept frame " + std::to_string(sizes.smallest_entry) +
-         "), median " + shell::GroupedNumber(sizes.median) + ", largest " + shell::GroupedNumber(sizes.largest) + " (kept frame " +
-         std::to_string(sizes.largest_entry) + ")\n";
+    r += line("レコード   レコードのバイト数: 最小 %s（採用コマ %s）、中央値 %s、最大 %s（採用コマ %s）",
+              {shell::GroupedNumber(sizes.smallest), std::to_string(sizes.smallest_entry), shell::GroupedNumber(sizes.median),
+               shell::GroupedNumber(sizes.largest), std::to_string(sizes.largest_entry)});
   }
-  r += "stream   " + shell::GroupedNumber(stream_length) + " bytes, " + Fixed(100.0 * static_cast<double>(stream_length) / format::kStreamRangeBytes, 1) +
-       " % of the 12 MiB range (" + shell::GroupedNumber(format::kStreamRangeBytes) + " bytes)";
-  if (stream_length > format::kStreamRangeBytes) {
-    r += ": BEYOND it by " + shell::GroupedNumber(stream_length - format::kStreamRangeBytes) + " bytes";
-  }
-  r += "\n";
+  const std::string beyond =
+      stream_length > format::kStreamRangeBytes
+          ? shell::TextIn(language, ": 範囲を %s バイト超えています", {shell::GroupedNumber(stream_length - format::kStreamRangeBytes)})
+          : std::string();
+  r += line("ストリーム %s バイト、%s %%（12 MiB の範囲 %s バイトのうち）%s",
+            {shell::GroupedNumber(stream_length), Fixed(100.0 * static_cast<double>(stream_length) / format::kStreamRangeBytes, 1),
+             shell::GroupedNumber(format::kStreamRangeBytes), beyond});
 
   // Pieces.
-  r += "pieces   " + PieceLine("movie", files.movie, movie.index.movie_piece_count, format::kMoviePieceCountOffset) + "\n";
-  r += "         " + PieceLine("sound", files.sound, movie.index.sound_piece_count, format::kSoundPieceCountOffset) + "\n";
-  for (const std::string& note : files.notes) r += "         note: " + note + "\n";
+  r += line("ピース     %s", {PieceLine(language, "動画のストリーム", files.movie, movie.index.movie_piece_count,
+                                        format::kMoviePieceCountOffset)});
+  r += indent + PieceLine(language, "音のストリーム", files.sound, movie.index.sound_piece_count, format::kSoundPieceCountOffset) + "\n";
+  for (const std::string& note : files.notes) r += indent + line("注: %s", {note});
 
   // Sound against picture.
   if (!files.sound.present) {
-    r += "sound    none (no wav.bin and no sound pieces)\n";
+    r += line("音         なし（wav.bin も音のピースもありません）", {});
   } else {
     const int64_t samples = static_cast<int64_t>(files.sound.bytes.size());
     // In ticks, to compare with the picture: samples × 60 / 15,700.
     const double sound_ticks = static_cast<double>(samples) * kTicksPerSecond / kSoundSamplesPerSecond;
     const double difference = sound_ticks - static_cast<double>(movie.end_tick);
-    r += "sound    " + shell::GroupedNumber(samples) + " samples = " + Fixed(static_cast<double>(samples) / kSoundSamplesPerSecond, 3) +
-         " s at " + shell::GroupedNumber(kSoundSamplesPerSecond) + " a second; picture " + SecondsText(movie.end_tick) + ": sound ";
-    if (difference > 0.5) {
-      r += "longer by " + Fixed(difference / kTicksPerSecond, 3) + " s (" + Fixed(difference, 1) + " ticks)";
-    } else if (difference < -0.5) {
-      r += "shorter by " + Fixed(-difference / kTicksPerSecond, 3) + " s (" + Fixed(-difference, 1) + " ticks)";
-    } else {
-      r += "as long, within half a tick";
-    }
-    r += "\n";
+    const std::string against =
+        difference > 0.5    ? shell::TextIn(language, "%s 秒長い（%s ティック）", {Fixed(difference / kTicksPerSecond, 3), Fixed(difference, 1)})
+        : difference < -0.5 ? shell::TextIn(language, "%s 秒短い（%s ティック）", {Fixed(-difference / kTicksPerSecond, 3), Fixed(-difference, 1)})
+                            : shell::TextIn(language, "同じ長さ（差は半ティック以内）");
+    r += line("音         %s サンプル = %s 秒（毎秒 %s サンプル）; 画 %s: 音は %s",
+              {shell::GroupedNumber(samples), Fixed(static_cast<double>(samples) / kSoundSamplesPerSecond, 3),
+               shell::GroupedNumber(kSoundSamplesPerSecond), SecondsText(movie.end_tick), against});
   }
   return r;
 }
@@ -218,17 +248,17 @@ std::string CheckReport(const SeriesCheck& check, size_t kept_frames) {
   const auto count = static_cast<int64_t>(kept_frames);
   const std::string compared = std::to_string(check.compared()), kept = std::to_string(kept_frames);
   if (check.mismatches().empty()) {
-    return shell::CountIn(language, "check    %s / %s の採用コマを %s と比べました（ウィンドウを色ごとに）: すべて同じ",
+    return shell::CountIn(language, "照合       %s / %s の採用コマを %s と比べました（ウィンドウを色ごとに）: すべて同じ",
                           count, {compared, kept, check.series()}) +
            "\n";
   }
   std::string r =
-      shell::CountIn(language, "check    %s / %s の採用コマを %s と比べました（ウィンドウを色ごとに）: %s コマが違います",
+      shell::CountIn(language, "照合       %s / %s の採用コマを %s と比べました（ウィンドウを色ごとに）: %s コマが違います",
                      count, {compared, kept, check.series(), std::to_string(check.mismatches().size())}) +
       "\n";
   for (const FrameMismatch& m : check.mismatches()) {
     const PixelDifference& p = m.pixel;
-    r += "         " + FrameLabel(m.frame.source_frame) + " (kept frame " + std::to_string(m.frame.entry) + "): first at window x " +
+    r += Indent(language) + FrameLabel(m.frame.source_frame) + " (kept frame " + std::to_string(m.frame.entry) + "): first at window x " +
          std::to_string(p.x) + ", y " + std::to_string(p.y) + ": movie entry " + std::to_string(p.movie_entry) + " colour " +
          std::to_string(p.movie_code) + ", source entry " + std::to_string(p.source_entry) + " colour " +
          std::to_string(p.source_code) + " (colour = red x 64 + green x 8 + blue)\n";

@@ -141,6 +141,7 @@ TEST(RunPlay, ReportsFramesThatDifferAndFailsAfterWritingTheOutputs) {
 
 // bankcut's pieces, joined again: the same movie as the whole files.
 TEST(RunPlay, PlaysThePiecesBankcutCut) {
+  const shell::EnglishMessagesForTest english;  // the report's notes in English
   for (const std::string prefix : {"", "demo"}) {
     SCOPED_TRACE(prefix);
     Movie m;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reelplay/video_file.h"
+#include "shell/command_line_text.h"
 
 namespace reelplay {
 
@@ -55,7 +56,9 @@ std::string PlayerMovie::DecodeOne() {
 }
 
 std::string PlayerMovie::DrawKeptFrame(size_t k, ScreenPicture& picture) {
-  if (k >= played_.frames.size()) return "no kept frame " + std::to_string(k) + " in this movie";
+  if (k >= played_.frames.size()) {
+    return shell::TextIn(shell::CommandLineLanguage(), "この動画に採用コマ %s はありません", {std::to_string(k)});
+  }
   // The decoder stands after kept frame next_entry − 1. Going back, or
   // forward past a saved state, starts again from the nearest saved state.
   const size_t nearest = std::min(k / kSnapshotSpacing, snapshots_.size() - 1);

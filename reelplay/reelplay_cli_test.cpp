@@ -115,7 +115,7 @@ TEST(RunCommandLine, TheCheckLineInTheUsersLanguage) {
   const std::string series = folder / "0000.s05";
   const std::pair<shell::MessageLanguage, std::string> cases[] = {
       {shell::MessageLanguage::kJapanese,
-       "check    3 / 3 の採用コマを " + series + " と比べました（ウィンドウを色ごとに）: すべて同じ\n"},
+       "照合       3 / 3 の採用コマを " + series + " と比べました（ウィンドウを色ごとに）: すべて同じ\n"},
       {shell::MessageLanguage::kEnglish,
        "check    3 of 3 kept frames compared with " + series + " (the window, colour for colour): all equal\n"},
   };
