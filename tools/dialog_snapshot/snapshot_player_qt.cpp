@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "reelplay/player_window_qt.h"
+#include "tools/dialog_snapshot/snapshot_player_hooks.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ int Run(int argc, char** argv) {
   application.setQuitOnLastWindowClosed(false);
 
   bool refused = false;
-  shell::FrontEndHooks hooks;
-  hooks.port.show_message = [&refused](std::string_view, std::string_view text, shell::MessageIcon) {
-    std::fprintf(stderr, "player_snapshot: %.*s\n", static_cast<int>(text.size()), text.data());
-    refused = true;
-  };
-  reelplay::PlayerWindow window(hooks);
+  reelplay::PlayerWindow window(snapshot::RefusingPlayerHooks(refused));
   window.show();
   if (!window.LoadMovie(QString::fromStdString(movie)) || refused) return kExitFailure;
   window.FrameSlider()->setValue(window.FrameSlider()->maximum() / 2);

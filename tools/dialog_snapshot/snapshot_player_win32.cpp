@@ -16,6 +16,7 @@
 
 #include "reelplay/player_window_win32.h"
 #include "shell/utf16.h"
+#include "tools/dialog_snapshot/snapshot_player_hooks.h"
 #include "tools/dialog_snapshot/window_picture_win32.h"
 
 namespace {
@@ -58,12 +59,7 @@ int Run() {
   }
   SetProcessDPIAware();
   bool refused = false;
-  shell::FrontEndHooks hooks;
-  hooks.port.show_message = [&refused](std::string_view, std::string_view text, shell::MessageIcon) {
-    std::fprintf(stderr, "player_snapshot: %.*s\n", static_cast<int>(text.size()), text.data());
-    refused = true;
-  };
-  reelplay::PlayerWindow window(hooks);
+  reelplay::PlayerWindow window(snapshot::RefusingPlayerHooks(refused));
   window.Show();
   if (!window.Core().LoadMovie(Utf8FromWide(arguments[1])) || refused) return kExitFailure;
   const int middle = static_cast<int>(window.Core().Movie()->KeptFrames() - 1) / 2;
