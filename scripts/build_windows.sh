@@ -16,7 +16,7 @@ programs=(picbake reelpack tonecast bankcut reelmake reelplay)
 targets=("${programs[@]}")
 if [[ ${1:-} == --tests ]]; then
   targets+=(shell_test picbake_test reelpack_test format_test reelpack_roundtrip_test tonecast_test
-            bankcut_test reelmake_test reelplay_test)
+            bankcut_test reelmake_test reelplay_test media_test)
   targets+=(dialog_frame_test win32_dialog_test picbake_dialog_test reelpack_dialog_test tonecast_dialog_test
             bankcut_dialog_test)
   targets+=(dialog_language_test)  # the dialogs in English and in Japanese
