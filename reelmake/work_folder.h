@@ -49,6 +49,10 @@ inline std::string CannotWriteInOutputFolder(const std::string& output_folder, c
   return shell::TextIn(shell::CommandLineLanguage(), "%s: 出力フォルダに書き込めません (%s)", {output_folder, reason});
 }
 
+// Whether the run that made the work folder at folder is gone: its lock can
+// be taken, or it has no lock file and is older than kLocklessFolderGraceSeconds.
+bool WorkFolderRunIsGone(const std::string& folder);
+
 // Removes the work folders in output_folder whose runs are gone; returns how
 // many were removed.
 int RemoveStaleWorkFolders(const std::string& output_folder);

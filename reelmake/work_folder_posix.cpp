@@ -24,8 +24,9 @@ std::string Joined(const std::string& folder, std::string_view name) {
   return (fs::path(folder) / std::string(name)).string();
 }
 
-// Whether the run that made the folder at path is gone.
-bool RunIsGone(const std::string& folder) {
+}  // namespace
+
+bool WorkFolderRunIsGone(const std::string& folder) {
   const std::string lock_path = Joined(folder, kWorkLockName);
   const int fd = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
@@ -38,10 +39,6 @@ bool RunIsGone(const std::string& folder) {
   close(fd);  // lets the lock go again
   return gone;
 }
-
-}  // namespace
-
-WorkFolder::~WorkFolder() { Remove(); }
 
 std::string WorkFolder::Make(const std::string& output_folder) {
   Remove();
@@ -77,22 +74,6 @@ void WorkFolder::Remove() {
   if (lock_ >= 0) close(static_cast<int>(lock_));
   lock_ = -1;
   path_.clear();
-}
-
-int RemoveStaleWorkFolders(const std::string& output_folder) {
-  std::error_code error;
-  fs::directory_iterator entries(fs::path(output_folder), error);
-  if (error) return 0;
-  int removed = 0;
-  for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(kWorkFolderPrefix, 0) != 0) continue;
-    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
-    const std::string folder = entry.path().string();
-    if (!RunIsGone(folder)) continue;
-    if (fs::remove_all(entry.path(), error) != static_cast<std::uintmax_t>(-1) && !error) ++removed;
-  }
-  return removed;
 }
 
 }  // namespace reelmake

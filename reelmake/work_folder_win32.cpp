@@ -68,8 +68,9 @@ int64_t AgeSeconds(const std::string& path) {
   return (ticks(now_time) - ticks(data.ftLastWriteTime)) / 10000000;
 }
 
-// Whether the run that made the folder at path is gone.
-bool RunIsGone(const std::string& folder) {
+}  // namespace
+
+bool WorkFolderRunIsGone(const std::string& folder) {
   const std::string lock_path = Joined(folder, kWorkLockName);
   HANDLE file = CreateFileW(shell::WideFromUtf8(lock_path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -83,10 +84,6 @@ bool RunIsGone(const std::string& folder) {
   CloseHandle(file);  // lets the lock go again
   return gone;
 }
-
-}  // namespace
-
-WorkFolder::~WorkFolder() { Remove(); }
 
 std::string WorkFolder::Make(const std::string& output_folder) {
   Remove();
@@ -135,22 +132,6 @@ void WorkFolder::Remove() {
   std::error_code ignored;
   fs::remove_all(shell::PathFromUtf8(path_), ignored);
   path_.clear();
-}
-
-int RemoveStaleWorkFolders(const std::string& output_folder) {
-  std::error_code error;
-  fs::directory_iterator entries(shell::PathFromUtf8(output_folder), error);
-  if (error) return 0;
-  int removed = 0;
-  for (const fs::directory_entry& entry : entries) {
-    const std::string name = shell::Utf8FromPath(entry.path().filename());
-    if (name.rfind(kWorkFolderPrefix, 0) != 0) continue;
-    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
-    const std::string folder = shell::Utf8FromPath(entry.path());
-    if (!RunIsGone(folder)) continue;
-    if (fs::remove_all(entry.path(), error) != static_cast<std::uintmax_t>(-1) && !error) ++removed;
-  }
-  return removed;
 }
 
 }  // namespace reelmake
