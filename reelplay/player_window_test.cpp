@@ -331,6 +331,15 @@ TEST_F(PlayerWindowTest, SpeaksTheDialogsLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.browse);
     shell::DialogLanguageForTest language(c.language);
+    // The program sets its dialog's language from the environment, which
+    // the movie's messages follow too: both agree, as in the program.
+    std::optional<shell::JapaneseMessagesForTest> japanese;
+    std::optional<shell::EnglishMessagesForTest> english;
+    if (c.language == shell::MessageLanguage::kEnglish) {
+      english.emplace();
+    } else {
+      japanese.emplace();
+    }
     FakeUser user;
     std::unique_ptr<PlayerDriver> window = PlayerDriver::Open(user.Hooks());
     EXPECT_EQ(window->Text(PlayerControl::kFieldLabel), c.field_label);
