@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
-#include "media/library_code.h"
+#include "media/input_state.h"
 
 namespace media {
 namespace {
-
-constexpr AVRational kMicroseconds = {1, 1000000};
 
 std::string CodecName(AVCodecID id) {
   const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
@@ -25,59 +18,9 @@ std::string MetadataText(const AVDictionary* metadata, const char* key) {
   return entry != nullptr ? entry->value : "";
 }
 
-// How long a decoded frame lasts, in its stream's time base (0: not said).
-int64_t StatedDuration(const AVFrame* frame) {
-#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
-  return frame->duration;
-#else
-  return frame->pkt_duration;
-#endif
-}
-
 AVMediaType TypeOf(StreamKind kind) { return kind == StreamKind::kVideo ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO; }
 
 }  // namespace
-
-struct Input::State {
-  AVFormatContext* format = nullptr;
-  AVCodecContext* decoder = nullptr;
-  const AVCodec* codec = nullptr;
-  AVPacket* packet = nullptr;
-  Frame frame;
-  int stream = -1;
-  bool strict = false;
-
-  ~State() {
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-  }
-
-  const AVStream* Stream() const { return format->streams[stream]; }
-
-  // A time of the decoder's stream in microseconds.
-  int64_t Microseconds(int64_t stamp) const { return av_rescale_q(stamp, Stream()->time_base, kMicroseconds); }
-
-  int64_t PacketTime(const AVPacket* read) const {
-    const int64_t stamp = read->pts != AV_NOPTS_VALUE ? read->pts : read->dts;
-    return stamp == AV_NOPTS_VALUE ? 0 : Microseconds(stamp);
-  }
-
-  // The frame just decoded given its times.
-  void Stamp() {
-    const AVFrame* decoded = frame.raw();
-    const int64_t stamp = decoded->best_effort_timestamp;
-    frame.time = stamp == AV_NOPTS_VALUE ? kNoTime : Microseconds(stamp);
-    const int64_t stated = StatedDuration(decoded);
-    frame.duration = stated > 0 ? Microseconds(stated) : kNoTime;
-  }
-
-  Outcome Damaged(int64_t time, int code) const {
-    Outcome outcome = FailedWith(Failure::kDamaged, code);
-    outcome.at = time - (format->start_time != AV_NOPTS_VALUE ? format->start_time : 0);
-    return outcome;
-  }
-};
 
 Input::Input() : state_(std::make_unique<State>()) {}
 Input::~Input() = default;
@@ -166,33 +109,38 @@ int64_t Input::duration() const {
   return length != AV_NOPTS_VALUE && length > 0 ? length : kNoTime;
 }
 
-Outcome Input::OpenDecoder(int index, const DecoderSettings& settings) {
-  State& input = *state_;
-  input.stream = index;
-  input.strict = settings.strict;
-  const AVCodecParameters* parameters = input.format->streams[index]->codecpar;
+Outcome OpenStreamDecoder(const AVStream* stream, const DecoderSettings& settings, int threads,
+                          AVCodecContext*& decoder, const AVCodec*& codec) {
+  const AVCodecParameters* parameters = stream->codecpar;
   if (parameters->codec_id == AV_CODEC_ID_NONE) return Failed(Failure::kUnknownCodec);
-  const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-  input.codec = codec;
+  codec = avcodec_find_decoder(parameters->codec_id);
   const std::string name = CodecName(parameters->codec_id);
   if (codec == nullptr) return Failed(Failure::kNoDecoder, name);
-  input.decoder = avcodec_alloc_context3(codec);
-  if (input.decoder == nullptr || avcodec_parameters_to_context(input.decoder, parameters) < 0) {
+  decoder = avcodec_alloc_context3(codec);
+  if (decoder == nullptr || avcodec_parameters_to_context(decoder, parameters) < 0) {
     return Failed(Failure::kNoMemory, name);
   }
   if (settings.strict) {
     // Threads over the slices of a frame only: frame threads in these
     // versions of libavcodec can abort the program on a damaged stream.
-    input.decoder->thread_count = 0;
-    input.decoder->thread_type = FF_THREAD_SLICE;
-    input.decoder->pkt_timebase = input.format->streams[index]->time_base;
+    decoder->thread_count = threads;
+    decoder->thread_type = FF_THREAD_SLICE;
+    decoder->pkt_timebase = stream->time_base;
     // A damaged stream is an error, not a picture patched over.
-    input.decoder->err_recognition |= AV_EF_EXPLODE;
+    decoder->err_recognition |= AV_EF_EXPLODE;
   }
-  if (settings.most_pixels > 0) input.decoder->max_pixels = settings.most_pixels;
-  const int status = avcodec_open2(input.decoder, codec, nullptr);
+  if (settings.most_pixels > 0) decoder->max_pixels = settings.most_pixels;
+  const int status = avcodec_open2(decoder, codec, nullptr);
   if (status < 0) return FailedWith(Failure::kDecoderNotOpened, status, name);
   return Fine();
+}
+
+Outcome Input::OpenDecoder(int index, const DecoderSettings& settings) {
+  State& input = *state_;
+  input.stream = index;
+  input.settings = settings;
+  input.strict = settings.strict;
+  return OpenStreamDecoder(input.format->streams[index], settings, 0, input.decoder, input.codec);
 }
 
 std::string Input::decoder_name() const { return state_->codec != nullptr ? state_->codec->name : ""; }
@@ -216,7 +164,7 @@ Outcome Input::Decode(const std::function<bool(Frame&)>& take) {
       if (!input.strict && status != 0) return Fine();
       if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return Fine();
       if (status < 0) return input.Damaged(last_time, status);
-      if (input.strict && (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT))) {
+      if (input.strict && FrameIsDamaged(frame)) {
         return input.Damaged(last_time, AVERROR_INVALIDDATA);
       }
       input.Stamp();

@@ -14,6 +14,9 @@
 
 namespace media {
 
+class Segment;  // media/key_frame_segments.h
+using SharedSegment = std::shared_ptr<const Segment>;
+
 enum class StreamKind { kVideo, kSound };
 
 // What a stream says of itself.
@@ -78,6 +81,12 @@ class Input {
   // (an outcome without failure). A strict decoder's damage: kDamaged with
   // the time of the last packet read.
   Outcome Decode(const std::function<bool(Frame&)>& take);
+  // Reads the decoder's stream from where it stands and gives it to give cut
+  // into segments at key frames, each of least_packets packets or more, for
+  // decoders of their own (media/key_frame_segments.h); give returns false
+  // to stop. A strict decoder's damage: the segments read before it are
+  // given, then kDamaged as Decode gives it.
+  Outcome ReadSegments(int64_t least_packets, const std::function<bool(SharedSegment)>& give);
 
  private:
   struct State;

@@ -167,6 +167,7 @@ Outcome Output::AddVideo(const VideoSettings& settings) {
   video->time_base = AVRational{1, settings.clock_rate};
   if (settings.frame_rate > 0) video->framerate = AVRational{settings.frame_rate, 1};
   if (settings.key_frame_interval > 0) video->gop_size = settings.key_frame_interval;
+  if (settings.b_frames > 0) video->max_b_frames = settings.b_frames;
   if (settings.pixel_width > 0 && settings.pixel_height > 0) {
     video->sample_aspect_ratio = AVRational{settings.pixel_width, settings.pixel_height};
   }

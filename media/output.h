@@ -26,6 +26,7 @@ struct VideoSettings {
   int clock_rate = 0;                 // the encoder's time base: 1 / clock_rate seconds
   int frame_rate = 0;                 // frames a second the file states; 0: none
   int key_frame_interval = 0;         // 0: the encoder's own
+  int b_frames = 0;                   // pictures coded after the later one they lie before (0: none)
   int pixel_width = 0, pixel_height = 0;  // the sample aspect ratio written; 0: none
   // The colours said in the file as libswscale makes them from RGB:
   // BT.601 limited range, BT.709 primaries, sRGB transfer.

@@ -1,14 +1,18 @@
 #include "reelmake/clip_reader.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "format/bmp.h"
 #include "media/frame.h"
 #include "media/input.h"
+#include "media/key_frame_segments.h"
 #include "media/library_log.h"
 #include "media/picture_scaler.h"
 #include "media/sound_converter.h"
@@ -228,10 +232,389 @@ struct HeldPictures {
   std::vector<uint8_t> bmp;
 };
 
+// Which decoded frame gives how many pictures, frame after frame in the
+// order decoded: each frame's time (one that states none comes after the
+// frame before by that one's duration), how long the last one lasts, and
+// where the video ends.
+class FramesToPictures {
+ public:
+  FramesToPictures(const ClipFacts& facts, const PictureRequest& request, int64_t usual_duration)
+      : timeline_(facts.origin + request.from, request.limit),
+        start_(facts.origin + request.from),
+        origin_(facts.origin),
+        start_at_frame_(request.start_at_frame),
+        usual_duration_(usual_duration),
+        held_duration_(usual_duration) {}
+
+  // A frame has arrived: how many pictures the frame held before it gives.
+  int64_t Arrives(int64_t time, int64_t duration) {
+    ++frames_;
+    if (time == media::kNoTime) time = previous_time_ == media::kNoTime ? origin_ : previous_time_ + held_duration_;
+    previous_time_ = time;
+    if (frames_ == 1) first_time_ = time;
+    if (start_at_frame_ && frames_ == 1 && time < start_) timeline_.StartAt(time);
+    const int64_t count = timeline_.FrameArrives(time);
+    if (frames_ > 1 && time > held_time_) gap_ = time - held_time_;
+    held_time_ = time;
+    // A frame that states no duration lasts as long as the one before it.
+    held_duration_ = duration != media::kNoTime ? duration : gap_ > 0 ? gap_ : usual_duration_;
+    return count;
+  }
+
+  // The video has ended with the frame held: the pictures it still gives.
+  // The video ends where its last frame's presentation does (its time plus
+  // its duration), whatever the container or a longer sound track says, and
+  // gives as many pictures as its frames are shown for: a video that starts
+  // after the file does (behind its sound) has its first frame stand in for
+  // the pictures before it, and ends as much earlier. end: clip time of the end.
+  int64_t Ends(int64_t& end) {
+    const int64_t last = held_time_ + held_duration_;
+    end = last - origin_;
+    const int64_t lead_in = std::max<int64_t>(0, first_time_ - start_);
+    return timeline_.ClipEnds(last - lead_in);
+  }
+
+  bool full() const { return timeline_.full(); }
+  int64_t frames() const { return frames_; }
+  const PictureTimeline& timeline() const { return timeline_; }
+
+ private:
+  PictureTimeline timeline_;
+  int64_t start_, origin_;
+  bool start_at_frame_;
+  int64_t usual_duration_;
+  int64_t frames_ = 0;
+  int64_t held_time_ = 0, held_duration_, previous_time_ = media::kNoTime, gap_ = 0;
+  int64_t first_time_ = 0;
+};
+
 // Scaling threads at most: beyond this many, one decoding thread cannot
 // keep them busy (a 640 x 360 frame takes about as long to decode as to
 // scale), and every one more holds two more frames.
 constexpr int kMostScalers = 6;
+
+// Decoding on several threads: the video cut at its key frames into
+// segments, each decoded and scaled on a thread of its own, put back in
+// order on the calling thread, which decides which frame gives which
+// pictures as one decoding thread would.
+//
+// Segments decoded ahead at most, and so the decoding threads: each holds a
+// segment's scaled pictures (about 110 KB each at 256 x 144) until its turn.
+constexpr int kMostSegmentDecoders = 4;
+// A segment starts at a key frame this many frames or more after the one
+// before (a stream of key frames only is cut every second or so).
+constexpr int64_t kLeastSegmentPackets = 30;
+// The pictures a segment may hold: a stream with key frames minutes apart
+// would fill the memory; such a segment is decoded again in order instead.
+constexpr size_t kMostSegmentBytes = size_t{48} << 20;
+
+// Decoded frames of a segment waiting to be scaled at most: beyond, its
+// decoding thread scales them itself (the calling thread scales them while
+// it waits for the segment); each holds a decoded frame.
+constexpr size_t kMostFramesToScale = 8;
+
+// A decoded frame of a segment, to be scaled into its BMP file unless it
+// surely gives no picture.
+struct SegmentFrame {
+  int64_t time = 0, duration = media::kNoTime;
+  media::Frame decoded;      // until scaled (or found to give no picture)
+  bool decided = false;      // whether it may give a picture is known (the next frame's time is)
+  bool can_give = true;
+  bool scaling = false;      // a thread is scaling it
+  bool scaled = false;
+  std::vector<uint8_t> bmp;  // once scaled
+  std::string problem;       // why it could not be scaled, should it give pictures
+
+  bool ToScale() const { return decided && can_give && !scaled && !scaling; }
+  // Ready to be taken in order: scaled, or giving no picture.
+  bool Ready() const { return decided && (!can_give || scaled); }
+};
+
+// A segment's frames, shared by its decoding thread and the calling thread:
+// the decoding thread adds them, either thread scales them, and the calling
+// thread takes the first segment's in order as they are ready (the first
+// segment is where every decoding starts, so they are final as they come);
+// a later segment's wait for its check.
+struct SegmentWork {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<SegmentFrame> frames;  // in order (the first segment's: those not yet taken)
+  size_t to_scale = 0;              // frames for which ToScale()
+  size_t bytes = 0;                 // the BMP files held
+  bool finished = false;            // decoded, checked and every frame scaled
+  bool abandoned = false;           // the taking has ended: decode no more
+  bool checked = false;             // (once finished) the frames are the whole stream's
+  bool first = false;               // the first segment's
+  int64_t added = 0;                // frames decoded
+
+  // The first frame to scale (the lock held), or nullptr.
+  SegmentFrame* NextToScale() {
+    if (to_scale == 0) return nullptr;
+    for (SegmentFrame& frame : frames) {
+      if (frame.ToScale()) return &frame;
+    }
+    return nullptr;
+  }
+
+  // Scales one frame waiting (guard holds the lock, given up meanwhile);
+  // false when none waits. A deque's elements stay in place while others
+  // are added at its end, and a frame being scaled is not taken.
+  bool ScaleOne(std::unique_lock<std::mutex>& guard, PictureScaler& scaler) {
+    SegmentFrame* frame = NextToScale();
+    if (frame == nullptr) return false;
+    frame->scaling = true;
+    --to_scale;
+    guard.unlock();
+    std::vector<uint8_t> bmp;
+    std::string problem = scaler.Scale(frame->decoded, bmp);
+    guard.lock();
+    frame->decoded.Clear();
+    frame->bmp = std::move(bmp);
+    frame->problem = std::move(problem);
+    frame->scaling = false;
+    frame->scaled = true;
+    bytes += frame->bmp.size();
+    changed.notify_all();
+    return true;
+  }
+
+  // Whether it may give a picture is now known for the frame.
+  void Decide(SegmentFrame& frame, bool can_give) {
+    frame.decided = true;
+    frame.can_give = can_give;
+    if (can_give) {
+      ++to_scale;
+    } else {
+      frame.decoded.Clear();
+    }
+    changed.notify_all();
+  }
+};
+
+struct SegmentPictures {
+  media::SharedSegment segment;
+  std::shared_ptr<SegmentWork> work;
+};
+
+// Decodes the segment, its frames scaled beside it. Which frame gives a
+// picture is decided later, in order; here a frame is left unscaled only
+// when no picture's boundary lies between its time and the next frame's
+// (the first frame of the video gives every picture before it; a segment's
+// last frame is scaled, the next one being another segment's).
+void DecodeAndScale(SegmentWork& work, const media::Segment& segment, PictureScaler& scaler,
+                    const PictureTimeline& boundaries) {
+  std::unique_lock<std::mutex> guard(work.lock, std::defer_lock);
+  bool too_long = false;
+  const media::SegmentDecoded decoded = media::DecodeSegment(segment, [&](media::Frame& frame) {
+    guard.lock();
+    if (work.added > 0) {
+      SegmentFrame& before = work.frames.back();
+      const bool first_of_all = work.first && work.added == 1;
+      work.Decide(before, first_of_all || boundaries.CanGive(before.time, frame.time));
+    }
+    ++work.added;
+    work.frames.emplace_back();
+    SegmentFrame& added = work.frames.back();
+    added.time = frame.time;
+    added.duration = frame.duration;
+    added.decoded.TakeFrom(frame);
+    while (work.to_scale > kMostFramesToScale && work.ScaleOne(guard, scaler)) {
+    }
+    if (work.first) {
+      // The first segment's frames wait to be taken: a thread decoding far
+      // ahead would fill the memory.
+      work.changed.wait(guard, [&] { return work.abandoned || work.bytes <= kMostSegmentBytes; });
+    } else {
+      too_long = work.bytes > kMostSegmentBytes;
+    }
+    const bool more = !too_long && !work.abandoned;
+    guard.unlock();
+    return more;
+  });
+  guard.lock();
+  bool checked = decoded.checked && !decoded.stopped && !too_long;
+  if (work.added > 0 && !work.frames.back().decided) work.Decide(work.frames.back(), true);
+  if (checked) {
+    while (work.ScaleOne(guard, scaler)) {
+    }
+    // Frames the calling thread is scaling.
+    work.changed.wait(guard, [&] {
+      for (const SegmentFrame& frame : work.frames) {
+        if (frame.scaling) return false;
+      }
+      return true;
+    });
+  }
+  work.checked = checked;
+  work.finished = true;
+  work.changed.notify_all();
+}
+
+// The pictures of the segments in order, and the decoding in order once a
+// segment's check has failed: from the segment before it, to the end.
+class SegmentsInOrder {
+ public:
+  SegmentsInOrder(const std::string& path, FramesToPictures& pictures_of, const PictureGeometry& geometry,
+                  const std::function<std::string(int64_t, const std::vector<uint8_t>&)>& give)
+      : path_(path), pictures_of_(pictures_of), scaler_(geometry), give_(give) {}
+
+  // While a segment is decoded: its frames scaled beside its decoding
+  // thread, and the first segment's taken as they are ready.
+  std::string Follow(SegmentPictures& item) {
+    SegmentWork& work = *item.work;
+    std::unique_lock<std::mutex> guard(work.lock);
+    auto front_ready = [&] { return work.first && !work.frames.empty() && work.frames.front().Ready(); };
+    for (;;) {
+      while (front_ready()) {
+        SegmentFrame frame = std::move(work.frames.front());
+        work.frames.pop_front();
+        work.bytes -= frame.bmp.size();
+        work.changed.notify_all();
+        guard.unlock();
+        std::string problem = TakeFrame(frame);
+        guard.lock();
+        if (!problem.empty()) {
+          work.abandoned = true;
+          work.changed.notify_all();
+          return problem;
+        }
+      }
+      if (work.finished) return {};
+      if (work.ScaleOne(guard, scaler_)) continue;
+      work.changed.wait(guard, [&] { return work.finished || work.to_scale > 0 || front_ready(); });
+    }
+  }
+
+  std::string Take(SegmentPictures& item) {
+    SegmentWork& work = *item.work;
+    if (!in_order_ && work.checked) {
+      // Every frame is ready (the first segment's: those not taken yet).
+      for (SegmentFrame& frame : work.frames) {
+        std::string problem = TakeFrame(frame);
+        if (!problem.empty()) return problem;
+      }
+      previous_ = item.segment;
+      return {};
+    }
+    if (!in_order_) {
+      in_order_ = std::make_unique<media::SegmentDecoder>();
+      const media::Segment& start = previous_ ? *previous_ : *item.segment;
+      // The first segment's frames taken as they came are passed over.
+      const media::Outcome started = in_order_->Start(start, *item.segment, previous_ ? 0 : consumed_);
+      if (!started.ok()) return NoMemoryForReading(path_);
+      if (previous_) {
+        std::string problem = DecodeInOrder([&](auto& take, bool& stopped) { return in_order_->Decode(*previous_, take, stopped); });
+        if (!problem.empty()) return problem;
+      }
+    }
+    previous_ = item.segment;
+    return DecodeInOrder([&](auto& take, bool& stopped) { return in_order_->Decode(*item.segment, take, stopped); });
+  }
+
+  // The stream has been read to its end: what the decoder in order still holds.
+  std::string Finish() {
+    if (!in_order_) return {};
+    return DecodeInOrder([&](auto& take, bool& stopped) { return in_order_->Finish(take, stopped); });
+  }
+
+  // The pictures the frame held gives.
+  std::string Settle(int64_t count) {
+    if (count <= 0) return {};
+    if (!held_scaled_) {
+      if (held_frame_.width() <= 0) return NoMemoryForReading(path_);  // a frame left unscaled that gives pictures
+      held_problem_ = scaler_.Scale(held_frame_, held_bmp_);
+      held_frame_.Clear();
+      held_scaled_ = true;
+    }
+    if (!held_problem_.empty()) return path_ + ": " + held_problem_;
+    return give_(count, held_bmp_);
+  }
+
+ private:
+  // A frame of a segment decoded side by side arrives.
+  std::string TakeFrame(SegmentFrame& frame) {
+    std::string problem = Settle(pictures_of_.Arrives(frame.time, frame.duration));
+    if (!problem.empty()) return problem;
+    ++consumed_;
+    held_bmp_ = std::move(frame.bmp);
+    held_problem_ = std::move(frame.problem);
+    held_scaled_ = frame.scaled;
+    held_frame_.Clear();
+    return pictures_of_.full() ? kEndEarly : "";
+  }
+
+  template <typename Run>
+  std::string DecodeInOrder(const Run& run) {
+    std::string message;
+    const std::function<bool(media::Frame&)> take = [&](media::Frame& frame) {
+      message = Settle(pictures_of_.Arrives(frame.time, frame.duration));
+      if (!message.empty()) return false;
+      held_frame_.TakeFrom(frame);
+      held_scaled_ = false;
+      held_problem_.clear();
+      if (pictures_of_.full()) message = kEndEarly;
+      return message.empty();
+    };
+    bool stopped = false;
+    const media::Outcome outcome = run(take, stopped);
+    if (!outcome.ok()) {
+      return outcome.failure == media::Failure::kNoMemory ? NoMemoryForReading(path_)
+                                                           : DamagedMessage(path_, kVideoKind, outcome);
+    }
+    return message;
+  }
+
+  const std::string& path_;
+  FramesToPictures& pictures_of_;
+  PictureScaler scaler_;
+  std::function<std::string(int64_t, const std::vector<uint8_t>&)> give_;
+  media::SharedSegment previous_;
+  int64_t consumed_ = 0;  // frames taken from the segments decoded side by side
+  std::unique_ptr<media::SegmentDecoder> in_order_;
+  // The frame that gives the next pictures: scaled (its BMP or why not), or
+  // held as decoded once decoding in order.
+  std::vector<uint8_t> held_bmp_;
+  std::string held_problem_;
+  bool held_scaled_ = false;
+  media::Frame held_frame_;
+};
+
+// TakePictures on `decoders` threads decoding segments side by side.
+std::string TakePicturesInSegments(const std::string& path, ClipInput& clip, const ClipFacts& facts,
+                                   const PictureRequest& request, int decoders, FramesToPictures& pictures_of,
+                                   const std::function<std::string(int64_t, const std::vector<uint8_t>&)>& give,
+                                   PicturesTaken& taken) {
+  const PictureTimeline boundaries(facts.origin + request.from, request.limit);
+  std::vector<std::unique_ptr<PictureScaler>> scalers;
+  for (int i = 0; i < decoders; ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
+  SegmentsInOrder in_order(path, pictures_of, request.geometry, give);
+
+  PipelineParts<SegmentPictures> parts;
+  parts.produce = [&](const std::function<bool(SegmentPictures&&)>& hand_out) -> std::string {
+    const media::Outcome read = clip.input.ReadSegments(kLeastSegmentPackets, [&](media::SharedSegment segment) {
+      auto work = std::make_shared<SegmentWork>();
+      work->first = media::FactsOf(*segment).number == 0;
+      return hand_out(SegmentPictures{std::move(segment), std::move(work)});
+    });
+    if (read.ok()) return {};
+    return read.failure == media::Failure::kNoMemory ? NoMemoryForReading(path) : DamagedMessage(path, kVideoKind, read);
+  };
+  parts.work = [&](SegmentPictures& item, int worker) -> std::string {
+    DecodeAndScale(*item.work, *item.segment, *scalers[static_cast<size_t>(worker)], boundaries);
+    return {};
+  };
+  parts.take = [&](SegmentPictures& item) { return in_order.Take(item); };
+  parts.follow = [&](SegmentPictures& item) { return in_order.Follow(item); };
+  std::string message = RunOrderedPipeline(parts, decoders, static_cast<size_t>(decoders) + 1);
+  if (message.empty()) message = in_order.Finish();
+  taken.frames = pictures_of.frames();
+  if (message == kEndEarly) message.clear();
+  if (message.empty() && taken.frames == 0) {
+    message = shell::TextIn(Language(), "%s: 映像のストリームから画を1枚もデコードできませんでした", {path});
+  }
+  if (!message.empty()) return message;
+  return in_order.Settle(pictures_of.Ends(taken.end));
+}
 
 }  // namespace
 
@@ -316,14 +699,30 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   std::vector<std::unique_ptr<PictureScaler>> scalers;
   for (int i = 0; i < std::max(workers, 1); ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
 
+  FramesToPictures pictures_of(facts, request, usual_duration);
+  // A frame's pictures to the sink, in picture order.
+  auto give_pictures = [&](int64_t count, const std::vector<uint8_t>& bmp) -> std::string {
+    for (int64_t i = 0; i < count; ++i) {
+      std::string problem = sink(taken.pictures, bmp);
+      if (!problem.empty()) return problem;
+      ++taken.pictures;
+      if (progress && !progress(static_cast<double>(taken.pictures) / static_cast<double>(std::max<int64_t>(request.limit, 1)))) {
+        return std::string(shell::kCancelledMessage);
+      }
+    }
+    return {};
+  };
+  // With three threads or more the decoding spreads over segments of the
+  // video (a sample of the size search, short, stays in order).
+  if (!facts.still && !request.start_at_frame && threads >= 3) {
+    return TakePicturesInSegments(path, clip, facts, request, std::min(threads - 1, kMostSegmentDecoders), pictures_of,
+                                  give_pictures, taken);
+  }
   PipelineParts<HeldPictures> parts;
   // Decoding: which frame gives which pictures, frame after frame.
   parts.produce = [&](const std::function<bool(HeldPictures&&)>& give) -> std::string {
-    PictureTimeline timeline(facts.origin + request.from, request.limit);
     media::Frame held;
     if (!held.valid()) return NoMemoryForReading(path);
-    int64_t held_time = 0, held_duration = usual_duration, previous_time = media::kNoTime, gap = 0;
-    int64_t first_time = 0;  // the first frame's
     // The held frame's pictures handed on to be scaled; the frame is let go.
     auto hand_on = [&](int64_t count) -> std::string {
       if (count <= 0) return {};
@@ -333,27 +732,18 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       return give(std::move(pictures)) ? std::string() : std::string(kPipelineEnding);
     };
     std::string problem = clip.Decode(path, kVideoKind, [&](media::Frame& frame) -> std::string {
-      ++taken.frames;
       if (facts.still) {
+        ++taken.frames;
         held.TakeFrom(frame);
         const std::string handed = hand_on(request.limit);
         return handed.empty() ? kEndEarly : handed;
       }
-      int64_t time = frame.time;
-      if (time == media::kNoTime) time = previous_time == media::kNoTime ? facts.origin : previous_time + held_duration;
-      previous_time = time;
-      if (taken.frames == 1) first_time = time;
-      if (request.start_at_frame && taken.frames == 1 && time < facts.origin + request.from) timeline.StartAt(time);
-      std::string handed = hand_on(timeline.FrameArrives(time));
+      std::string handed = hand_on(pictures_of.Arrives(frame.time, frame.duration));
       if (!handed.empty()) return handed;
-      if (taken.frames > 1 && time > held_time) gap = time - held_time;
       held.TakeFrom(frame);
-      held_time = time;
-      // A frame that states no duration lasts as long as the one before it.
-      held_duration = held.duration != media::kNoTime ? held.duration : gap > 0 ? gap : usual_duration;
-      if (timeline.full()) return kEndEarly;
-      return {};
+      return pictures_of.full() ? kEndEarly : "";
     });
+    if (!facts.still) taken.frames = pictures_of.frames();
     if (problem == kEndEarly) problem.clear();
     if (problem.empty() && taken.frames == 0) {
       problem = shell::TextIn(Language(), "%s: 映像のストリームから画を1枚もデコードできませんでした", {path});
@@ -363,15 +753,7 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       taken.end = request.from + PictureOffset(request.limit);
       return {};
     }
-    // The video ends where its last frame's presentation does (its time plus
-    // its duration), whatever the container or a longer sound track says,
-    // and gives as many pictures as its frames are shown for: a video that
-    // starts after the file does (behind its sound) has its first frame stand
-    // in for the pictures before it, and ends as much earlier.
-    const int64_t end = held_time + held_duration;
-    taken.end = end - facts.origin;
-    const int64_t lead_in = std::max<int64_t>(0, first_time - (facts.origin + request.from));
-    return hand_on(timeline.ClipEnds(end - lead_in));
+    return hand_on(pictures_of.Ends(taken.end));
   };
   // Scaling, and the BMP file built.
   parts.work = [&](HeldPictures& pictures, int worker) -> std::string {
@@ -379,18 +761,7 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
     pictures.frame.reset();
     return problem.empty() ? problem : path + ": " + problem;
   };
-  // The sink, in picture order.
-  parts.take = [&](HeldPictures& pictures) -> std::string {
-    for (int64_t i = 0; i < pictures.count; ++i) {
-      std::string problem = sink(taken.pictures, pictures.bmp);
-      if (!problem.empty()) return problem;
-      ++taken.pictures;
-      if (progress && !progress(static_cast<double>(taken.pictures) / static_cast<double>(std::max<int64_t>(request.limit, 1)))) {
-        return std::string(shell::kCancelledMessage);
-      }
-    }
-    return {};
-  };
+  parts.take = [&](HeldPictures& pictures) { return give_pictures(pictures.count, pictures.bmp); };
   return RunOrderedPipeline(parts, workers, 2 * static_cast<size_t>(workers) + 2);
 }
 

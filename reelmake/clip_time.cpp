@@ -103,16 +103,26 @@ int64_t PictureTimeline::Give(int64_t count) {
   return count;
 }
 
+int64_t PictureTimeline::Boundary(int64_t k) const {
+  // Picture k stays with the held frame once a frame is not nearer to it:
+  // its time is at or beyond picture k's time plus half a picture.
+  constexpr int64_t kHalvesPerSecond = 2 * kPicturesPerSecond;
+  return first_ + ((2 * k + 1) * kMicrosecondsPerSecond + kHalvesPerSecond / 2) / kHalvesPerSecond;
+}
+
+bool PictureTimeline::CanGive(int64_t time, int64_t next) const {
+  if (next <= time) return true;
+  // The first boundary after time: picture k from about (time - first) / the
+  // picture's time on, stepped past those at or before time.
+  int64_t k = std::max<int64_t>(0, (time - first_) / (kMicrosecondsPerSecond / kPicturesPerSecond) - 2);
+  while (Boundary(k) <= time) ++k;
+  return Boundary(k) <= next;
+}
+
 int64_t PictureTimeline::FrameArrives(int64_t time) {
   int64_t count = 0;
   if (holding_) {
-    // Picture k stays with the held frame once this one is not nearer: its
-    // time is at or beyond picture k's time plus half a picture.
-    constexpr int64_t kHalvesPerSecond = 2 * kPicturesPerSecond;
-    auto boundary = [&](int64_t k) {
-      return first_ + ((2 * k + 1) * kMicrosecondsPerSecond + kHalvesPerSecond / 2) / kHalvesPerSecond;
-    };
-    while (given_ + count < limit_ && time >= boundary(given_ + count)) ++count;
+    while (given_ + count < limit_ && time >= Boundary(given_ + count)) ++count;
   }
   holding_ = true;
   return Give(count);

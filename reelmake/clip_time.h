@@ -61,11 +61,20 @@ class PictureTimeline {
     if (!holding_ && given_ == 0) first_ = first;
   }
 
+  // Whether a frame presented at `time`, the next one at `next`, can give
+  // a picture when it is not the first frame: a picture's boundary (its time
+  // plus half a picture) lies after time and not after next. False only when
+  // it surely gives none, whatever came before (a later frame presented
+  // earlier, or at the same time, can give pictures).
+  bool CanGive(int64_t time, int64_t next) const;
+
   int64_t pictures_given() const { return given_; }
   bool full() const { return given_ >= limit_; }
 
  private:
   int64_t Due(int64_t k) const { return first_ + PictureOffset(k); }
+  // Picture k stays with the frame held once a frame at or after this arrives.
+  int64_t Boundary(int64_t k) const;
   int64_t Give(int64_t count);
 
   int64_t first_;

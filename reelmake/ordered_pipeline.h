@@ -35,6 +35,11 @@ struct PipelineParts {
   std::function<std::string(Item& item, int worker)> work;
   // Takes a worked item, on the calling thread; "" or a message.
   std::function<std::string(Item& item)> take;
+  // Optional: called on the calling thread, while a worker works on it, for
+  // the first item in order once its work has begun, to take what the item
+  // gives as it comes (the item guards that itself); "" or a message. take
+  // is still called once the work is done.
+  std::function<std::string(Item& item)> follow;
 };
 
 template <typename Item>
@@ -56,6 +61,7 @@ std::string RunOrderedPipeline(const PipelineParts<Item>& parts, int workers, si
     Item item;
     bool done = false;
     std::string message;
+    bool followed = false;
   };
   std::mutex lock;
   std::condition_variable changed;
@@ -71,7 +77,7 @@ std::string RunOrderedPipeline(const PipelineParts<Item>& parts, int workers, si
       std::unique_lock<std::mutex> guard(lock);
       changed.wait(guard, [&] { return ending || held.size() < most_held; });
       if (ending) return false;
-      held.push_back(Held{std::move(item), false, {}});
+      held.push_back(Held{std::move(item), false, {}, false});
       changed.notify_all();
       return true;
     });
@@ -106,12 +112,28 @@ std::string RunOrderedPipeline(const PipelineParts<Item>& parts, int workers, si
   if (result.empty() && threads.size() == static_cast<size_t>(workers) + 1) {
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
-      changed.wait(guard, [&] { return (!held.empty() && held.front().done) || (produced && held.empty()); });
+      // The first item's work has begun when a worker has taken an item.
+      auto to_follow = [&] { return parts.follow && !held.front().done && !held.front().followed && next_to_work > 0; };
+      changed.wait(guard, [&] {
+        return (!held.empty() && (held.front().done || to_follow())) || (produced && held.empty());
+      });
       if (held.empty()) {
         result = produce_message;
         break;
       }
       std::string message;
+      if (!held.front().done) {
+        Held& front = held.front();  // stays in place: items are only added behind it meanwhile
+        front.followed = true;
+        guard.unlock();
+        message = parts.follow(front.item);
+        guard.lock();
+        if (!message.empty()) {
+          result = std::move(message);
+          break;
+        }
+        continue;
+      }
       {
         Held next = std::move(held.front());
         held.pop_front();

@@ -113,6 +113,8 @@ std::string WriteVideoClip(const std::string& path, const VideoClipPlan& plan) {
     video.pixel_width = plan.pixel_width;
     video.pixel_height = plan.pixel_height;
     video.mpeg4_quantiser = kMpeg4Quantiser;
+    video.key_frame_interval = plan.key_frame_interval;
+    video.b_frames = plan.b_frames;
     outcome = output.AddVideo(video);
   }
   std::vector<SoundTrackPlan> tracks = plan.sound_tracks;

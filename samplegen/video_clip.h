@@ -29,6 +29,8 @@ struct VideoClipPlan {
   std::vector<int64_t> frame_times;       // presentation times, milliseconds, rising
   int64_t last_frame_ms = 0;              // how long the last frame lasts; 0: as the one before
   std::string video_codec = "mpeg4";      // a libavcodec encoder name ("mpeg4", "ffv1" ...)
+  int key_frame_interval = 0;             // frames from one key frame to the next; 0: the encoder's own
+  int b_frames = 0;                       // frames coded after the one they lie before (open groups with MPEG-4)
   int sound_rate = 0;                     // 0: no sound track
   int sound_channels = 2;
   int64_t sound_ms = 0;                   // length of the sound track
