@@ -545,11 +545,12 @@ TEST(TakePictures, AStillGivesItsPictureForEveryPictureAsked) {
 }
 
 // The pictures of a clip with detail, taken on `threads` threads.
-Taken TakeOn(const std::string& path, int threads, const PictureGeometry& geometry) {
+Taken TakeOn(const std::string& path, int threads, const PictureGeometry& geometry, int64_t from = 0,
+             int64_t limit = 1000) {
   Taken t;
   t.message = ProbeClip(path, t.facts);
   if (!t.message.empty()) return t;
-  const PictureRequest request{geometry, 0, 1000, threads};
+  const PictureRequest request{geometry, from, limit, threads};
   t.message = TakePictures(
       path, t.facts, request,
       [&](int64_t number, const std::vector<uint8_t>& bmp) {
@@ -567,31 +568,58 @@ TEST(TakePictures, TheSameBytesOnOneThreadAndOnSeveral) {
   samplegen::VideoClipPlan plan = test::OrdinaryClip(96, 54, 50, 0);
   plan.frame_times = samplegen::EvenFrameTimes(25, 1, 50);
   plan.draw = test::SamplePictures;
-  const std::string path = WriteClip(folder, "detail.mp4", plan);
-  std::vector<uint8_t> clip = folder.Read("detail.mp4");
-  for (size_t i = clip.size() / 2; i < clip.size() * 3 / 4; i += 7) clip[i] ^= 0x33;
-  folder.Write("damaged.mp4", clip);
+  WriteClip(folder, "detail.mp4", plan);
+  // Decoded in segments on several threads: key frames every 10 frames with
+  // two pictures coded after the one they lie before, across the key frames
+  // too (open groups), in MP4 and Matroska; 60 a second (every other frame
+  // gives a picture); key frames only.
+  plan = test::OrdinaryClip(64, 36, 200, 0);
+  plan.draw = test::SamplePictures;
+  plan.key_frame_interval = 10;
+  plan.b_frames = 2;
+  WriteClip(folder, "groups.mp4", plan);
+  WriteClip(folder, "groups.mkv", plan);
+  plan.frame_times = samplegen::EvenFrameTimes(60, 1, 240);
+  plan.b_frames = 0;
+  plan.key_frame_interval = 15;
+  WriteClip(folder, "sixty.mkv", plan);
+  plan = test::GreyClip(32, 18, samplegen::EvenFrameTimes(30, 1, 130));
+  WriteClip(folder, "key_frames.mkv", plan);
+  // Damage in the middle of a clip of one segment and of one of many.
+  for (const char* name : {"detail.mp4", "groups.mp4"}) {
+    std::vector<uint8_t> clip = folder.Read(name);
+    for (size_t i = clip.size() / 2; i < clip.size() * 3 / 4; i += 7) clip[i] ^= 0x33;
+    folder.Write(std::string("damaged_") + name, clip);
+  }
   struct Case {
     const char* name;
     PictureGeometry geometry;
+    int64_t from = 0, limit = 1000;  // the part taken
+    int64_t pictures = -1;           // the clip's own pictures; -1: damaged
   } cases[] = {
-      {"detail.mp4", {64, 36, 0, 0, 96, 54}},
-      {"detail.mp4", {48, 48, 21, 0, 54, 54}},
-      {"detail.mp4", {192, 108, 0, 0, 96, 54}},
-      {"damaged.mp4", {64, 36, 0, 0, 96, 54}},
+      {"detail.mp4", {64, 36, 0, 0, 96, 54}, 0, 1000, 60},
+      {"detail.mp4", {48, 48, 21, 0, 54, 54}, 0, 1000, 60},
+      {"detail.mp4", {192, 108, 0, 0, 96, 54}, 0, 1000, 60},
+      {"groups.mp4", {32, 18, 0, 0, 64, 36}, 0, 1000, 200},
+      {"groups.mkv", {32, 18, 0, 0, 64, 36}, 0, 1000, 200},
+      {"groups.mp4", {32, 18, 0, 0, 64, 36}, 2 * kSecond + 300000, 70, 70},  // a part, ended early
+      {"sixty.mkv", {32, 18, 0, 0, 64, 36}, 0, 1000, 120},
+      {"key_frames.mkv", {32, 18, 0, 0, 32, 18}, 0, 1000, 130},
+      {"damaged_detail.mp4", {64, 36, 0, 0, 96, 54}},
+      {"damaged_groups.mp4", {32, 18, 0, 0, 64, 36}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.geometry.width));
-    const Taken one = TakeOn(folder / c.name, 1, c.geometry);
-    if (std::string_view(c.name) == "detail.mp4") {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.geometry.width) + " from " + std::to_string(c.from));
+    const Taken one = TakeOn(folder / c.name, 1, c.geometry, c.from, c.limit);
+    if (c.pictures >= 0) {
       ASSERT_EQ(one.message, "");
-      EXPECT_EQ(one.taken.pictures, 60);
+      EXPECT_EQ(one.taken.pictures, c.pictures);
     } else {
       EXPECT_NE(one.message.find("damaged"), std::string::npos) << one.message;
     }
     for (int threads : {2, 4, 7}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
-      const Taken several = TakeOn(folder / c.name, threads, c.geometry);
+      const Taken several = TakeOn(folder / c.name, threads, c.geometry, c.from, c.limit);
       EXPECT_EQ(several.message, one.message);
       EXPECT_EQ(several.taken.pictures, one.taken.pictures);
       EXPECT_EQ(several.taken.frames, one.taken.frames);
