@@ -712,10 +712,12 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
     }
     return {};
   };
-  // With three threads or more the decoding spreads over segments of the
-  // video (a sample of the size search, short, stays in order).
-  if (!facts.still && !request.start_at_frame && threads >= 3) {
-    return TakePicturesInSegments(path, clip, facts, request, std::min(threads - 1, kMostSegmentDecoders), pictures_of,
+  // With two threads or more the decoding spreads over segments of the
+  // video, two decoding threads at least (the reading and the calling
+  // thread's work are light); a sample of the size search, short, is read
+  // in order.
+  if (!facts.still && !request.start_at_frame && threads >= 2) {
+    return TakePicturesInSegments(path, clip, facts, request, std::clamp(threads - 1, 2, kMostSegmentDecoders), pictures_of,
                                   give_pictures, taken);
   }
   PipelineParts<HeldPictures> parts;

@@ -88,10 +88,11 @@ struct PicturesTaken {
 };
 
 // Decodes the first video stream and gives each picture to the sink in
-// order, on the calling thread. With two threads the decoding runs on a
-// thread of its own and the scaling beside it; with three or more the video
-// is cut at its key frames and its segments are decoded and scaled side by
-// side (media/key_frame_segments.h), the pictures the same on any number. A damaged
+// order, on the calling thread. With two threads or more the video is cut
+// at its key frames and its segments are decoded and scaled side by side
+// (media/key_frame_segments.h); a sample that starts at a key frame
+// (start_at_frame) is decoded on a thread of its own and scaled beside it.
+// The pictures are the same on any number of threads. A damaged
 // stream (the decoder or the reader reports an error) ends with a message
 // naming the file and the clip time, after the pictures before the damage.
 // A still gives its picture `limit` times (request.from does not matter).
