@@ -61,7 +61,6 @@ constexpr int64_t kFirstFolderTime = 1'000'000'000;  // seconds since 1970: 2001
 constexpr size_t kShortestIndex = format::kIndexHeaderBytes + format::kFrameEntryBytes;
 constexpr int64_t kMostIndexBytes = format::kIndexBufferBytes;
 constexpr int kMostCheckedFrames = 32;  // more kept frames than this are not checked against images
-constexpr int64_t kLastSeriesNumber = 9999;
 // Which letter-case pattern of the input a name follows.
 enum NameKind { kIndexKind = 0, kMovieKind, kSoundKind, kMoviePieceKind, kSoundPieceKind };
 
@@ -281,7 +280,7 @@ std::optional<std::optional<ChangedPixel>> WriteSeries(const fuzz::ScratchFolder
                                                        const fuzz::MovieFolderInput& input, const Played& played) {
   const reelplay::PlayedMovie& movie = played.movie;
   if (movie.frames.empty() || movie.frames.size() > static_cast<size_t>(kMostCheckedFrames) || !movie.source_frames_rise ||
-      movie.frames.back().source_frame > kLastSeriesNumber || movie.frames.front().source_frame < 0) {
+      movie.frames.back().source_frame > shell::kLastFrameNumber || movie.frames.front().source_frame < 0) {
     return std::nullopt;
   }
   folder.MakeFolder(run + std::string(kSeriesFolder));

@@ -32,7 +32,7 @@ shell::MessageDetail SettingsDetail(const ConversionSettings& settings, std::str
   const std::string source(shell::TrimTrailingWhiteSpace(settings.source_name));
   if (message == kBadFrameRange) {
     return {"", "start " + std::to_string(settings.start) + ", end " + std::to_string(settings.end) +
-                    "; 0 <= start <= end <= " + std::to_string(kLastFrameNumber) + " needed"};
+                    "; 0 <= start <= end <= " + std::to_string(shell::kLastFrameNumber) + " needed"};
   }
   if (message == kOffsetOutOfRange) {
     return {"", "the last output number would be " +
@@ -196,7 +196,7 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
 
 std::string CheckConversionSettings(const ConversionSettings& settings) {
   const int64_t start = settings.start, end = settings.end, offset = settings.offset;
-  if (start < 0 || start > kLastFrameNumber || end < 0 || end > kLastFrameNumber || start > end) {
+  if (start < 0 || start > shell::kLastFrameNumber || end < 0 || end > shell::kLastFrameNumber || start > end) {
     return std::string(kBadFrameRange);
   }
   if (offset < 0 || offset + end - start > kLastOutputNumber) return std::string(kOffsetOutOfRange);

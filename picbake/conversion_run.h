@@ -36,7 +36,6 @@ inline constexpr std::string_view kOffsetOutOfRange = "オフセットが範囲�
 inline constexpr std::string_view kNotBmpFile = "ＢＭＰファイルを指定して下さい";
 inline constexpr std::string_view kBadFileName = "ファイル名が正しくありません";
 
-inline constexpr int32_t kLastFrameNumber = 9999;
 inline constexpr int32_t kLastOutputNumber = 7999;
 
 // A series of pictures named by its parts, for a program that writes the

@@ -59,7 +59,7 @@ constexpr std::string_view kHelp =
     "切断。そのとき書き込み中のファイルは残しません）。\n";
 
 static_assert(kMostThreads == 64, "the help text names the thread limit");
-static_assert(kLastFrameNumber == 9999 && kLastOutputNumber == 7999, "the help text names the number limits");
+static_assert(shell::kLastFrameNumber == 9999 && kLastOutputNumber == 7999, "the help text names the number limits");
 
 constexpr std::string_view kPreviewExtension = ".bmp";
 
@@ -67,8 +67,8 @@ shell::CommandLineForm FormFor(ParsedCommandLine& parsed) {
   ConversionSettings& s = parsed.settings;
   return {kProgram,
           "BMPファイル",
-          {{'s', "start", shell::WholeNumber(s.start, 0, kLastFrameNumber)},
-           {'e', "end", shell::WholeNumber(s.end, 0, kLastFrameNumber)},
+          {{'s', "start", shell::WholeNumber(s.start, 0, shell::kLastFrameNumber)},
+           {'e', "end", shell::WholeNumber(s.end, 0, shell::kLastFrameNumber)},
            {'\0', "offset", shell::WholeNumber(s.offset, 0, kLastOutputNumber)},
            {'\0', "intermediate", IntermediateColoursReader(s.intermediate)},
            {'\0', "colour", ColourModeReader(s.colour_mode)},

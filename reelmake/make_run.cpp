@@ -108,17 +108,17 @@ std::string ChoosePart(const MakeSettings& settings, const ClipFacts& facts, int
   }
   int64_t length = facts.length >= 0 ? facts.length - settings.start : -1;
   if (settings.duration >= 0) length = length >= 0 ? std::min(length, settings.duration) : settings.duration;
-  if (length >= 0 && PicturesIn(length) > kMostPictures) {
+  if (length >= 0 && PicturesIn(length) > format::kMaxFrames) {
     return shell::TextIn(Language(),
                          "%s: 変換する部分は %s、毎秒30枚で %s 枚です。動画は最大 %s 枚（%s）です。--start と "
                          "--duration で一部を選んで下さい（例 --start 0 --duration 4:00）",
                          {settings.video, ClipTimeText(length), WithCommas(PicturesIn(length)),
-                          WithCommas(kMostPictures),
-                          ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond)});
+                          WithCommas(format::kMaxFrames),
+                          ClipTimeText(format::kMaxFrames * kMicrosecondsPerSecond / kPicturesPerSecond)});
   }
   // Without a known length the count is watched while decoding: one more than
   // the most is the sign of too long a clip.
-  limit = length >= 0 ? PicturesIn(length) : kMostPictures + 1;
+  limit = length >= 0 ? PicturesIn(length) : format::kMaxFrames + 1;
   if (limit == 0) return shell::TextIn(Language(), "%s: 変換する部分が空です（--duration 0）", {settings.video});
   return {};
 }
@@ -548,10 +548,10 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
                             : TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
   // Without a known length the part asks for one picture more than a movie
   // may hold: given, it shows the clip is too long.
-  if (message.empty() && build.taken.pictures > kMostPictures) {
+  if (message.empty() && build.taken.pictures > format::kMaxFrames) {
     return shell::TextIn(Language(), "%s: 動画が持てる長さ（%s 枚、%s）を超えています。--start と --duration で一部を選んで下さい",
-                         {settings.video, WithCommas(kMostPictures),
-                          ClipTimeText(kMostPictures * kMicrosecondsPerSecond / kPicturesPerSecond)});
+                         {settings.video, WithCommas(format::kMaxFrames),
+                          ClipTimeText(format::kMaxFrames * kMicrosecondsPerSecond / kPicturesPerSecond)});
   }
   if (message == shell::kCancelledMessage) cancelled = true;
   if (!message.empty()) return message;

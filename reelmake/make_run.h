@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/movie.h"
 #include "picbake/palette.h"
 #include "reelmake/picture_geometry.h"
 #include "shell/port.h"
@@ -34,10 +35,6 @@
 namespace reelmake {
 
 inline constexpr std::string_view kProgramName = "reelmake";
-
-// Pictures a movie can hold: picbake numbers its screens up to 7999 and
-// reelpack builds at most 8,000 frames.
-inline constexpr int64_t kMostPictures = 8000;
 
 inline constexpr std::string_view kPicturesFolder = "pictures";
 inline constexpr std::string_view kScreensFolder = "screens";

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "format/wave.h"
+
 namespace reelmake {
 
-inline constexpr int kSoundRate = 15700;  // samples a second of the movie's sound
-inline constexpr int kWaveHeaderBytes = 44;
+using format::kSoundRate;  // samples a second of the movie's sound
+using format::kWaveHeaderBytes;
 
 // The number of sound samples that last as long as `pictures` pictures
 // (30 a second), rounded to the nearest.

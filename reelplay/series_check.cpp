@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kSeriesExtension = ".s05";
 constexpr size_t kNumberAndExtension = 8;  // "0042.s05"
-constexpr int64_t kLastSeriesNumber = 9999;  // four digits
 
 }  // namespace
 
@@ -57,7 +56,7 @@ std::string SeriesCheck::SourcePath(int64_t source_frame) const {
 std::string SeriesCheck::Check(const KeptFrame& kept, const format::DecodedFrame& decoded, int row_bytes,
                                int height) {
   const std::string where = "kept frame " + std::to_string(kept.entry) + " is source frame " + std::to_string(kept.source_frame);
-  if (kept.source_frame < 0 || kept.source_frame > kLastSeriesNumber) return where + ", which no four-digit name of the series has";
+  if (kept.source_frame < 0 || kept.source_frame > shell::kLastFrameNumber) return where + ", which no four-digit name of the series has";
   const std::string path = SourcePath(kept.source_frame);
   int32_t length = 0;
   shell::MessageDetail detail;

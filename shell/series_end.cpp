@@ -7,9 +7,9 @@ namespace shell {
 
 int32_t FindSeriesEnd(const FrameNameOf& name_of, int32_t first) {
   int32_t length = 0;
-  if (first < 0 || first >= kLastSeriesNumber || !MeasureFile(name_of(first), length).empty()) return first;
+  if (first < 0 || first >= kLastFrameNumber || !MeasureFile(name_of(first), length).empty()) return first;
   int32_t last = first;
-  while (last < kLastSeriesNumber && MeasureFile(name_of(last + 1), length) != kFileNotFound) ++last;
+  while (last < kLastFrameNumber && MeasureFile(name_of(last + 1), length) != kFileNotFound) ++last;
   return last;
 }
 
@@ -36,10 +36,10 @@ std::optional<int32_t> FrameNumberInName(std::string_view name) {
 }
 
 std::optional<SeriesSpan> SeriesAround(const FrameNameOf& name_of, int32_t chosen) {
-  if (chosen < 0 || chosen > kLastSeriesNumber || !FrameIsThere(name_of, chosen)) return std::nullopt;
+  if (chosen < 0 || chosen > kLastFrameNumber || !FrameIsThere(name_of, chosen)) return std::nullopt;
   SeriesSpan span{chosen, chosen};
   while (span.first > 0 && FrameIsThere(name_of, span.first - 1)) --span.first;
-  while (span.last < kLastSeriesNumber && FrameIsThere(name_of, span.last + 1)) ++span.last;
+  while (span.last < kLastFrameNumber && FrameIsThere(name_of, span.last + 1)) ++span.last;
   return span;
 }
 

@@ -3,6 +3,8 @@
 // the last one before a gap.
 #pragma once
 
+#include "shell/text.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,13 +14,12 @@
 namespace shell {
 
 // The highest number a four-digit frame name can carry.
-inline constexpr int32_t kLastSeriesNumber = 9999;
 
 // The name of frame n of a series.
 using FrameNameOf = std::function<std::string(int32_t n)>;
 
 // The last number n from first on such that every frame first..n is there,
-// at most kLastSeriesNumber. A frame is there when its file exists (found as
+// at most kLastFrameNumber. A frame is there when its file exists (found as
 // the loader finds it, letter case aside), even if it cannot be read: the
 // run then names it. When frame first itself cannot be opened the answer is
 // first, so the run reports that frame.

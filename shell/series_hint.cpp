@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "shell/file_system.h"
+#include "shell/text.h"
 #include "shell/whole_file.h"
 
 namespace shell {
 namespace {
-
-constexpr int32_t kLastFrameNumber = 9999;  // four digits
 
 std::string BareName(const std::string& path) { return path.substr(file_system::NameStart(path)); }
 

@@ -11,6 +11,8 @@ namespace shell {
 // n written with exactly four decimal digits: the text of n + 10,000 without
 // its first digit (0 -> "0000", 42 -> "0042", 9999 -> "9999").
 std::string FrameNumberText(int n);
+// The largest number four digits write: the last of a series' names.
+inline constexpr int32_t kLastFrameNumber = 9999;
 
 // Removes blanks, tabs and the characters 0x0A to 0x0D at the end.
 std::string_view TrimTrailingWhiteSpace(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "format/wave.h"
 #include "shell/bytes.h"
 #include "shell/progress.h"
 #include "shell/run_end.h"
@@ -128,8 +129,8 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
                     " bytes of samples follow byte " + shell::GroupedNumber(samples_at);
     return std::string(kBadDataLength);
   }
-  if (layout.rate != kRequiredRate) {
-    detail.reason = shell::GroupedNumber(layout.rate) + " samples a second; " + shell::GroupedNumber(kRequiredRate) +
+  if (layout.rate != format::kSoundRate) {
+    detail.reason = shell::GroupedNumber(layout.rate) + " samples a second; " + shell::GroupedNumber(format::kSoundRate) +
                     " needed: " + std::string(kFfmpegWritesOne);
     return std::string(kRateNot15700);
   }

@@ -39,7 +39,6 @@ inline constexpr std::string_view kRateNot15700 = "サンプリングレート�
 
 inline constexpr int32_t kZeroBytesBehindFile = 4096;
 inline constexpr int64_t kScanWindowBytes = 1024;
-inline constexpr uint32_t kRequiredRate = 15700;
 
 // Offset of the header of the first chunk named identifier met by a walk that
 // starts at start and steps over each chunk by 8 + its size as written (no

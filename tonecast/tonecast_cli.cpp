@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "format/names.h"
+#include "format/wave.h"
 #include "shell/command_line_text.h"
 #include "shell/one_file_command_line.h"
 #include "shell/file_system.h"
@@ -69,14 +70,14 @@ std::string Summary(std::string_view file) {
   const std::string output = std::string(folder) + std::string(format::kSoundStreamName);
   int32_t samples = 0;
   if (!shell::MeasureFile(output, samples).empty()) return {};
-  const int64_t tenths = (int64_t{samples} * kTenths + kRequiredRate / 2) / kRequiredRate;
+  const int64_t tenths = (int64_t{samples} * kTenths + format::kSoundRate / 2) / format::kSoundRate;
   const shell::MessageLanguage language = shell::CommandLineLanguage();
   const std::string where =
       folder == kCurrentFolder ? shell::TextIn(language, "現在のフォルダ") : std::string(folder);
   const std::string seconds = std::to_string(tenths / kTenths) + "." + std::to_string(tenths % kTenths);
   return shell::CountIn(language, "%s: %s（%s サンプル、%s 秒、毎秒 %s サンプル）を %s に書き込みました", samples,
                         {kProgram, format::kSoundStreamName, std::to_string(samples), seconds,
-                         std::to_string(kRequiredRate), where});
+                         std::to_string(format::kSoundRate), where});
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "shell/fake_port.h"
 #include "shell/processors.h"
 #include "shell/text.h"
+#include "format/movie.h"
 #include "shell/whole_file.h"
 #include "shell/work_memory.h"
 #include "tonecast/sound_run.h"
@@ -94,7 +95,7 @@ std::string TimePicturesStage(const std::string& clip, const reelmake::ClipFacts
     reelmake::PicturesTaken taken;
     const Clock::time_point start = Clock::now();
     const std::string message = reelmake::TakePictures(
-        clip, facts, {geometry, 0, reelmake::kMostPictures, threads},
+        clip, facts, {geometry, 0, format::kMaxFrames, threads},
         [&](int64_t n, const std::vector<uint8_t>& bmp) {
           sum = HashOf(sum, bmp);
           const std::string path = (folder / ("frame" + shell::FrameNumberText(static_cast<int>(n)) + ".bmp")).string();
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
   if (!message.empty()) return Fail(message);
   reelmake::PicturesTaken taken;
   start = Clock::now();
-  message = reelmake::TakePictures(clip, facts, {geometry, 0, reelmake::kMostPictures},
+  message = reelmake::TakePictures(clip, facts, {geometry, 0, format::kMaxFrames},
                                    [](int64_t, const std::vector<uint8_t>&) { return std::string(); }, {}, taken);
   if (!message.empty()) return Fail(message);
   const double scale_seconds = Since(start);
@@ -297,7 +298,7 @@ int main(int argc, char** argv) {
   double stage[5] = {};
   start = Clock::now();
   message = reelmake::TakePictures(
-      clip, facts, {geometry, 0, reelmake::kMostPictures},
+      clip, facts, {geometry, 0, format::kMaxFrames},
       [&](int64_t n, const std::vector<uint8_t>& bmp) {
         const std::string path = (parts / "pictures" / ("frame" + shell::FrameNumberText(static_cast<int>(n)) + ".bmp")).string();
         return shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()));
