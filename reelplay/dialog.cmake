@@ -24,6 +24,10 @@ endif()
 
 add_dialog_program(reelplay LIBS reelplay_window)
 
+set(player_window_tests player_window_test.cpp player_driver_${DIALOG_FRAME}.cpp)
+if(DIALOG_FRAME STREQUAL "win32")
+  list(APPEND player_window_tests player_window_win32_test.cpp)  # what only the Win32 window has
+endif()
 add_dialog_test(reelplay_dialog_test
-  SOURCES player_window_test.cpp player_driver_${DIALOG_FRAME}.cpp
+  SOURCES ${player_window_tests}
   LIBS reelplay_window reelpack_core samplegen_lib)

@@ -8,6 +8,7 @@
 
 #include "reelplay/play_run.h"
 #include "shell/dialog/win32/win32_dialog_template.h"
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
@@ -23,6 +24,8 @@ namespace reelplay {
 namespace {
 
 using shell::PlaceWindow;
+using shell::PixelRect;
+using shell::ScaledForDpi;
 using shell::Utf8FromWide;
 using shell::WideFromUtf8;
 using shell::WindowText;
@@ -74,6 +77,12 @@ BOOL CALLBACK NoteMessageBox(HWND window, LPARAM search_address) {
 
 int PartId(PlayerPart part) { return 100 + static_cast<int>(part); }
 
+// The labels of the information row, placed by their texts rather than by the layout.
+bool IsInformationLabel(PlayerPart part) {
+  return part == PlayerPart::kSourceFrame || part == PlayerPart::kWait || part == PlayerPart::kKept ||
+         part == PlayerPart::kTime;
+}
+
 }  // namespace
 
 PlayerWindow::PlayerWindow(shell::FrontEndHooks hooks) : core_(*this, sound_, std::move(hooks)) {
@@ -83,14 +92,11 @@ PlayerWindow::PlayerWindow(shell::FrontEndHooks hooks) : core_(*this, sound_, st
   InitCommonControlsEx(&controls);
   RegisterScreenClass(ScreenProcedure);
 
-  font_ = shell::CreateDialogFont(shell::kMainDialogPoints);
+  font_ = shell::CreateDialogFont(shell::kMainDialogPoints, shell::kLayoutDpi);
   base_ = shell::BaseUnitsOf(font_);
   window_ = shell::CreateEmptyDialog(WideFromUtf8(kProgramName), nullptr,
                                      shell::ForwardingDialogProcedure<PlayerWindow, &PlayerWindow::OnMessage>, this);
-  large_icon_ = shell::CreateProgramIcon(shell::IconKind::kFilmReel, shell::kLargeIconSize);
-  small_icon_ = shell::CreateProgramIcon(shell::IconKind::kFilmReel, shell::kSmallIconSize);
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  shell::KeepDialogManagerOffDpiChanges(window_);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
   bitmap_.header.biSize = sizeof bitmap_.header;
@@ -103,6 +109,7 @@ PlayerWindow::PlayerWindow(shell::FrontEndHooks hooks) : core_(*this, sound_, st
   pixels_.assign(static_cast<size_t>(kScreenViewWidth) * kScreenViewHeight, 0);  // black: entry 0 is black
 
   CreateParts();
+  LayOutAtDpi(shell::WindowDpi(window_), nullptr);
   ShowTexts(core_.Texts());
 }
 
@@ -156,29 +163,56 @@ void PlayerWindow::CreateParts() {
   SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
   SendMessageW(slider, TBM_SETPAGESIZE, 0, 1);
 
+  const auto at = [this](PlayerPart part, PixelRect rect) { layout_[static_cast<size_t>(part)] = rect; };
   int y = margin;
-  MoveWindow(Part(PlayerPart::kFieldLabel), margin, y, width, line, FALSE);
+  at(PlayerPart::kFieldLabel, {margin, y, width, line});
   y += line + spacing;
-  MoveWindow(Part(PlayerPart::kField), margin, y, width - browse_width - gap, row_height, FALSE);
-  MoveWindow(Part(PlayerPart::kBrowse), margin + width - browse_width, y, browse_width, row_height, FALSE);
+  at(PlayerPart::kField, {margin, y, width - browse_width - gap, row_height});
+  at(PlayerPart::kBrowse, {margin + width - browse_width, y, browse_width, row_height});
   y += row_height + spacing;
-  MoveWindow(Part(PlayerPart::kScreen), margin, y, kScreenViewWidth, kScreenViewHeight, FALSE);
+  at(PlayerPart::kScreen, {margin, y, kScreenViewWidth, kScreenViewHeight});
   y += kScreenViewHeight + spacing;
-  MoveWindow(Part(PlayerPart::kSlider), margin, y, width, slider_height, FALSE);
+  at(PlayerPart::kSlider, {margin, y, width, slider_height});
   y += slider_height + spacing;
-  MoveWindow(Part(PlayerPart::kPlay), margin, y, button_width, button_height, FALSE);
+  at(PlayerPart::kPlay, {margin, y, button_width, button_height});
   y += button_height + spacing;
-  MoveWindow(Part(PlayerPart::kSound), margin, y + (button_height - line) / 2, width - button_width - gap, line, FALSE);
-  MoveWindow(Part(PlayerPart::kExit), margin + width - button_width, y, button_width, button_height, FALSE);
+  at(PlayerPart::kSound, {margin, y + (button_height - line) / 2, width - button_width - gap, line});
+  at(PlayerPart::kExit, {margin + width - button_width, y, button_width, button_height});
   y += button_height + margin;
-  PlaceWindow(window_, width + 2 * margin, y);
+  layout_width_ = width + 2 * margin;
+  layout_height_ = y;
+}
+
+void PlayerWindow::LayOutAtDpi(int dpi, const RECT* suggested) {
+  const int client_width = ScaledForDpi(layout_width_, dpi);
+  const int client_height = ScaledForDpi(layout_height_, dpi);
+  if (suggested != nullptr) {
+    shell::MoveToSuggestedRect(window_, *suggested, client_width, client_height);
+  } else {
+    PlaceWindow(window_, client_width, client_height);
+  }
+  if (dpi != dpi_) {
+    HFONT font = shell::CreateDialogFont(shell::kMainDialogPoints, dpi);
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (HWND part : parts_) SendMessageW(part, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    DeleteObject(std::exchange(font_, font));
+    dpi_ = dpi;
+  }
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    if (IsInformationLabel(static_cast<PlayerPart>(i))) continue;
+    const PixelRect rect = ScaledForDpi(layout_[i], dpi);
+    MoveWindow(parts_[i], rect.x, rect.y, rect.width, rect.height, FALSE);
+  }
+  PlaceInformationRow();
+  shell::SetWindowIcons(window_, shell::IconKind::kFilmReel, dpi, large_icon_, small_icon_);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The play button, then each label as wide as its text with the margin
 // between them, the time at the right edge; all on the button's middle.
 // Only a label whose place changes is moved.
 void PlayerWindow::PlaceInformationRow() {
-  const int margin = shell::HorizontalPixels(kPlayerMarginUnits, base_);
+  const int margin = ScaledForDpi(shell::HorizontalPixels(kPlayerMarginUnits, base_), dpi_);
   RECT play{};
   GetWindowRect(Part(PlayerPart::kPlay), &play);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&play), 2);
@@ -202,7 +236,7 @@ void PlayerWindow::PlaceInformationRow() {
     x += width + margin;
   }
   const int time_width = text_width(PlayerPart::kTime);
-  place(PlayerPart::kTime, margin + kScreenViewWidth - time_width, time_width);
+  place(PlayerPart::kTime, margin + ScaledForDpi(kScreenViewWidth, dpi_) - time_width, time_width);
 }
 
 void PlayerWindow::SetPartText(PlayerPart part, const std::string& text) {
@@ -318,6 +352,9 @@ INT_PTR PlayerWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       Close();
       return TRUE;
+    case WM_DPICHANGED:
+      LayOutAtDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return TRUE;
     case WM_TIMER:
       if (wparam == kStopWatchTimer) OnStopWatch();
       if (wparam == kClockTimer && polling_) core_.ShowClockTick();
@@ -345,9 +382,14 @@ LRESULT CALLBACK PlayerWindow::ScreenProcedure(HWND window, UINT message, WPARAM
   }
 }
 
+// At 96 dpi pixel for pixel; at another scale each pixel becomes a block
+// (whole pixels: no colour mixed in between).
 void PlayerWindow::PaintScreen(HDC dc) const {
-  SetDIBitsToDevice(dc, 0, 0, kScreenViewWidth, kScreenViewHeight, 0, 0, 0, kScreenViewHeight, pixels_.data(),
-                    reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS);
+  RECT client{};
+  GetClientRect(Part(PlayerPart::kScreen), &client);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, kScreenViewWidth, kScreenViewHeight, pixels_.data(),
+                reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
 }
 
 void PlayerWindow::SetFieldText(std::string_view text) {

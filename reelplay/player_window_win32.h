@@ -4,6 +4,11 @@
 // the play/pause button, a trackbar over the kept frames, the information
 // row, the sound line and the exit button. What it does is PlayerCore's.
 //
+// The window is laid out at 96 dpi and shown at the scale of its monitor,
+// every rectangle of that layout scaled (the screen too, each of its pixels
+// drawn as a block of the scaled size) and the font made for the scale; a
+// move to a monitor of another scale (WM_DPICHANGED) lays it out again.
+//
 // While it plays, the window's message loop waits for input at most
 // kClockPollMs and reads the clock between (the system's timer, every 10 ms
 // or more, keeps the clock read while a message box or a move of the window
@@ -36,6 +41,8 @@ class PlayerWindow : private PlayerFace {
   HWND Window() const { return window_; }
   HWND Part(PlayerPart part) const { return parts_[static_cast<size_t>(part)]; }
   HFONT Font() const { return font_; }
+  // The dots per inch the window is laid out for now.
+  int Dpi() const { return dpi_; }
 
   // Shows the window and makes it the active one, the focus in the movie field.
   void Show();
@@ -68,6 +75,9 @@ class PlayerWindow : private PlayerFace {
   std::optional<std::string> ChooseFile(const shell::BrowseFilter& filter) override;
 
   void CreateParts();
+  // The 96-dpi layout at `dpi`, the font made for it; the window at
+  // `suggested` when the system gave a rectangle.
+  void LayOutAtDpi(int dpi, const RECT* suggested);
   void SetPartText(PlayerPart part, const std::string& text);
   void PlaceInformationRow();
   void Handle(MSG& message);
@@ -80,7 +90,14 @@ class PlayerWindow : private PlayerFace {
   PlayerSound sound_;
   PlayerCore core_;
   HFONT font_ = nullptr;
+  // The base units at 96 dpi, which the layout's units become pixels with.
   shell::DialogBaseUnits base_{};
+  int dpi_ = shell::kLayoutDpi;
+  // Where the parts stand at 96 dpi (the information row's labels aside,
+  // which are placed by their texts), and the client area's size there.
+  std::array<shell::PixelRect, kPlayerParts> layout_{};
+  int layout_width_ = 0;
+  int layout_height_ = 0;
   HICON large_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   HWND window_ = nullptr;

@@ -6,6 +6,7 @@
 #include "reelplay/player_window_win32.h"
 #include "reelplay/reelplay_dialog.h"
 #include "shell/console_port.h"
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/message_language.h"
 #include "shell/stop_signals.h"
 
@@ -18,7 +19,7 @@ int RunDialogProgram(int argc, char** argv) {
   // which the window does not need; one started from a console keeps it.
   DWORD processes[2] = {};
   if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
-  SetProcessDPIAware();
+  shell::MakeProcessDpiAware();
   shell::SetDialogLanguage(shell::LanguageFromEnvironment());
   PlayerWindow window;
   window.CloseOnStopRequest();

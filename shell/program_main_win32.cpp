@@ -10,6 +10,7 @@
 
 #include "shell/command_line_text.h"
 #include "shell/console_choice.h"
+#include "shell/console_code_page.h"
 #include "shell/program_main.h"
 #include "shell/utf16.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 // What the start found, for the end to undo.
 ConsoleChoice console_choice = ConsoleChoice::kNone;
-UINT code_page_found = 0;  // the console's output code page before ours, 0 when not changed
 
 // A standard handle the starter handed over: a file, a pipe or a console.
 bool HandleGiven(DWORD which) {
@@ -74,11 +74,6 @@ void PrepareConsoleStream(DWORD which, std::FILE* stream) {
   std::setvbuf(stream, nullptr, _IOFBF, BUFSIZ);
 }
 
-void RestoreCodePage() {
-  if (code_page_found != 0) SetConsoleOutputCP(code_page_found);
-  code_page_found = 0;
-}
-
 // The program's own console stays until the user has read it.
 void WaitForKey() {
   const std::wstring prompt =
@@ -131,12 +126,9 @@ void PrepareTerminal(const std::vector<std::string>& arguments) {
   if (console_choice == ConsoleChoice::kParent || console_choice == ConsoleChoice::kOwnUntilKey) {
     OpenMissingHandlesOnConsole(input_given, output_given, error_given);
   }
-  const UINT found = GetConsoleOutputCP();  // 0 without a console
-  if (found != 0 && found != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
-    code_page_found = found;
-    // Also where the program ends by exit() before its main returns.
-    std::atexit(RestoreCodePage);
-  }
+  // Given back at the end, also where the program ends by exit() before its
+  // main returns (the immediate end of a second Ctrl-C gives it back itself).
+  if (SwitchConsoleOutputToUtf8()) std::atexit(RestoreConsoleCodePage);
   PrepareConsoleStream(STD_OUTPUT_HANDLE, stdout);
   PrepareConsoleStream(STD_ERROR_HANDLE, stderr);
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
@@ -150,7 +142,7 @@ void EndTerminal() {
   std::fflush(stdout);
   std::fflush(stderr);
   if (console_choice == ConsoleChoice::kOwnUntilKey) WaitForKey();
-  RestoreCodePage();
+  RestoreConsoleCodePage();
 }
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }

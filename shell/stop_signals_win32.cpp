@@ -1,7 +1,8 @@
 // Stop requests on the Windows console: Ctrl-C and Ctrl-Break count as an
 // interrupt (status 130), closing the console window, logging off and
 // shutting down as a hang-up (129). The console calls the handler on a
-// thread of its own.
+// thread of its own. The immediate end leaves no temporaries and gives the
+// console its code page back: the program's own end never comes then.
 #include <windows.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/console_code_page.h"
 #include "shell/stop_signals.h"
 #include "shell/stop_signals_internal.h"
 #include "shell/utf16.h"
@@ -48,6 +50,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (first && interrupt) return TRUE;
   while (holders.load() > 0) Sleep(kWaitStepMs);
   RemoveTemporaries();
+  RestoreConsoleCodePage();
   return FALSE;
 }
 

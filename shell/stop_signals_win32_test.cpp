@@ -1,10 +1,13 @@
 // Ctrl-C on the Windows console, pressed while a file is being written: the
 // handler the program installs records the first press, and the write
 // under way is dropped; a second press ends the program at once, without
-// its temporary file.
+// its temporary file and with the console's code page given back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "shell/console_code_page.h"
 
 #include "shell/progress.h"
 #include "shell/stop_signals.h"
@@ -18,6 +21,11 @@ namespace {
 constexpr int kInterruptStatus = 130;
 constexpr int kInterruptSignal = 2;  // the POSIX number the console's Ctrl-C stands for
 constexpr const char* kOutputName = "out.bin";
+constexpr int kChildSetUpFailed = 4;
+// The code page the user's console had (the United States' OEM page, one
+// every console knows).
+constexpr UINT kUsersCodePage = 437;
+constexpr const char* kCodePageNote = "code page at the end: ";
 
 int presses_mid_save = 0;
 std::string PressCtrlCMidSave(std::string_view) {
@@ -52,6 +60,41 @@ TEST(StopSignalsWin32, ASecondCtrlCEndsAtOnceWithoutTheTemporary) {
   const ChildExit child = RunThisTestInAConsoleOfItsOwn(Utf8Text(folder.path()), log / "child.txt");
   EXPECT_TRUE(EndedByTheConsole(child.status)) << child.status << "\n" << child.output;
   EXPECT_TRUE(folder.Entries().empty());
+}
+
+// In the child: the console's output code page as the process ends, written
+// on stdout by a handler installed before the program's, which the console
+// calls after the program's own has declined the event.
+BOOL WINAPI NoteCodePageAtTheEnd(DWORD) {
+  const std::string note = kCodePageNote + std::to_string(GetConsoleOutputCP()) + "\n";
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD written = 0;
+  WriteFile(output, note.data(), static_cast<DWORD>(note.size()), &written, nullptr);
+  FlushFileBuffers(output);
+  return FALSE;
+}
+
+// In the child: the console switched to UTF-8 as the programs switch it,
+// then Ctrl-C twice.
+[[noreturn]] void PressCtrlCTwiceOnUtf8() {
+  std::fflush(nullptr);
+  if (!SetConsoleOutputCP(kUsersCodePage) || !SwitchConsoleOutputToUtf8() || GetConsoleOutputCP() != CP_UTF8) {
+    std::exit(kChildSetUpFailed);
+  }
+  SetConsoleCtrlHandler(NoteCodePageAtTheEnd, TRUE);
+  InstallStopSignals();
+  PressCtrlC();
+  PressCtrlC();  // returns only when the program outlived it
+  std::exit(kChildNotStopped);
+}
+
+TEST(StopSignalsWin32, ASecondCtrlCGivesTheConsoleItsCodePageBack) {
+  if (ConsoleChildArgument()) PressCtrlCTwiceOnUtf8();
+  const TestFolder log;
+  const ChildExit child = RunThisTestInAConsoleOfItsOwn("code page", log / "child.txt");
+  EXPECT_TRUE(EndedByTheConsole(child.status)) << child.status << "\n" << child.output;
+  EXPECT_NE(child.output.find(kCodePageNote + std::to_string(kUsersCodePage) + "\n"), std::string::npos)
+      << child.output;
 }
 
 }  // namespace

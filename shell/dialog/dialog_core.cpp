@@ -247,6 +247,18 @@ PixelRect ControlPixels(const ControlSpec& control, DialogBaseUnits base) {
           VerticalPixels(control.height, base)};
 }
 
+int ScaledForDpi(int pixels, int dpi) {
+  const long long product = static_cast<long long>(pixels) * dpi;
+  const long long half = kLayoutDpi / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / kLayoutDpi : -((-product + half) / kLayoutDpi));
+}
+
+PixelRect ScaledForDpi(const PixelRect& rect, int dpi) {
+  const int x = ScaledForDpi(rect.x, dpi);
+  const int y = ScaledForDpi(rect.y, dpi);
+  return {x, y, ScaledForDpi(rect.Right(), dpi) - x, ScaledForDpi(rect.Bottom(), dpi) - y};
+}
+
 bool IsTabStop(ControlKind kind) {
   return kind == ControlKind::kEdit || kind == ControlKind::kPushButton || kind == ControlKind::kComboBox ||
          kind == ControlKind::kCheckBox;
@@ -277,6 +289,14 @@ std::vector<PixelRect> FitTexts(const DialogSpec& spec, const std::vector<PixelR
       if (same_rows && other.x > rect.x) limit = std::min(limit, other.x - kFitGapPixels);
     }
     rect.width = std::max(rect.width, std::min(needed[i], limit - rect.x));
+  }
+  return fitted;
+}
+
+std::vector<PixelRect> FitTextHeights(const DialogSpec& spec, const std::vector<PixelRect>& rects, int line_height) {
+  std::vector<PixelRect> fitted = rects;
+  for (size_t i = 0; i < fitted.size(); ++i) {
+    if (IsText(spec.controls[i].kind)) fitted[i].height = std::max(fitted[i].height, line_height);
   }
   return fitted;
 }

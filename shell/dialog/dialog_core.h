@@ -234,6 +234,16 @@ struct PixelRect {
 // A control's rectangle of the table in pixels.
 PixelRect ControlPixels(const ControlSpec& control, DialogBaseUnits base);
 
+// The frames lay a window out in pixels for 96 dots per inch; at another
+// display scale every length is multiplied by dpi / 96, rounded to the
+// nearest pixel (halves away from zero).
+inline constexpr int kLayoutDpi = 96;
+int ScaledForDpi(int pixels, int dpi);
+// A rectangle of the 96-dpi layout at another scale: its edges are scaled,
+// so controls that touched or stood apart at 96 dpi still do, and one inside
+// another (or inside the window) stays inside.
+PixelRect ScaledForDpi(const PixelRect& rect, int dpi);
+
 // Whether Tab stops at a control of this kind (radio buttons are reached
 // with the arrow keys inside their group).
 bool IsTabStop(ControlKind kind);
@@ -254,6 +264,12 @@ inline constexpr int kGroupBoxInsideUnits = 2;
 // in pixels (0: not a text); returns the rectangles to use.
 std::vector<PixelRect> FitTexts(const DialogSpec& spec, const std::vector<PixelRect>& rects,
                                 const std::vector<int>& needed, int dialog_width, DialogBaseUnits base);
+
+// Labels, radio buttons and check boxes shorter than a line of their text
+// are made as tall as the line, their tops kept (at another scale the font
+// may grow by a pixel more than the layout). `line_height` is the font's, in
+// pixels; returns the rectangles to use.
+std::vector<PixelRect> FitTextHeights(const DialogSpec& spec, const std::vector<PixelRect>& rects, int line_height);
 
 // The field a static labels: the nearest edit field or combo box on its
 // right whose rows it shares; nothing for a label above its field.

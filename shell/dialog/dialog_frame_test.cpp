@@ -96,6 +96,26 @@ TEST(FitTextsTest, WidensTextsUpToTheirNeighbours) {
   EXPECT_EQ(fitted[4], rects[4]);
 }
 
+// A label, radio button or check box shorter than the font's line grows to
+// it downwards; taller ones and the other controls stay as they are.
+TEST(FitTextHeightsTest, GrowsTextsToALine) {
+  constexpr ControlSpec kControls[] = {
+      {kNoId, ControlKind::kStatic, "label", 0, 0, 20, 19},
+      {1100, ControlKind::kRadio, "radio", 0, 30, 20, 12},
+      {1101, ControlKind::kCheckBox, "check", 0, 50, 20, 25},
+      {kFileFieldId, ControlKind::kEdit, "", 30, 0, 40, 15},
+      {kActionButtonId, ControlKind::kPushButton, "go", 30, 30, 20, 15},
+  };
+  const DialogSpec spec{"tall", 100, 100, kControls, {}, KeyboardStyle::kStandard, IconKind::kPicture, false, 1};
+  const DialogBaseUnits base{4, 8};  // one unit, one pixel
+  std::vector<PixelRect> rects;
+  for (const ControlSpec& control : kControls) rects.push_back(ControlPixels(control, base));
+  const std::vector<PixelRect> fitted = FitTextHeights(spec, rects, 20);
+  EXPECT_EQ(fitted[0], (PixelRect{0, 0, 20, 20}));
+  EXPECT_EQ(fitted[1], (PixelRect{0, 30, 20, 20}));
+  for (size_t i = 2; i < rects.size(); ++i) EXPECT_EQ(fitted[i], rects[i]) << i;
+}
+
 // A label beside a field moves until the middles of their text lines meet;
 // a label above its field and one beside nothing stay where they are.
 TEST(LevelLabelsTest, MeetsTheFieldsText) {
@@ -115,6 +135,41 @@ TEST(LevelLabelsTest, MeetsTheFieldsText) {
   const std::vector<PixelRect> levelled = LevelLabels(spec, rects, centres);
   EXPECT_EQ(levelled[0], (PixelRect{0, 14, 20, 8}));  // text middle at 18, as the field's
   for (size_t i = 1; i < rects.size(); ++i) EXPECT_EQ(levelled[i], rects[i]) << i;
+}
+
+struct ScaleCase {
+  int pixels, dpi, scaled;
+};
+
+class DpiScale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DpiScale, RoundsToTheNearestPixel) {
+  EXPECT_EQ(ScaledForDpi(GetParam().pixels, GetParam().dpi), GetParam().scaled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DpiScale,
+                         testing::Values(ScaleCase{100, 96, 100},   // the layout's own scale
+                                         ScaleCase{7, 144, 11},     // 10.5: halves away from zero
+                                         ScaleCase{10, 120, 13},    // 12.5
+                                         ScaleCase{-3, 144, -5},    // -4.5
+                                         ScaleCase{13, 192, 26},
+                                         ScaleCase{392, 144, 588},  // picbake's width
+                                         ScaleCase{0, 144, 0}));
+
+// Edges are scaled, not sizes: controls that touched still touch, and one
+// inside the window stays inside it.
+TEST(DpiScaleTest, RectanglesKeepTheirNeighbours) {
+  const PixelRect window{0, 0, 21, 31};
+  const PixelRect left{0, 3, 7, 9};
+  const PixelRect right{7, 3, 7, 9};
+  const PixelRect last{14, 21, 7, 10};
+  for (const int dpi : {120, 144, 168, 192}) {
+    SCOPED_TRACE(dpi);
+    EXPECT_EQ(ScaledForDpi(left, dpi).Right(), ScaledForDpi(right, dpi).x);
+    EXPECT_TRUE(ScaledForDpi(window, dpi).Contains(ScaledForDpi(last, dpi)));
+  }
+  EXPECT_EQ(ScaledForDpi(left, 144), (PixelRect{0, 5, 11, 13}));    // edges at 4.5, 10.5 and 18
+  EXPECT_EQ(ScaledForDpi(right, 144), (PixelRect{11, 5, 10, 13}));  // from 10.5 to 21
 }
 
 TEST(ProgressBarPositionTest, CutsAndKeepsWithinRange) {

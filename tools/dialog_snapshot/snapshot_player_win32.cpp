@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reelplay/player_window_win32.h"
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/utf16.h"
 #include "tools/dialog_snapshot/snapshot_player_hooks.h"
 #include "tools/dialog_snapshot/window_picture_win32.h"
@@ -57,7 +58,7 @@ int Run() {
     std::fprintf(stderr, "%.*s", static_cast<int>(kUsage.size()), kUsage.data());
     return kExitUsage;
   }
-  SetProcessDPIAware();
+  shell::MakeProcessDpiAware();
   bool refused = false;
   reelplay::PlayerWindow window(snapshot::RefusingPlayerHooks(refused));
   window.Show();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
 #include "shell/dialog/win32/win32_message_box.h"
 #include "shell/utf16.h"
@@ -127,7 +128,7 @@ int Run() {
                  kUsage.data());
     return kExitUsage;
   }
-  SetProcessDPIAware();
+  shell::MakeProcessDpiAware();
   const SnapshotPlan plan = *parsed.plan;
   Win32MainDialog* shown = nullptr;
   Win32MainDialog dialog(*DialogProgramNamed(plan.program), PictureHooks(plan, shown));

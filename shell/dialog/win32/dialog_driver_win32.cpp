@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include "shell/dialog/dialog_driver.h"
+#include "shell/dialog/win32/win32_control_views.h"
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
 #include "shell/dialog/win32/win32_window_place.h"
@@ -56,21 +58,21 @@ std::string TooltipOf(HWND tooltips, HWND owner, HWND control) {
 
 // The area of a group box where its buttons may stand: inside its etched
 // edges and below its caption's line of text.
-PixelRect GroupBoxInside(const PixelRect& rect, HFONT font) {
-  const int edge = GetSystemMetrics(SM_CXEDGE);
+PixelRect GroupBoxInside(const PixelRect& rect, HFONT font, int dpi) {
+  const int edge = SystemMetricAtDpi(SM_CXEDGE, dpi);
   const int caption = TextExtent(font, L"A").cy;
   return {rect.x + edge, rect.y + caption, rect.width - 2 * edge, rect.height - caption - edge};
 }
 
-// The text of a control and the room it needs in the dialog's font.
-ControlView ViewOf(HWND control, int id, ControlKind kind, HFONT font, DialogBaseUnits base) {
+// The text of a control and the room it needs in the dialog's font, at `dpi` dots per inch.
+ControlView ViewOf(HWND control, int id, ControlKind kind, HFONT font, DialogBaseUnits base, int dpi) {
   ControlView view;
   view.id = id;
   view.kind = kind;
   view.rect = RectInParent(control);
   const int centre = TextCentreBelowTop(control, font);
   if (centre != 0) view.text_centre_y = view.rect.y + centre;
-  if (kind == ControlKind::kGroupBox) view.inside = GroupBoxInside(view.rect, font);
+  if (kind == ControlKind::kGroupBox) view.inside = GroupBoxInside(view.rect, font, dpi);
   if (kind == ControlKind::kEdit || kind == ControlKind::kComboBox) return view;
   const std::wstring text = WindowText(control);
   view.text = Utf8FromWide(text);
@@ -78,7 +80,7 @@ ControlView ViewOf(HWND control, int id, ControlKind kind, HFONT font, DialogBas
   const SIZE extent = TextExtent(font, text);
   view.needed_width = extent.cx;
   if (kind == ControlKind::kPushButton || kind == ControlKind::kGroupBox) view.needed_width += 2 * base.average_width;
-  if (kind == ControlKind::kRadio || kind == ControlKind::kCheckBox) view.needed_width += RadioTextOffset();
+  if (kind == ControlKind::kRadio || kind == ControlKind::kCheckBox) view.needed_width += RadioTextOffset(dpi);
   view.needed_height = extent.cy;
   return view;
 }
@@ -119,16 +121,7 @@ class Win32DialogDriver : public DialogDriver {
   }
   DialogBaseUnits BaseUnits() const override { return dialog_.BaseUnits(); }
   PixelSize ClientSize() const override { return ClientSizeOf(dialog_.Window()); }
-  std::vector<ControlView> Controls() const override {
-    std::vector<ControlView> views;
-    const DialogSpec& spec = dialog_.Spec();
-    for (size_t i = 0; i < spec.controls.size(); ++i) {
-      HWND control = dialog_.ControlsInOrder()[i];
-      views.push_back(ViewOf(control, spec.controls[i].id, spec.controls[i].kind, dialog_.Font(), dialog_.BaseUnits()));
-      views.back().tooltip = TooltipOf(dialog_.Tooltips(), dialog_.Window(), control);
-    }
-    return views;
-  }
+  std::vector<ControlView> Controls() const override { return ControlViewsOf(dialog_); }
   std::vector<std::string> ComboItems(int id) const override {
     HWND combo = dialog_.Control(id);
     std::vector<std::string> items;
@@ -194,12 +187,13 @@ class Win32DialogDriver : public DialogDriver {
   DialogBaseUnits ProgressBaseUnits() const override { return dialog_.ProgressBaseUnits(); }
   std::vector<ControlView> ProgressControls() const override {
     if (dialog_.ProgressWindow() == nullptr) return {};
+    const int dpi = dialog_.ProgressDpi();
     return {ViewOf(dialog_.ProgressTextLine(), kNoId, ControlKind::kStatic, dialog_.ProgressFont(),
-                   dialog_.ProgressBaseUnits()),
+                   dialog_.ProgressBaseUnits(), dpi),
             ViewOf(dialog_.ProgressBar(), kNoId, ControlKind::kStatic, dialog_.ProgressFont(),
-                   dialog_.ProgressBaseUnits()),
+                   dialog_.ProgressBaseUnits(), dpi),
             ViewOf(dialog_.ProgressCancelButton(), kProgressCancelId, ControlKind::kPushButton, dialog_.ProgressFont(),
-                   dialog_.ProgressBaseUnits())};
+                   dialog_.ProgressBaseUnits(), dpi)};
   }
   int ProgressBarValue() const override {
     return dialog_.ProgressBar() ? static_cast<int>(SendMessageW(dialog_.ProgressBar(), PBM_GETPOS, 0, 0)) : -1;
@@ -225,6 +219,18 @@ class Win32DialogDriver : public DialogDriver {
 };
 
 }  // namespace
+
+std::vector<ControlView> ControlViewsOf(const Win32MainDialog& dialog) {
+  std::vector<ControlView> views;
+  const DialogSpec& spec = dialog.Spec();
+  for (size_t i = 0; i < spec.controls.size(); ++i) {
+    HWND control = dialog.ControlsInOrder()[i];
+    views.push_back(
+        ViewOf(control, spec.controls[i].id, spec.controls[i].kind, dialog.Font(), dialog.BaseUnits(), dialog.Dpi()));
+    views.back().tooltip = TooltipOf(dialog.Tooltips(), dialog.Window(), control);
+  }
+  return views;
+}
 
 std::unique_ptr<DialogDriver> DialogDriver::Open(const DialogProgram& program, FrontEndHooks hooks) {
   return std::make_unique<Win32DialogDriver>(program, std::move(hooks));

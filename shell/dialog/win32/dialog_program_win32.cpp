@@ -4,6 +4,7 @@
 
 #include "shell/console_port.h"
 #include "shell/dialog/dialog_program.h"
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
 #include "shell/message_language.h"
 #include "shell/stop_signals.h"
@@ -26,7 +27,7 @@ int RunDialogProgram(int argc, char** argv, const DialogProgram& program) {
   (void)argc;
   (void)argv;
   LeaveConsoleOfItsOwn();
-  SetProcessDPIAware();
+  MakeProcessDpiAware();
   SetDialogLanguage(LanguageFromEnvironment());
   Win32MainDialog dialog(program);
   dialog.CloseOnStopRequest();

@@ -1,5 +1,6 @@
 // What only the Win32 frame has: the file-open dialog's settings, the dialog
-// font, the real message box and the screenshot fields. The behaviour shared
+// font, the real message box, the screenshot fields and the move to a
+// monitor of another scale. The behaviour shared
 // with the Qt frame is tested in dialog_frame_test.cpp and the programs'
 // dialog tests.
 #include <windows.h>
@@ -7,14 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "bankcut/bankcut_controls.h"
+#include "picbake/picbake_controls.h"
+#include "reelmake/reelmake_controls.h"
+#include "reelpack/reelpack_controls.h"
+#include "shell/dialog/dialog_test_support.h"
+#include "shell/dialog/win32/win32_control_views.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
 #include "shell/dialog/win32/win32_main_dialog.h"
 #include "shell/dialog/win32/win32_message_box.h"
+#include "shell/dialog/win32/win32_window_place.h"
+#include "shell/dialog/win32/win32_window_text.h"
 #include "shell/utf16.h"
+#include "tonecast/tonecast_controls.h"
 
 namespace shell {
 namespace {
@@ -63,17 +75,25 @@ TEST(Win32FileChooserTest, SettingsFollowTheTable) {
   EXPECT_NE(settings.Flags & OFN_NOCHANGEDIR, 0u);
 }
 
+int FontHeight(HFONT font) {
+  LOGFONTW made{};
+  GetObjectW(font, sizeof made, &made);
+  return made.lfHeight;
+}
+
 // The test prefix maps a Japanese face onto one of the names looked for.
 TEST(Win32FontTest, DialogFontIsJapaneseAt9Points) {
   const std::wstring face = DialogFaceName();
   bool japanese_face = false;
   for (const wchar_t* wanted : kJapaneseFaces) japanese_face = japanese_face || face == wanted;
   EXPECT_TRUE(japanese_face) << Utf8FromWide(face);
-  HFONT font = CreateDialogFont(kMainDialogPoints);
-  LOGFONTW made{};
-  GetObjectW(font, sizeof made, &made);
+  for (const int dpi : {96, 144}) {
+    HFONT scaled = CreateDialogFont(kMainDialogPoints, dpi);
+    EXPECT_EQ(FontHeight(scaled), -MulDiv(9, dpi, 72)) << dpi;
+    DeleteObject(scaled);
+  }
+  HFONT font = CreateDialogFont(kMainDialogPoints, 96);
   HDC dc = GetDC(nullptr);
-  EXPECT_EQ(made.lfHeight, -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72));
   HGDIOBJ previous = SelectObject(dc, font);
   WORD glyph = 0;
   GetGlyphIndicesW(dc, L"変", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
@@ -187,6 +207,138 @@ TEST_P(Win32MessageBox, IsOwnedAndCaptioned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, Win32MessageBox, testing::Values(MessageIcon::kWarning, MessageIcon::kNone));
+
+// What the system sends a window moved to a monitor of `dpi` dots per inch:
+// the new scale and a rectangle for it, here the window's own at the same
+// place, its size scaled as a whole (frame included).
+void SendDpiChange(HWND window, int from_dpi, int dpi) {
+  RECT now{};
+  GetWindowRect(window, &now);
+  RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, dpi, from_dpi),
+                 now.top + MulDiv(now.bottom - now.top, dpi, from_dpi)};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+PixelSize ClientOf(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
+POINT TopLeftOf(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return {rect.left, rect.top};
+}
+
+// Within a pixel of `factor` times `length`.
+bool Scaled(int scaled, int length, double factor) {
+  const double wanted = length * factor;
+  return scaled >= wanted - 1.0 && scaled <= wanted + 1.0;
+}
+
+bool IsText(ControlKind kind) {
+  return kind == ControlKind::kStatic || kind == ControlKind::kRadio || kind == ControlKind::kCheckBox;
+}
+
+// Every control grew by the ratio of the scales: fields, buttons and group
+// boxes exactly (to the pixel), labels, radio buttons and check boxes at
+// least, as they may be widened for their text in the new font; a label
+// may move a pixel more to stay level with its field. A combo box is as
+// tall as the system makes it for its font (the table's height is its list's).
+std::vector<std::string> ScaleProblems(const std::vector<ControlView>& from, const std::vector<ControlView>& to,
+                                       double factor) {
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    const PixelRect& a = from[i].rect;
+    const PixelRect& b = to[i].rect;
+    const bool text = IsText(from[i].kind);
+    const double y_slack = from[i].kind == ControlKind::kStatic ? 2.0 : 1.0;
+    const bool x_ok = Scaled(b.x, a.x, factor);
+    const bool y_ok = b.y >= a.y * factor - y_slack && b.y <= a.y * factor + y_slack;
+    const bool width_ok = text ? b.width >= a.width * factor - 1 : Scaled(b.width, a.width, factor);
+    const bool height_ok = from[i].kind == ControlKind::kComboBox ? b.height > a.height
+                           : text                                 ? b.height >= a.height * factor - 1
+                                                                  : Scaled(b.height, a.height, factor);
+    if (!(x_ok && y_ok && width_ok && height_ok)) {
+      problems.push_back("control " + std::to_string(i) + " \"" + from[i].text + "\" went from " + RectText(a) +
+                         " to " + RectText(b));
+    }
+  }
+  return problems;
+}
+
+RunOutcome NoRun(const DialogFields&, Tool&) { return RunOutcome::kIgnored; }
+
+// Moved to a monitor at 144 dpi, every program's dialog lays itself out
+// again at 1.5 times its size, in a font made for that scale, where the
+// system suggested, with every text whole inside its control and the
+// controls inside the window; moved back to 96 dpi, it is as it was.
+TEST(Win32DpiTest, TheDialogsFollowAMoveToAnotherScaleAndBack) {
+  for (const MessageLanguage language : {MessageLanguage::kJapanese, MessageLanguage::kEnglish}) {
+    DialogLanguageForTest in_language(language);
+    for (const DialogSpec* spec :
+         {&picbake::kDialog, &reelpack::kDialog, &tonecast::kDialog, &bankcut::kDialog, &reelmake::kDialog}) {
+      SCOPED_TRACE(std::string(spec->caption) + (language == MessageLanguage::kEnglish ? " in English" : ""));
+      Win32MainDialog dialog({spec, NoRun});
+      dialog.Show();
+      ASSERT_EQ(dialog.Dpi(), 96);  // the test display's scale
+      const std::vector<ControlView> at_96 = ControlViewsOf(dialog);
+      const PixelSize client_96 = ClientOf(dialog.Window());
+      const POINT top_left = TopLeftOf(dialog.Window());
+
+      SendDpiChange(dialog.Window(), 96, 144);
+      EXPECT_EQ(dialog.Dpi(), 144);
+      EXPECT_EQ(FontHeight(dialog.Font()), -MulDiv(kMainDialogPoints, 144, 72));
+      for (HWND control : dialog.ControlsInOrder()) {
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), dialog.Font());
+      }
+      const std::vector<ControlView> at_144 = ControlViewsOf(dialog);
+      const PixelSize client_144 = ClientOf(dialog.Window());
+      EXPECT_EQ(client_144, (PixelSize{ScaledForDpi(client_96.width, 144), ScaledForDpi(client_96.height, 144)}));
+      EXPECT_EQ(TopLeftOf(dialog.Window()).x, top_left.x);
+      EXPECT_EQ(TopLeftOf(dialog.Window()).y, top_left.y);
+      std::vector<std::string> problems = ScaleProblems(at_96, at_144, 1.5);
+      for (const std::string& problem : LayoutProblems(at_144, client_144)) problems.push_back(problem);
+      for (const std::string& problem : GroupAndLabelProblems(at_144)) problems.push_back(problem);
+      EXPECT_TRUE(problems.empty()) << Joined(problems, "; ");
+
+      SendDpiChange(dialog.Window(), 144, 96);
+      EXPECT_EQ(dialog.Dpi(), 96);
+      EXPECT_EQ(FontHeight(dialog.Font()), -MulDiv(kMainDialogPoints, 96, 72));
+      EXPECT_EQ(ClientOf(dialog.Window()), client_96);
+      const std::vector<ControlView> back = ControlViewsOf(dialog);
+      ASSERT_EQ(back.size(), at_96.size());
+      for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].rect, at_96[i].rect) << i;
+    }
+  }
+}
+
+// The progress window follows a move of its own the same way.
+TEST(Win32DpiTest, TheProgressWindowFollowsAMoveToAnotherScale) {
+  Win32MainDialog dialog({&kDialog, Nothing});
+  dialog.Show();
+  dialog.Core().Port().OpenProgressWindow();
+  ASSERT_NE(dialog.ProgressWindow(), nullptr);
+  const HWND parts[] = {dialog.ProgressTextLine(), dialog.ProgressBar(), dialog.ProgressCancelButton()};
+  std::vector<PixelRect> at_96;
+  for (HWND part : parts) at_96.push_back(RectInParent(part));
+  const PixelSize client_96 = ClientOf(dialog.ProgressWindow());
+  SendDpiChange(dialog.ProgressWindow(), 96, 144);
+  EXPECT_EQ(dialog.ProgressDpi(), 144);
+  EXPECT_EQ(FontHeight(dialog.ProgressFont()), -MulDiv(kProgressWindowPoints, 144, 72));
+  const PixelSize client_144 = ClientOf(dialog.ProgressWindow());
+  EXPECT_EQ(client_144, (PixelSize{ScaledForDpi(client_96.width, 144), ScaledForDpi(client_96.height, 144)}));
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    const PixelRect now = RectInParent(parts[i]);
+    EXPECT_EQ(now, ScaledForDpi(at_96[i], 144)) << i;
+    EXPECT_TRUE((PixelRect{0, 0, client_144.width, client_144.height}).Contains(now)) << i;
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(parts[i], WM_GETFONT, 0, 0)), dialog.ProgressFont()) << i;
+  }
+  const HWND cancel = dialog.ProgressCancelButton();
+  EXPECT_LE(TextExtent(dialog.ProgressFont(), WindowText(cancel)).cx, RectInParent(cancel).width);
+  dialog.Core().Port().CloseProgressWindow();
+}
 
 }  // namespace
 }  // namespace shell

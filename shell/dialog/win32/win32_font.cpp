@@ -51,12 +51,9 @@ std::wstring DialogFaceName() {
   return gui.lfFaceName;
 }
 
-HFONT CreateDialogFont(int points) {
-  HDC dc = GetDC(nullptr);
-  const int dots_per_inch = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
+HFONT CreateDialogFont(int points, int dpi) {
   LOGFONTW font{};
-  font.lfHeight = -MulDiv(points, dots_per_inch, kPointsPerInch);
+  font.lfHeight = -MulDiv(points, dpi, kPointsPerInch);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;

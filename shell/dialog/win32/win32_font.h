@@ -23,8 +23,8 @@ bool FontFaceInstalled(const wchar_t* face);
 // The first of kJapaneseFaces that is installed, else the default GUI font's face.
 std::wstring DialogFaceName();
 
-// The dialog face at the given size in points, for the screen's resolution.
-HFONT CreateDialogFont(int points);
+// The dialog face at the given size in points, for a display of `dpi` dots per inch.
+HFONT CreateDialogFont(int points, int dpi);
 
 // The base units of a font: the rounded mean width of "A…Za…z" and the character height.
 DialogBaseUnits BaseUnitsOf(HFONT font);

@@ -1,6 +1,9 @@
 #include "shell/dialog/win32/win32_icon.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "shell/dialog/dialog_core.h"
 
 namespace shell {
 
@@ -34,6 +37,15 @@ HICON CreateProgramIcon(IconKind kind, int size) {
   DeleteObject(colour);
   DeleteObject(mask);
   return icon;
+}
+
+void SetWindowIcons(HWND window, IconKind kind, int dpi, HICON& large, HICON& small) {
+  HICON old_large = std::exchange(large, CreateProgramIcon(kind, ScaledForDpi(kLargeIconSize, dpi)));
+  HICON old_small = std::exchange(small, CreateProgramIcon(kind, ScaledForDpi(kSmallIconSize, dpi)));
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (old_large != nullptr) DestroyIcon(old_large);
+  if (old_small != nullptr) DestroyIcon(old_small);
 }
 
 }  // namespace shell

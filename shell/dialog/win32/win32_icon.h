@@ -14,4 +14,8 @@ inline constexpr int kSmallIconSize = 16;
 
 HICON CreateProgramIcon(IconKind kind, int size);
 
+// Gives the window the program's icons drawn for `dpi` dots per inch (the
+// sizes above at 96), in place of `large` and `small`, which are destroyed.
+void SetWindowIcons(HWND window, IconKind kind, int dpi, HICON& large, HICON& small);
+
 }  // namespace shell

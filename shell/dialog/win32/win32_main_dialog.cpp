@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/dialog/win32/win32_dialog_template.h"
+#include "shell/dialog/win32/win32_dpi.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
@@ -117,7 +118,9 @@ int EditTextCentre(HWND edit, HFONT font) {
 
 }  // namespace
 
-int RadioTextOffset() { return GetSystemMetrics(SM_CXMENUCHECK) + kRadioTextGapPixels; }
+int RadioTextOffset(int dpi) {
+  return SystemMetricAtDpi(SM_CXMENUCHECK, dpi) + ScaledForDpi(kRadioTextGapPixels, dpi);
+}
 
 int TextCentreBelowTop(HWND control, HFONT font) {
   wchar_t window_class[16] = {};
@@ -141,22 +144,26 @@ Win32MainDialog::Win32MainDialog(const DialogProgram& program, FrontEndHooks hoo
     : core_(program, std::move(hooks), *this) {
   const DialogSpec& spec = Spec();
   LoadCommonControls();
-  font_ = CreateDialogFont(kMainDialogPoints);
-  progress_font_ = CreateDialogFont(kProgressWindowPoints);
+  font_ = CreateDialogFont(kMainDialogPoints, kLayoutDpi);
+  progress_font_ = CreateDialogFont(kProgressWindowPoints, kLayoutDpi);
   base_ = BaseUnitsOf(font_);
   progress_base_ = BaseUnitsOf(progress_font_);
+  layout_base_ = base_;
+  progress_layout_base_ = progress_base_;
   window_ = CreateEmptyDialog(WideFromUtf8(spec.caption), nullptr,
                               ForwardingDialogProcedure<Win32MainDialog, &Win32MainDialog::OnMainMessage>, this);
-  large_icon_ = CreateProgramIcon(spec.icon, kLargeIconSize);
-  small_icon_ = CreateProgramIcon(spec.icon, kSmallIconSize);
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  KeepDialogManagerOffDpiChanges(window_);
+  SetWindowIcons(window_, spec.icon, kLayoutDpi, large_icon_, small_icon_);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  // The layout at 96 dpi, whatever the monitor's scale, then the dialog at that scale.
   PlaceWindow(window_, HorizontalPixels(spec.width, base_), VerticalPixels(spec.height, base_));
   CreateControls();
   FitControlTexts();
   LevelLabelsWithFields();
+  for (HWND control : controls_) layout_.push_back(RectInParent(control));
   AddTooltips();
+  const int dpi = WindowDpi(window_);
+  if (dpi != kLayoutDpi) LayOutAtDpi(dpi, nullptr);
   core_.RefreshAvailability();
 }
 
@@ -231,11 +238,12 @@ void Win32MainDialog::FitControlTexts() {
     const ControlKind kind = Spec().controls[i].kind;
     const int text_width = TextExtent(font_, WindowText(controls_[i])).cx;
     const bool beside_a_box = kind == ControlKind::kRadio || kind == ControlKind::kCheckBox;
-    needed.push_back(kind == ControlKind::kStatic ? text_width : beside_a_box ? RadioTextOffset() + text_width : 0);
+    needed.push_back(kind == ControlKind::kStatic ? text_width : beside_a_box ? RadioTextOffset(dpi_) + text_width : 0);
   }
   RECT client{};
   GetClientRect(window_, &client);
-  const std::vector<PixelRect> fitted = FitTexts(Spec(), rects, needed, client.right, base_);
+  const std::vector<PixelRect> fitted =
+      FitTextHeights(Spec(), FitTexts(Spec(), rects, needed, client.right, base_), TextLineHeight(font_));
   for (size_t i = 0; i < controls_.size(); ++i) {
     if (fitted[i] == rects[i]) continue;
     MoveWindow(controls_[i], fitted[i].x, fitted[i].y, fitted[i].width, fitted[i].height, FALSE);
@@ -254,6 +262,32 @@ void Win32MainDialog::LevelLabelsWithFields() {
     if (levelled[i] == rects[i]) continue;
     MoveWindow(controls_[i], levelled[i].x, levelled[i].y, levelled[i].width, levelled[i].height, FALSE);
   }
+}
+
+void Win32MainDialog::LayOutAtDpi(int dpi, const RECT* suggested) {
+  const DialogSpec& spec = Spec();
+  dpi_ = dpi;
+  const int client_width = ScaledForDpi(HorizontalPixels(spec.width, layout_base_), dpi);
+  const int client_height = ScaledForDpi(VerticalPixels(spec.height, layout_base_), dpi);
+  if (suggested != nullptr) {
+    MoveToSuggestedRect(window_, *suggested, client_width, client_height);
+  } else {
+    PlaceWindow(window_, client_width, client_height);
+  }
+  HFONT font = CreateDialogFont(kMainDialogPoints, dpi);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const PixelRect rect = ScaledForDpi(layout_[i], dpi);
+    MoveWindow(controls_[i], rect.x, rect.y, rect.width, rect.height, FALSE);
+  }
+  DeleteObject(std::exchange(font_, font));
+  base_ = BaseUnitsOf(font_);
+  FitControlTexts();
+  LevelLabelsWithFields();
+  if (tooltips_ != nullptr) SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, ScaledForDpi(kTooltipWidthPixels, dpi));
+  SetWindowIcons(window_, spec.icon, dpi, large_icon_, small_icon_);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // One tool per control with a tooltip; a combo box's edit part shows the
@@ -402,6 +436,9 @@ INT_PTR Win32MainDialog::OnMainMessage(UINT message, WPARAM wparam, LPARAM lpara
     case WM_CLOSE:
       core_.CloseRequested();
       return TRUE;
+    case WM_DPICHANGED:
+      LayOutAtDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return TRUE;
     case WM_TIMER:
       if (wparam == kStopWatchTimer) OnStopWatch();
       return TRUE;
@@ -422,6 +459,10 @@ INT_PTR CALLBACK Win32MainDialog::ProgressProcedure(HWND window, UINT message, W
   }
   auto* self = reinterpret_cast<Win32MainDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   if (self == nullptr) return FALSE;
+  if (message == WM_DPICHANGED) {
+    self->LayOutProgressWindow(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+    return TRUE;
+  }
   // Cancel, Escape (IDCANCEL from the dialog manager) and the close box.
   const bool cancel_button = message == WM_COMMAND && LOWORD(wparam) == kProgressCancelId && HIWORD(wparam) == BN_CLICKED;
   const bool escape = message == WM_COMMAND && LOWORD(wparam) == IDCANCEL;
@@ -475,21 +516,47 @@ void Win32MainDialog::ShowMessageBox(std::string_view caption, std::string_view 
 void Win32MainDialog::OpenProgressWindow() {
   RemoveProgressWindow();
   progress_window_ = CreateEmptyDialog(WideFromUtf8(Spec().caption), window_, ProgressProcedure, this);
-  SendMessageW(progress_window_, WM_SETFONT, reinterpret_cast<WPARAM>(progress_font_), FALSE);
-  PlaceWindow(progress_window_, HorizontalPixels(kProgressWidth, progress_base_),
-              VerticalPixels(kProgressHeight, progress_base_));
-  const ControlSpec& line = kProgressControls[0];
-  progress_text_ = CreateControl(progress_window_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0,
-                                 ControlPixels(line, progress_base_), kStaticControlId, progress_font_);
-  progress_bar_ = CreateControl(progress_window_, PROGRESS_CLASSW, L"", 0, 0, ControlPixels(kProgressBar, progress_base_),
-                                kStaticControlId, progress_font_);
+  KeepDialogManagerOffDpiChanges(progress_window_);
+  progress_text_ = CreateControl(progress_window_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {}, kStaticControlId,
+                                 progress_font_);
+  progress_bar_ = CreateControl(progress_window_, PROGRESS_CLASSW, L"", 0, 0, {}, kStaticControlId, progress_font_);
   SendMessageW(progress_bar_, PBM_SETRANGE32, 0, kProgressBarSteps);
   const ControlSpec& button = kProgressControls[1];
   progress_cancel_ = CreateControl(progress_window_, L"BUTTON", WideFromUtf8(DialogText(button.text)),
-                                   BS_PUSHBUTTON | WS_TABSTOP, 0, ControlPixels(button, progress_base_), kProgressCancelId,
-                                   progress_font_);
+                                   BS_PUSHBUTTON | WS_TABSTOP, 0, {}, kProgressCancelId, progress_font_);
+  LayOutProgressWindow(WindowDpi(progress_window_), nullptr);
   ShowWindow(progress_window_, SW_SHOWNOACTIVATE);
   UpdateWindow(progress_window_);
+}
+
+// The progress window's table at `dpi`, as the main dialog's.
+void Win32MainDialog::LayOutProgressWindow(int dpi, const RECT* suggested) {
+  if (progress_window_ == nullptr) return;
+  if (dpi != progress_dpi_) {
+    HFONT font = CreateDialogFont(kProgressWindowPoints, dpi);
+    for (HWND window : {progress_window_, progress_text_, progress_bar_, progress_cancel_}) {
+      SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    DeleteObject(std::exchange(progress_font_, font));
+    progress_base_ = BaseUnitsOf(progress_font_);
+    progress_dpi_ = dpi;
+  } else {
+    SendMessageW(progress_window_, WM_SETFONT, reinterpret_cast<WPARAM>(progress_font_), FALSE);
+  }
+  const int client_width = ScaledForDpi(HorizontalPixels(kProgressWidth, progress_layout_base_), dpi);
+  const int client_height = ScaledForDpi(VerticalPixels(kProgressHeight, progress_layout_base_), dpi);
+  if (suggested != nullptr) {
+    MoveToSuggestedRect(progress_window_, *suggested, client_width, client_height);
+  } else {
+    PlaceWindow(progress_window_, client_width, client_height);
+  }
+  const std::pair<HWND, const ControlSpec*> parts[] = {
+      {progress_text_, &kProgressControls[0]}, {progress_bar_, &kProgressBar}, {progress_cancel_, &kProgressControls[1]}};
+  for (const auto& [control, spec] : parts) {
+    const PixelRect rect = ScaledForDpi(ControlPixels(*spec, progress_layout_base_), dpi);
+    MoveWindow(control, rect.x, rect.y, rect.width, rect.height, FALSE);
+  }
+  RedrawWindow(progress_window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32MainDialog::SetProgress(std::string_view text, double percent) {

@@ -3,6 +3,13 @@
 // dialog font's base units), the modeless progress window, message boxes,
 // the file-open dialog and the message pump that runs both windows' keys
 // through the dialog manager. What the controls mean lives in DialogCore.
+//
+// Each window is laid out once at 96 dpi (texts widened, labels levelled,
+// with the font at 96 dpi) and shown at the scale of its monitor: every
+// rectangle of that layout scaled (ScaledForDpi), the font made for the
+// scale, and the texts fitted and the labels levelled again in it. A move to
+// a monitor of another scale (WM_DPICHANGED) lays the window out again the
+// same way, at the rectangle the system suggests.
 #pragma once
 
 #include <windows.h>
@@ -32,7 +39,11 @@ class Win32MainDialog : private DialogFrame {
   // Every control in template order, statics and group boxes included.
   const std::vector<HWND>& ControlsInOrder() const { return controls_; }
   HFONT Font() const { return font_; }
+  // The base units of Font(), the font at the window's scale.
   DialogBaseUnits BaseUnits() const { return base_; }
+  // The dots per inch the dialog is laid out for now, and the progress window.
+  int Dpi() const { return dpi_; }
+  int ProgressDpi() const { return progress_dpi_; }
   // The id of the control holding the focus, kNoId elsewhere.
   int FocusedId() const;
 
@@ -76,6 +87,11 @@ class Win32MainDialog : private DialogFrame {
   void CreateControls();
   void FitControlTexts();
   void LevelLabelsWithFields();
+  // The dialog at `dpi`: the 96-dpi layout scaled, the font for the scale,
+  // the texts fitted and the labels levelled again; its client area scaled
+  // too, the window at `suggested` when the system gave a rectangle.
+  void LayOutAtDpi(int dpi, const RECT* suggested);
+  void LayOutProgressWindow(int dpi, const RECT* suggested);
   void AddTooltips();
   void Handle(MSG& message);
   bool HandleEnterOrEscape(const MSG& message);
@@ -88,6 +104,13 @@ class Win32MainDialog : private DialogFrame {
   HFONT progress_font_ = nullptr;
   DialogBaseUnits base_{};
   DialogBaseUnits progress_base_{};
+  // The base units at 96 dpi, which the table's units become pixels with.
+  DialogBaseUnits layout_base_{};
+  DialogBaseUnits progress_layout_base_{};
+  // Every control's rectangle at 96 dpi, in template order.
+  std::vector<PixelRect> layout_;
+  int dpi_ = kLayoutDpi;
+  int progress_dpi_ = kLayoutDpi;
   HICON large_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   HWND window_ = nullptr;
@@ -103,8 +126,9 @@ class Win32MainDialog : private DialogFrame {
   int open_message_boxes_ = 0;
 };
 
-// A control's text needs at least this much room beside a radio button's circle.
-int RadioTextOffset();
+// A control's text needs at least this much room beside a radio button's
+// circle, at `dpi` dots per inch.
+int RadioTextOffset(int dpi);
 
 // The distance from a control's top edge down to the middle of its text
 // line as the control draws it (a static at its top, an edit field in its
