@@ -313,8 +313,8 @@ bool TemporaryOf(std::string_view temporary, const std::string& name) {
 }
 
 std::string failing_name;
-std::string FailTheNamedFile(std::string_view temporary) {
-  return TemporaryOf(temporary, failing_name) ? std::string(shell::kWriteError) : std::string();
+shell::FileOutcome FailTheNamedFile(std::string_view temporary) {
+  return TemporaryOf(temporary, failing_name) ? shell::FileOutcome::kWriteError : shell::FileOutcome::kNone;
 }
 
 TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
@@ -337,7 +337,7 @@ TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
 // turned into a folder meanwhile): the pieces already placed get their old
 // bytes back, the new ones go.
 std::string target_to_block;
-std::string BlockTheTargetAtTheIndex(std::string_view temporary) {
+shell::FileOutcome BlockTheTargetAtTheIndex(std::string_view temporary) {
   if (!TemporaryOf(temporary, "IDX00.DAT")) return {};
   std::filesystem::remove(target_to_block);
   std::filesystem::create_directory(target_to_block);
@@ -411,7 +411,7 @@ TEST(RunSplit, AStopBetweenFilesPlacesNothing) {
 // A second stop request ends the program at once: none of the many staged
 // pieces is left behind as a temporary.
 int stage_count = 0;
-std::string SecondStopAtTheTwelfthPiece(std::string_view) {
+shell::FileOutcome SecondStopAtTheTwelfthPiece(std::string_view) {
   if (++stage_count == 12) {
     raise(SIGINT);
     raise(SIGINT);

@@ -60,15 +60,17 @@ std::string CheckVideoFile(const std::string& path) {
   shell::file_system::InputFile file;
   int64_t size = 0;
   std::string reason;
-  std::string message = shell::file_system::OpenForReading(path, file, size, &reason);
-  if (message.empty()) {
+  shell::FileOutcome outcome = shell::file_system::OpenForReading(path, file, size, &reason);
+  if (outcome == shell::FileOutcome::kNone) {
     shell::file_system::Close(file);
     if (!exact && !error) {
-      message = std::string(shell::kFileNotFound);
+      outcome = shell::FileOutcome::kNotFound;
       reason = "no such file";
     }
   }
-  if (!message.empty()) return path + ": " + message + (reason.empty() ? "" : " (" + reason + ")");
+  if (outcome != shell::FileOutcome::kNone) {
+    return path + ": " + shell::FileMessage(outcome) + (reason.empty() ? "" : " (" + reason + ")");
+  }
   if (size == 0) return shell::TextIn(Language(), "%s: ファイルが空です", {path});
   return {};
 }

@@ -20,7 +20,7 @@ constexpr int kInterruptSignal = 2;  // the POSIX number the console's Ctrl-C st
 constexpr const char* kOutputName = "out.bin";
 
 int presses_mid_save = 0;
-std::string PressCtrlCMidSave(std::string_view) {
+FileOutcome PressCtrlCMidSave(std::string_view) {
   for (int i = 0; i < presses_mid_save; ++i) PressCtrlC();
   return {};
 }
