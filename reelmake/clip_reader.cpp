@@ -145,23 +145,20 @@ struct ClipInput {
   }
 
   // Decodes the decoder's stream, calling take for every decoded frame (a
-  // non-empty text stops with it). take returning kEndEarly ends the
-  // reading early without a message. `kind` names the stream in messages.
+  // non-empty text stops with it). take setting `enough` ends the reading
+  // early without a message. `kind` names the stream in messages.
   std::string Decode(const std::string& path, const char* kind,
-                     const std::function<std::string(media::Frame&)>& take) {
+                     const std::function<std::string(media::Frame&, bool& enough)>& take) {
     std::string message;
+    bool enough = false;
     const media::Outcome decoded = input.Decode([&](media::Frame& frame) {
-      message = take(frame);
-      return message.empty();
+      message = take(frame, enough);
+      return message.empty() && !enough;
     });
     if (!decoded.ok()) return DamagedMessage(path, kind, decoded);
     return message;
   }
 };
-
-constexpr const char* kEndEarly = "\1";
-// The pictures' pipeline ends (its message is another's): decode no more.
-constexpr const char* kPipelineEnding = "\2";
 
 // Track `track` (0: the default) of `tracks`; see ChooseSoundTrack.
 std::string ChooseTrack(const std::string& path, int tracks, int default_track, int track, int& chosen) {
@@ -326,20 +323,24 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
     if (!held.valid()) return NoMemoryForReading(path);
     int64_t held_time = 0, held_duration = usual_duration, previous_time = media::kNoTime, gap = 0;
     int64_t first_time = 0;  // the first frame's
+    // Set once the pipeline refuses a picture: it is ending with another
+    // part's message, so nothing more is decoded and this part has none.
+    bool ending = false;
     // The held frame's pictures handed on to be scaled; the frame is let go.
     auto hand_on = [&](int64_t count) -> std::string {
       if (count <= 0) return {};
       HeldPictures pictures{std::make_unique<media::Frame>(), count, {}};
       if (!pictures.frame->valid()) return NoMemoryForReading(path);
       pictures.frame->TakeFrom(held);
-      return give(std::move(pictures)) ? std::string() : std::string(kPipelineEnding);
+      if (!give(std::move(pictures))) ending = true;
+      return {};
     };
-    std::string problem = clip.Decode(path, kVideoKind, [&](media::Frame& frame) -> std::string {
+    std::string problem = clip.Decode(path, kVideoKind, [&](media::Frame& frame, bool& enough) -> std::string {
       ++taken.frames;
       if (facts.still) {
         held.TakeFrom(frame);
-        const std::string handed = hand_on(request.limit);
-        return handed.empty() ? kEndEarly : handed;
+        enough = true;
+        return hand_on(request.limit);
       }
       int64_t time = frame.time;
       if (time == media::kNoTime) time = previous_time == media::kNoTime ? facts.origin : previous_time + held_duration;
@@ -347,16 +348,19 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
       if (taken.frames == 1) first_time = time;
       if (request.start_at_frame && taken.frames == 1 && time < facts.origin + request.from) timeline.StartAt(time);
       std::string handed = hand_on(timeline.FrameArrives(time));
-      if (!handed.empty()) return handed;
+      if (!handed.empty() || ending) {
+        enough = ending;
+        return handed;
+      }
       if (taken.frames > 1 && time > held_time) gap = time - held_time;
       held.TakeFrom(frame);
       held_time = time;
       // A frame that states no duration lasts as long as the one before it.
       held_duration = held.duration != media::kNoTime ? held.duration : gap > 0 ? gap : usual_duration;
-      if (timeline.full()) return kEndEarly;
+      enough = timeline.full();
       return {};
     });
-    if (problem == kEndEarly) problem.clear();
+    if (ending) return {};
     if (problem.empty() && taken.frames == 0) {
       problem = shell::TextIn(Language(), "%s: 映像のストリームから画を1枚もデコードできませんでした", {path});
     }
@@ -422,7 +426,7 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
       if (position >= 0 && position < count) samples[static_cast<size_t>(position)] = converted[static_cast<size_t>(i)];
     }
   };
-  message = clip.Decode(path, kSoundKind, [&](media::Frame& frame) -> std::string {
+  message = clip.Decode(path, kSoundKind, [&](media::Frame& frame, bool& enough) -> std::string {
     if (!resampler.started()) {
       // A rate beyond any sound's (a damaged header) has the resampler build
       // a filter of millions of taps, for seconds and hundreds of megabytes.
@@ -455,9 +459,9 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
     if (progress && !progress(static_cast<double>(std::clamp<int64_t>(position, 0, count)) / static_cast<double>(std::max<int64_t>(count, 1)))) {
       return std::string(shell::kCancelledMessage);
     }
-    return position >= count ? kEndEarly : std::string();
+    enough = position >= count;
+    return {};
   });
-  if (message == kEndEarly) message.clear();
   if (message.empty() && resampler.started() && position < count) {
     // What the resampler's filter still holds.
     for (;;) {
