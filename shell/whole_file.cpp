@@ -95,13 +95,19 @@ FileOutcome LoadWholeFileOutcome(WorkBlockTable& table, std::string_view path, i
     return FileOutcome::kTooLarge;
   }
   length = static_cast<int32_t>(size);
+  if (length + extra == 0) {
+    // A block of no bytes is never granted: an empty file ends here, every
+    // block of the table given back as for a run that ends for memory.
+    file_system::Close(file);
+    ReleaseAllWork(table);
+    block = nullptr;
+    Describe(detail, path, "the file is empty");
+    return FileOutcome::kNoMemory;
+  }
   block = static_cast<uint8_t*>(AllocWork(table, length + extra));
   if (block == nullptr) {
     file_system::Close(file);
-    // A block of no bytes is never granted: an empty file ends here.
-    Describe(detail, path,
-             length + extra == 0 ? std::string("the file is empty")
-                                 : "no memory for " + GroupedNumber(int64_t{length} + extra) + " bytes");
+    Describe(detail, path, "no memory for " + GroupedNumber(int64_t{length} + extra) + " bytes");
     return FileOutcome::kNoMemory;
   }
   std::string reason;

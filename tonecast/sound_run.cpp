@@ -17,6 +17,14 @@
 namespace tonecast {
 namespace {
 
+// The most samples a conversion takes on: as many as the work memory would
+// grant as one block when widened (4 bytes each). The samples pass through a
+// small buffer now and no such block is taken, but a longer sound is still
+// refused for memory, as when the widened samples were held whole.
+bool WideSamplesWithinLimits(const shell::WorkBlockTable& work, int64_t frame_count) {
+  return shell::WorkWithinLimits(work, frame_count * static_cast<int64_t>(sizeof(WideSample)));
+}
+
 constexpr std::string_view kWaveMark = "WAVE";
 constexpr std::string_view kFormatChunk = "fmt ";
 constexpr std::string_view kDataChunk = "data";
@@ -136,19 +144,21 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
 
   const int64_t frame_size = layout.channels * layout.bits_per_sample / 8;
   const int64_t frame_count = layout.data_size / frame_size;  // a last partial frame is ignored
-  // A count of 0 asks for 0 bytes, which releases every block: no memory.
-  const int64_t wide_bytes = frame_count * static_cast<int64_t>(sizeof(WideSample));
-  void* wide = wide_bytes <= INT32_MAX ? shell::AllocWork(tool.work, static_cast<int32_t>(wide_bytes)) : nullptr;
-  void* out = shell::AllocWork(tool.work, static_cast<int32_t>(frame_count));
-  if (wide == nullptr || out == nullptr) {
-    detail.reason = frame_count == 0 ? std::string("the data chunk holds no whole sample frame")
-                                     : "no memory for " + shell::GroupedNumber(frame_count) + " samples";
+  // No whole sample frame is a block of no bytes, which is never granted:
+  // every block is given back and the run ends for memory.
+  if (frame_count == 0) {
+    shell::ReleaseAllWork(tool.work);
+    detail.reason = "the data chunk holds no whole sample frame";
+    return std::string(shell::kNoMemory);
+  }
+  void* out = WideSamplesWithinLimits(tool.work, frame_count) ? shell::AllocWork(tool.work, static_cast<int32_t>(frame_count))
+                                                               : nullptr;
+  if (out == nullptr) {
+    detail.reason = "no memory for " + shell::GroupedNumber(frame_count) + " samples";
     return std::string(shell::kNoMemory);
   }
 
-  // The wide block is still asked for, so a machine that cannot give it
-  // refuses the run as before; the samples pass through a small buffer in
-  // steps instead, so its pages are never touched and cost no memory.
+  // The samples pass through a small buffer in steps.
   const auto count = static_cast<int32_t>(frame_count);
   auto* samples = static_cast<uint8_t*>(out);
   std::array<WideSample, kSamplesPerStep> step;
