@@ -216,7 +216,10 @@ std::string MovieVideo::Finish() {
   if (message.empty() && done.ok()) done = video.output->Close();
   if (message.empty() && !done.ok()) message = video.Failed(WritingMessage(done));
   // A stop request that came meanwhile: the program is ending, the video is not kept.
-  if (message.empty() && shell::StopSignalSeen() != 0) message = std::string(shell::kCancelledMessage);
+  if (message.empty() && shell::StopSignalSeen() != 0) {
+    stopped_ = true;
+    message = std::string(shell::kCancelledMessage);
+  }
   if (message.empty()) {
     if (!file_system::MoveIntoPlace(video.save)) {
       message = video.Failed(shell::kCannotCreateFile);
