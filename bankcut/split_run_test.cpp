@@ -428,6 +428,38 @@ shell::FileOutcome SecondStopAtTheTwelfthPiece(std::string_view) {
   std::_Exit(0);
 }
 
+// A termination request while a piece or the index is written: the run
+// ends as stopped (not as failed) and the earlier cut's files are as they were.
+std::string stopping_name;
+shell::FileOutcome StopAtTheNamedFile(std::string_view temporary) {
+  if (TemporaryOf(temporary, stopping_name)) raise(SIGTERM);
+  return {};
+}
+
+TEST(RunSplit, AStopRequestDuringAWriteEndsTheRunAsStopped) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  for (const std::string name : {"mov01.BIN", "IDX00.DAT"}) {
+    SCOPED_TRACE(name);
+    shell::TestFolder folder;
+    WriteEarlierCut(folder);
+    const FolderContents before = ContentsOf(folder);
+    stopping_name = name;
+    EXPECT_EXIT(
+        {
+          shell::InstallStopSignals();
+          shell::SetSaveHook(StopAtTheNamedFile);
+          shell::FakePort port;
+          shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
+          const bool stopped = RunSplit(folder / "mov.bin", tool) == shell::RunOutcome::kCancelled &&
+                               port.messages.size() == 1 && port.LastText() == "中止しました" &&
+                               port.messages[0].detail.Empty();
+          std::_Exit(stopped ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_TRUE(ContentsOf(folder) == before);
+  }
+}
+
 TEST(RunSplit, ASecondStopLeavesNoStagedPiece) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
   shell::TestFolder folder;

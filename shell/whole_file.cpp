@@ -255,6 +255,11 @@ std::string SaveWholeFile(std::string_view path, const void* data, int32_t lengt
   return FileMessage(SaveWholeFileOutcome(path, data, length, detail));
 }
 
+FileOutcome StageWholeFileOutcome(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                                  MessageDetail* detail) {
+  return Stage(path, data, length, staged, detail);
+}
+
 std::string StageWholeFile(std::string_view path, const void* data, int32_t length, StagedFile& staged,
                            MessageDetail* detail) {
   return FileMessage(Stage(path, data, length, staged, detail));
@@ -265,6 +270,10 @@ std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail) { return 
 void DropStagedFile(StagedFile& staged) { DiscardTemporary(staged.save); }
 
 StagedFile::~StagedFile() { DropStagedFile(*this); }
+
+FileOutcome PlaceStagedFilesOutcome(std::span<StagedFile> staged, MessageDetail* detail) {
+  return PlaceGroup(staged, detail);
+}
 
 std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail) {
   return FileMessage(PlaceGroup(staged, detail));

@@ -71,6 +71,8 @@ struct StagedFile {
 // message (the detail names path). Nothing is left behind on a failure.
 std::string StageWholeFile(std::string_view path, const void* data, int32_t length, StagedFile& staged,
                            MessageDetail* detail = nullptr);
+FileOutcome StageWholeFileOutcome(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                                  MessageDetail* detail = nullptr);
 
 // Puts a staged file in its target's place: "" or the message, the detail
 // naming the file. Once a stop request has arrived the temporary is removed
@@ -87,6 +89,7 @@ void DropStagedFile(StagedFile& staged);
 // names its file); "中止しました" once a stop request has arrived, nothing
 // placed. Either way no temporary is left.
 std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail = nullptr);
+FileOutcome PlaceStagedFilesOutcome(std::span<StagedFile> staged, MessageDetail* detail = nullptr);
 
 // One file of a group that belongs together.
 struct FileToSave {

@@ -121,9 +121,10 @@ std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayou
   return {};
 }
 
-// Checks the data length and the rate, converts and writes "wav.bin".
+// Checks the data length and the rate, converts and writes "wav.bin";
+// stopped is set when a stop request ended it ("中止しました").
 std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::span<const uint8_t> block,
-                              int32_t length, shell::MessageDetail& detail) {
+                              int32_t length, shell::MessageDetail& detail, bool& stopped) {
   WaveLayout layout;
   detail.file = std::string(path);
   std::string message = FindFormat(block, length, layout, detail.reason);
@@ -167,9 +168,15 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
     ConvertSamples(block.data() + samples_at + static_cast<int64_t>(done) * frame_size, now, layout.channels,
                    layout.bits_per_sample, step.data(), samples + done);
   }
-  if (tool.port.StopRequested()) return std::string(shell::kCancelledMessage);
+  if (tool.port.StopRequested()) {
+    stopped = true;
+    return std::string(shell::kCancelledMessage);
+  }
   detail = {};
-  return WriteSoundStream(path, samples, count, &detail);
+  shell::FileOutcome saved = shell::FileOutcome::kNone;
+  message = WriteSoundStream(path, samples, count, &detail, &saved);
+  if (saved == shell::FileOutcome::kCancelled) stopped = true;
+  return message;
 }
 
 }  // namespace
@@ -201,7 +208,9 @@ shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& t
   std::string message = shell::LoadWholeFile(tool.work, path, kZeroBytesBehindFile, block, length, &detail);
   if (message.empty()) {
     std::span<const uint8_t> loaded(block, static_cast<size_t>(length) + kZeroBytesBehindFile);
-    message = ConvertLoadedFile(tool, path, loaded, length, detail);
+    bool stopped = false;
+    message = ConvertLoadedFile(tool, path, loaded, length, detail, stopped);
+    if (stopped) return shell::EndStoppedRun(tool);
   }
   return shell::EndRun(tool, std::move(message), detail);
 }
