@@ -18,7 +18,7 @@ struct OpenFile {
 }  // namespace
 
 std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer_bytes, FrameRecord& record,
-                          shell::FileIdentity& identity, shell::MessageDetail* detail) {
+                          shell::FileIdentity& identity, shell::MessageDetail* detail, shell::FileOutcome* opened) {
   std::string reason;
   auto refuse = [&](std::string message) {
     if (detail != nullptr) *detail = {std::string(path), reason};
@@ -26,8 +26,9 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer
   };
   OpenFile open;
   int64_t size = 0;
-  const shell::FileOutcome opened = shell::file_system::OpenForReading(path, open.file, size, &reason);
-  if (opened != shell::FileOutcome::kNone) return refuse(shell::FileMessage(opened));
+  const shell::FileOutcome outcome = shell::file_system::OpenForReading(path, open.file, size, &reason);
+  if (opened != nullptr) *opened = outcome;
+  if (outcome != shell::FileOutcome::kNone) return refuse(shell::FileMessage(outcome));
   if (!shell::IdentifyOpenFile(open.file, identity)) {
     reason = "its identity could not be read";
     return refuse(std::string(shell::kCannotOpenFile));

@@ -265,6 +265,8 @@ std::string StageWholeFile(std::string_view path, const void* data, int32_t leng
   return FileMessage(Stage(path, data, length, staged, detail));
 }
 
+FileOutcome PlaceStagedFileOutcome(StagedFile& staged, MessageDetail* detail) { return PlaceOne(staged, detail); }
+
 std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail) { return FileMessage(PlaceOne(staged, detail)); }
 
 void DropStagedFile(StagedFile& staged) { DiscardTemporary(staged.save); }

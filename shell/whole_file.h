@@ -78,6 +78,7 @@ FileOutcome StageWholeFileOutcome(std::string_view path, const void* data, int32
 // naming the file. Once a stop request has arrived the temporary is removed
 // instead and the text is "中止しました". Either way the temporary is gone.
 std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail = nullptr);
+FileOutcome PlaceStagedFileOutcome(StagedFile& staged, MessageDetail* detail = nullptr);
 
 // Removes a staged file's temporary, if it has one.
 void DropStagedFile(StagedFile& staged);
