@@ -49,19 +49,33 @@ std::string MeasureStream(const std::string& path, Stream& stream, shell::Messag
   return {};
 }
 
+// "中止しました", stopped set: a stop request seen between two files.
+std::string Stopped(bool& stopped) {
+  stopped = true;
+  return std::string(shell::kCancelledMessage);
+}
+
+// The message of a write; one that saw a stop request sets stopped.
+std::string WriteMessage(shell::FileOutcome outcome, bool& stopped) {
+  if (outcome == shell::FileOutcome::kCancelled) stopped = true;
+  return shell::FileMessage(outcome);
+}
+
 // Stages the pieces of a stream, one for each file in `staged`: each is
 // copied from the stream's file into the one piece buffer and written to its
 // temporary before the next is read.
 std::string StageStreamPieces(uint8_t* piece, const Stream& stream, std::span<shell::StagedFile> staged,
-                              const std::function<bool()>& stop_requested, shell::MessageDetail& detail) {
+                              const std::function<bool()>& stop_requested, shell::MessageDetail& detail, bool& stopped) {
   const std::string prefix(shell::DropLastCharacters(stream.path, kExtensionCharacters));
   for (size_t k = 0; k < staged.size(); ++k) {
-    if (stop_requested()) return std::string(shell::kCancelledMessage);
+    if (stop_requested()) return Stopped(stopped);
     const int64_t offset = static_cast<int64_t>(k) * format::kPieceBytes;
     const auto size = static_cast<int32_t>(std::min<int64_t>(format::kPieceBytes, stream.length - offset));
     std::string message = shell::ReadFilePart(stream.path, offset, size, piece, &detail);
     if (message.empty()) {
-      message = shell::StageWholeFile(format::PieceName(prefix, static_cast<int32_t>(k)), piece, size, staged[k], &detail);
+      message = WriteMessage(shell::StageWholeFileOutcome(format::PieceName(prefix, static_cast<int32_t>(k)), piece, size,
+                                                          staged[k], &detail),
+                             stopped);
     }
     if (!message.empty()) return message;
   }
@@ -73,8 +87,9 @@ std::string StageStreamPieces(uint8_t* piece, const Stream& stream, std::span<sh
 // sound's pieces and the completed index, and puts them all in place
 // together: a failure anywhere leaves none of them, and the files of those
 // names as they were. Stops at the first message, or with "中止しました"
-// between two files once a stop is asked for.
-std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageDetail& detail) {
+// between two files once a stop is asked for (stopped is then set, as for a
+// write that saw a stop request).
+std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageDetail& detail, bool& stopped) {
   const std::string_view folder_and_prefix = shell::DropLastCharacters(path, kStreamSuffixCharacters);
   const std::function<bool()> stop_requested = [&tool] { return tool.port.StopRequested(); };
 
@@ -104,17 +119,17 @@ std::string SplitFiles(shell::Tool& tool, std::string_view path, shell::MessageD
   const auto sound_pieces = static_cast<size_t>(format::PieceCount(sound.length));
   std::vector<shell::StagedFile> staged(movie_pieces + sound_pieces + 1);  // the index last
   const std::span<shell::StagedFile> files(staged);
-  message = StageStreamPieces(piece, movie, files.first(movie_pieces), stop_requested, detail);
+  message = StageStreamPieces(piece, movie, files.first(movie_pieces), stop_requested, detail, stopped);
   if (message.empty()) {
-    message = StageStreamPieces(piece, sound, files.subspan(movie_pieces, sound_pieces), stop_requested, detail);
+    message = StageStreamPieces(piece, sound, files.subspan(movie_pieces, sound_pieces), stop_requested, detail, stopped);
   }
   if (!message.empty()) return message;
   index[format::kSoundPieceCountOffset] = static_cast<uint8_t>(format::PieceCount(sound.length) & 0xFF);
-  if (stop_requested()) return std::string(shell::kCancelledMessage);
-  message = shell::StageWholeFile(index_path, index, index_length, staged.back(), &detail);
+  if (stop_requested()) return Stopped(stopped);
+  message = WriteMessage(shell::StageWholeFileOutcome(index_path, index, index_length, staged.back(), &detail), stopped);
   if (!message.empty()) return message;
-  if (stop_requested()) return std::string(shell::kCancelledMessage);
-  return shell::PlaceStagedFiles(files, &detail);
+  if (stop_requested()) return Stopped(stopped);
+  return WriteMessage(shell::PlaceStagedFilesOutcome(files, &detail), stopped);
 }
 
 }  // namespace
@@ -146,7 +161,9 @@ shell::RunOutcome RunSplit(std::string_view file_field, shell::Tool& tool) {
   }
 
   shell::MessageDetail detail;
-  std::string message = SplitFiles(tool, path, detail);
+  bool stopped = false;
+  std::string message = SplitFiles(tool, path, detail, stopped);
+  if (stopped) return shell::EndStoppedRun(tool);
   return shell::EndRun(tool, std::move(message), detail);
 }
 

@@ -313,8 +313,8 @@ bool TemporaryOf(std::string_view temporary, const std::string& name) {
 }
 
 std::string failing_name;
-std::string FailTheNamedFile(std::string_view temporary) {
-  return TemporaryOf(temporary, failing_name) ? std::string(shell::kWriteError) : std::string();
+shell::FileOutcome FailTheNamedFile(std::string_view temporary) {
+  return TemporaryOf(temporary, failing_name) ? shell::FileOutcome::kWriteError : shell::FileOutcome::kNone;
 }
 
 TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
@@ -337,7 +337,7 @@ TEST(RunSplit, AFailedWriteLeavesTheFolderAsItWas) {
 // turned into a folder meanwhile): the pieces already placed get their old
 // bytes back, the new ones go.
 std::string target_to_block;
-std::string BlockTheTargetAtTheIndex(std::string_view temporary) {
+shell::FileOutcome BlockTheTargetAtTheIndex(std::string_view temporary) {
   if (!TemporaryOf(temporary, "IDX00.DAT")) return {};
   std::filesystem::remove(target_to_block);
   std::filesystem::create_directory(target_to_block);
@@ -411,7 +411,7 @@ TEST(RunSplit, AStopBetweenFilesPlacesNothing) {
 // A second stop request ends the program at once: none of the many staged
 // pieces is left behind as a temporary.
 int stage_count = 0;
-std::string SecondStopAtTheTwelfthPiece(std::string_view) {
+shell::FileOutcome SecondStopAtTheTwelfthPiece(std::string_view) {
   if (++stage_count == 12) {
     raise(SIGINT);
     raise(SIGINT);
@@ -426,6 +426,38 @@ std::string SecondStopAtTheTwelfthPiece(std::string_view) {
   shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
   RunSplit(movie, tool);
   std::_Exit(0);
+}
+
+// A termination request while a piece or the index is written: the run
+// ends as stopped (not as failed) and the earlier cut's files are as they were.
+std::string stopping_name;
+shell::FileOutcome StopAtTheNamedFile(std::string_view temporary) {
+  if (TemporaryOf(temporary, stopping_name)) raise(SIGTERM);
+  return {};
+}
+
+TEST(RunSplit, AStopRequestDuringAWriteEndsTheRunAsStopped) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  for (const std::string name : {"mov01.BIN", "IDX00.DAT"}) {
+    SCOPED_TRACE(name);
+    shell::TestFolder folder;
+    WriteEarlierCut(folder);
+    const FolderContents before = ContentsOf(folder);
+    stopping_name = name;
+    EXPECT_EXIT(
+        {
+          shell::InstallStopSignals();
+          shell::SetSaveHook(StopAtTheNamedFile);
+          shell::FakePort port;
+          shell::Tool tool("bankcut", shell::kSmallProgramWorkSlots, port);
+          const bool stopped = RunSplit(folder / "mov.bin", tool) == shell::RunOutcome::kCancelled &&
+                               port.messages.size() == 1 && port.LastText() == "中止しました" &&
+                               port.messages[0].detail.Empty();
+          std::_Exit(stopped ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_TRUE(ContentsOf(folder) == before);
+  }
 }
 
 TEST(RunSplit, ASecondStopLeavesNoStagedPiece) {

@@ -132,15 +132,23 @@ void StageFrameFiles(const ConversionSettings& settings, int32_t f, const FrameO
   if (!staged.failure.empty()) return;
   BuildOutputFiles(output, files, settings.write_previews);
   const std::string name = shell::FrameNumberText(settings.offset + f - settings.start);
-  staged.failure = shell::StageWholeFile(OutputPath(settings, name + std::string(format::kS05Extension)), files.s05,
-                                         kS05FileSize, staged.files[0], &staged.detail);
-  if (!staged.failure.empty()) return;
+  // The staging's message; one that saw a stop request is a stop's.
+  auto staged_as = [&staged](shell::FileOutcome outcome) {
+    staged.stopped = outcome == shell::FileOutcome::kCancelled;
+    staged.failure = shell::FileMessage(outcome);
+    return outcome == shell::FileOutcome::kNone;
+  };
+  if (!staged_as(shell::StageWholeFileOutcome(OutputPath(settings, name + std::string(format::kS05Extension)), files.s05,
+                                              kS05FileSize, staged.files[0], &staged.detail))) {
+    return;
+  }
   staged.staged = 1;
   if (!settings.write_previews) return;
-  staged.failure = shell::StageWholeFile(
-      OutputPath(settings, std::string(format::kPreviewPrefix) + name + std::string(format::kBmpExtension)), files.preview,
-      files.preview_length, staged.files[1], &staged.detail);
-  if (staged.failure.empty()) staged.staged = 2;
+  if (staged_as(shell::StageWholeFileOutcome(
+          OutputPath(settings, std::string(format::kPreviewPrefix) + name + std::string(format::kBmpExtension)),
+          files.preview, files.preview_length, staged.files[1], &staged.detail))) {
+    staged.staged = 2;
+  }
 }
 
 // Pass 2: every frame converted and saved, a checkpoint after each. The
@@ -171,8 +179,9 @@ PassEnd ConvertFrames(const ConversionSettings& settings, const FrameSurvey& sur
       ConvertFrame(survey.store, window, f, settings, judge, memory.Workspace(0), memory.Output(0));
       StageFrameFiles(settings, f, memory.Output(0), memory.Files(0), own_staged);
     }
-    message = PlaceStagedFrame(*staged, detail);
-    if (message == shell::kCancelledMessage) {  // the program is stopping: the files under way were dropped
+    bool stopped = false;
+    message = PlaceStagedFrame(*staged, detail, stopped);
+    if (stopped) {  // the program is stopping: the files under way were dropped
       pipeline.reset();
       shell::EndCancelledRun(tool);
       return PassEnd::kCancelled;
@@ -257,10 +266,10 @@ shell::RunOutcome RunConversion(const ConversionSettings& settings, shell::Tool&
                              [&tool] { return tool.port.StopRequested(); }, keep);
   if (checker.joinable()) checker.join();
   shell::MessageDetail detail = survey.failure;
-  if (message == shell::kFileNotFound) {
+  if (survey.failure_outcome == shell::FileOutcome::kNotFound) {
     AddMissingFrameHint(settings, settings.start + static_cast<int32_t>(survey.store.frames.size()), detail);
   }
-  if (message.empty() || message == shell::kCancelledMessage) {
+  if (message.empty() || survey.failure_outcome == shell::FileOutcome::kCancelled) {
     if (tool.port.StopRequested()) {  // asked to stop while loading: nothing is written
       shell::EndCancelledRun(tool);
       return shell::RunOutcome::kCancelled;

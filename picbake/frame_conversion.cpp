@@ -91,14 +91,17 @@ void ClearStagedFrame(StagedFrame& staged) {
   staged.staged = 0;
   staged.failure.clear();
   staged.detail = {};
+  staged.stopped = false;
 }
 
-std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail) {
+std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail, bool& stopped) {
   std::string message;
   for (int32_t i = 0; i < staged.staged; ++i) {
     shell::StagedFile& file = staged.files[static_cast<size_t>(i)];
     if (message.empty()) {
-      message = shell::PlaceStagedFile(file, &detail);
+      const shell::FileOutcome placed = shell::PlaceStagedFileOutcome(file, &detail);
+      if (placed == shell::FileOutcome::kCancelled) stopped = true;
+      message = shell::FileMessage(placed);
     } else {
       shell::DropStagedFile(file);
     }
@@ -106,6 +109,7 @@ std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail) 
   if (message.empty() && !staged.failure.empty()) {
     message = staged.failure;
     detail = staged.detail;
+    if (staged.stopped) stopped = true;
   }
   staged.staged = 0;
   return message;

@@ -90,6 +90,7 @@ struct StagedFrame {
   int32_t staged = 0;
   std::string failure;
   shell::MessageDetail detail;
+  bool stopped = false;  // the failure is a write's that saw a stop request ("中止しました")
 };
 
 // Drops whatever staged holds and makes it empty.
@@ -97,7 +98,8 @@ void ClearStagedFrame(StagedFrame& staged);
 
 // Puts a frame's staged files in place in their order, and then gives its
 // failure (with its detail): "" when the frame is saved whole. Once a file
-// cannot be placed, the files after it are dropped.
-std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail);
+// cannot be placed, the files after it are dropped. stopped is set when the
+// message is a stop's: a placing or a staging that saw a stop request.
+std::string PlaceStagedFrame(StagedFrame& staged, shell::MessageDetail& detail, bool& stopped);
 
 }  // namespace picbake

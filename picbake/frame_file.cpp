@@ -18,7 +18,7 @@ struct OpenFile {
 }  // namespace
 
 std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer_bytes, FrameRecord& record,
-                          shell::FileIdentity& identity, shell::MessageDetail* detail) {
+                          shell::FileIdentity& identity, shell::MessageDetail* detail, shell::FileOutcome* opened) {
   std::string reason;
   auto refuse = [&](std::string message) {
     if (detail != nullptr) *detail = {std::string(path), reason};
@@ -26,8 +26,9 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer
   };
   OpenFile open;
   int64_t size = 0;
-  std::string message = shell::file_system::OpenForReading(path, open.file, size, &reason);
-  if (!message.empty()) return refuse(message);
+  const shell::FileOutcome outcome = shell::file_system::OpenForReading(path, open.file, size, &reason);
+  if (opened != nullptr) *opened = outcome;
+  if (outcome != shell::FileOutcome::kNone) return refuse(shell::FileMessage(outcome));
   if (!shell::IdentifyOpenFile(open.file, identity)) {
     reason = "its identity could not be read";
     return refuse(std::string(shell::kCannotOpenFile));
@@ -55,7 +56,7 @@ std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer
   if (!shell::file_system::ReadAt(open.file, 0, buffer, first_read, &reason)) {
     return refuse(std::string(shell::kReadError));
   }
-  message = CheckFrame(buffer, length, record, &reason);
+  const std::string message = CheckFrame(buffer, length, record, &reason);
   if (!message.empty()) return refuse(message);
   const int64_t rows = static_cast<int64_t>(record.height) * record.stride;
   if (format::kBmpHeaderBytes + rows > buffer_bytes) {

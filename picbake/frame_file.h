@@ -13,6 +13,7 @@
 
 #include "picbake/bmp_frame.h"
 #include "shell/file_identity.h"
+#include "shell/file_outcome.h"
 #include "shell/message_detail.h"
 
 namespace picbake {
@@ -27,9 +28,11 @@ inline constexpr int32_t kFrameBufferBytes = format::kBmpHeaderBytes + kMaxHeigh
 // large, then the checks of the headers, then "読込エラー" for pixel rows
 // that cannot be read or would not fit in the buffer (kFrameBufferBytes
 // holds any frame that passes the checks). On a failure detail (when given)
-// names the file and the reason.
+// names the file and the reason, and opened (when given) the code of the
+// file's opening (kNone once it is open, whatever follows).
 std::string ReadFrameFile(std::string_view path, uint8_t* buffer, int32_t buffer_bytes, FrameRecord& record,
-                          shell::FileIdentity& identity, shell::MessageDetail* detail = nullptr);
+                          shell::FileIdentity& identity, shell::MessageDetail* detail = nullptr,
+                          shell::FileOutcome* opened = nullptr);
 
 // The record of a frame read into buffer by ReadFrameFile.
 FrameRecord FrameInBuffer(const FrameRecord& record, const uint8_t* buffer);

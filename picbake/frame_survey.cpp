@@ -15,8 +15,9 @@ namespace {
 
 // Reads frame n into buffer, checks it and counts its colours.
 std::string SurveyFrame(std::string_view base, int32_t n, uint8_t* buffer, FrameRecord& record,
-                        shell::FileIdentity& identity, shell::MessageDetail& detail) {
-  std::string message = ReadFrameFile(InputFrameName(base, n), buffer, kFrameBufferBytes, record, identity, &detail);
+                        shell::FileIdentity& identity, shell::MessageDetail& detail, shell::FileOutcome& opened) {
+  std::string message =
+      ReadFrameFile(InputFrameName(base, n), buffer, kFrameBufferBytes, record, identity, &detail, &opened);
   if (message.empty()) CountColourHistogram(FrameInBuffer(record, buffer), record.histogram);
   return message;
 }
@@ -34,6 +35,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
   survey.store.frames.clear();
   survey.files.clear();
   survey.failure = {};
+  survey.failure_outcome = shell::FileOutcome::kNone;
   if (end < start) return {};
   const auto count = static_cast<size_t>(end - start) + 1;
   survey.store.frames.resize(count);
@@ -53,12 +55,16 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
   for (size_t t = 0; t < readers; ++t) buffers.push_back(block + t * kFrameBufferBytes);
   std::vector<std::string> messages(count);
   std::vector<shell::MessageDetail> details(count);
+  std::vector<shell::FileOutcome> outcomes(count, shell::FileOutcome::kNone);
   auto survey_frame = [&](size_t i, uint8_t* buffer) {
     if (uint8_t* own = buffer_for ? buffer_for(static_cast<int32_t>(i)) : nullptr) buffer = own;
-    messages[i] = stop_requested && stop_requested()
-                      ? std::string(shell::kCancelledMessage)
-                      : SurveyFrame(base, start + static_cast<int32_t>(i), buffer, survey.store.frames[i],
-                                    survey.files[i], details[i]);
+    if (stop_requested && stop_requested()) {
+      outcomes[i] = shell::FileOutcome::kCancelled;
+      messages[i] = shell::FileMessage(outcomes[i]);
+    } else {
+      messages[i] = SurveyFrame(base, start + static_cast<int32_t>(i), buffer, survey.store.frames[i], survey.files[i],
+                                details[i], outcomes[i]);
+    }
     return messages[i].empty();
   };
 
@@ -93,6 +99,7 @@ std::string SurveyFrameRange(std::string_view base, int32_t start, int32_t end, 
     survey.store.frames.resize(i);
     survey.files.resize(i);
     survey.failure = std::move(details[i]);
+    survey.failure_outcome = outcomes[i];
     return messages[i];
   }
   return {};

@@ -13,6 +13,7 @@
 
 #include "picbake/bmp_frame.h"
 #include "shell/file_identity.h"
+#include "shell/file_outcome.h"
 #include "shell/message_detail.h"
 
 namespace picbake {
@@ -21,6 +22,10 @@ struct FrameSurvey {
   FrameStore store;                         // every record's bytes null
   std::vector<shell::FileIdentity> files;   // the same order
   shell::MessageDetail failure;             // the frame file of the first failure and why, when one failed
+  // What the first failure was where its file or a stop ended it: kNotFound
+  // (or another code of opening) for a frame's file, kCancelled for a stop;
+  // kNone for a frame that failed its checks, or none that failed.
+  shell::FileOutcome failure_outcome = shell::FileOutcome::kNone;
 };
 
 // Reads frames start..end (names from base), checks each and counts its

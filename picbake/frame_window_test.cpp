@@ -87,20 +87,25 @@ TEST(SurveyFrameRange, ReadersSideBySideGiveTheFirstFailure) {
     Bytes bytes;
     int missing;   // a second frame removed, -1: none
     std::string_view message;
+    shell::FileOutcome outcome;  // the code of a failure that was the file's own
+    bool folder = false;         // the bad frame's name is a folder's
   };
   Bytes short_rows = RampFrame(4);
   short_rows.resize(short_rows.size() - 1);
   const Case cases[] = {
-      {"all present", -1, {}, -1, ""},
-      {"frame 5 missing", 5, {}, -1, "ファイルが見つかりません"},
-      {"frame 2 too wide, frame 3 missing", 2, RampFrame(2, 258, 1), 3, kWidthNotMultipleOf4},
-      {"frame 6 missing, frame 7 too high", 7, RampFrame(7, 4, 213), 6, "ファイルが見つかりません"},
-      {"frame 1 shorter than its headers", 1, Bytes(40, 0x42), -1, kCannotHandleFile},
-      {"frame 4 one byte short of its rows", 4, short_rows, -1, kCannotHandleFile},
+      {"all present", -1, {}, -1, "", shell::FileOutcome::kNone},
+      {"frame 5 missing", 5, {}, -1, "ファイルが見つかりません", shell::FileOutcome::kNotFound},
+      {"frame 2 too wide, frame 3 missing", 2, RampFrame(2, 258, 1), 3, kWidthNotMultipleOf4, shell::FileOutcome::kNone},
+      {"frame 6 missing, frame 7 too high", 7, RampFrame(7, 4, 213), 6, "ファイルが見つかりません",
+       shell::FileOutcome::kNotFound},
+      {"frame 1 shorter than its headers", 1, Bytes(40, 0x42), -1, kCannotHandleFile, shell::FileOutcome::kNone},
+      {"frame 4 one byte short of its rows", 4, short_rows, -1, kCannotHandleFile, shell::FileOutcome::kNone},
+      {"frame 3 a folder", 3, {}, -1, "ファイルをオープンできません", shell::FileOutcome::kCannotOpen, true},
   };
   for (const Case& c : cases) {
     Series series(Ramps(8));
     if (c.bad >= 0 && c.bytes.empty()) std::filesystem::remove(series.folder.path() / FrameName(c.bad));
+    if (c.folder) std::filesystem::create_directory(series.folder.path() / FrameName(c.bad));
     if (c.bad >= 0 && !c.bytes.empty()) series.folder.Write(FrameName(c.bad), c.bytes);
     if (c.missing >= 0) std::filesystem::remove(series.folder.path() / FrameName(c.missing));
     shell::WorkBlockTable work(16);
@@ -110,6 +115,7 @@ TEST(SurveyFrameRange, ReadersSideBySideGiveTheFirstFailure) {
     for (int threads : {1, 2, 3}) {
       FrameSurvey survey;
       EXPECT_EQ(SurveyFrameRange(series.Base(), 0, 7, survey, threads), c.message) << c.what << ", " << threads;
+      EXPECT_EQ(survey.failure_outcome, c.outcome) << c.what << ", " << threads;
       EXPECT_EQ(survey.store.frames.size(), loaded.frames.size()) << c.what << ", " << threads;
       EXPECT_EQ(survey.files.size(), loaded.frames.size()) << c.what << ", " << threads;
     }
@@ -123,6 +129,7 @@ TEST(SurveyFrameRange, AStopEndsItBeforeTheNextFrame) {
     FrameSurvey survey;
     EXPECT_EQ(SurveyFrameRange(series.Base(), 0, 29, survey, threads, [&asked] { return ++asked > 4; }),
               shell::kCancelledMessage);
+    EXPECT_EQ(survey.failure_outcome, shell::FileOutcome::kCancelled) << threads;
     EXPECT_LT(asked.load(), 30) << threads;
     EXPECT_LE(survey.store.frames.size(), 4u) << threads;
   }

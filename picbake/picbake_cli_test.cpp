@@ -246,7 +246,7 @@ TEST(PicbakeCommandLine, WithoutAnEndTheSeriesGoesToItsFirstGap) {
 
 #ifndef _WIN32  // stop requests sent as POSIX signals
 int saves_before_stop = 0;
-std::string StopAtTheThirdSave(std::string_view) {
+shell::FileOutcome StopAtTheThirdSave(std::string_view) {
   if (++saves_before_stop == 3) raise(SIGTERM);
   return {};
 }
@@ -299,7 +299,7 @@ TEST(PicbakeCommandLine, ATerminationRequestKeepsOnlyWholeFiles) {
 }
 #else  // stop requests from the Windows console
 int saves_before_ctrl_c = 0;
-std::string PressCtrlCAtTheThirdSave(std::string_view) {
+shell::FileOutcome PressCtrlCAtTheThirdSave(std::string_view) {
   if (++saves_before_ctrl_c == 3) shell::PressCtrlC();
   return {};
 }

@@ -64,15 +64,17 @@ std::string CheckVideoFile(const std::string& path) {
   shell::file_system::InputFile file;
   int64_t size = 0;
   std::string reason;
-  std::string message = shell::file_system::OpenForReading(path, file, size, &reason);
-  if (message.empty()) {
+  shell::FileOutcome outcome = shell::file_system::OpenForReading(path, file, size, &reason);
+  if (outcome == shell::FileOutcome::kNone) {
     shell::file_system::Close(file);
     if (!exact && !error) {
-      message = std::string(shell::kFileNotFound);
+      outcome = shell::FileOutcome::kNotFound;
       reason = "no such file";
     }
   }
-  if (!message.empty()) return path + ": " + message + (reason.empty() ? "" : " (" + reason + ")");
+  if (outcome != shell::FileOutcome::kNone) {
+    return path + ": " + shell::FileMessage(outcome) + (reason.empty() ? "" : " (" + reason + ")");
+  }
   if (size == 0) return shell::TextIn(Language(), "%s: ファイルが空です", {path});
   return {};
 }
@@ -147,23 +149,20 @@ struct ClipInput {
   }
 
   // Decodes the decoder's stream, calling take for every decoded frame (a
-  // non-empty text stops with it). take returning kEndEarly ends the
-  // reading early without a message. `kind` names the stream in messages.
+  // non-empty text stops with it). take setting `enough` ends the reading
+  // early without a message. `kind` names the stream in messages.
   std::string Decode(const std::string& path, const char* kind,
-                     const std::function<std::string(media::Frame&)>& take) {
+                     const std::function<std::string(media::Frame&, bool& enough)>& take) {
     std::string message;
+    bool enough = false;
     const media::Outcome decoded = input.Decode([&](media::Frame& frame) {
-      message = take(frame);
-      return message.empty();
+      message = take(frame, enough);
+      return message.empty() && !enough;
     });
     if (!decoded.ok()) return DamagedMessage(path, kind, decoded);
     return message;
   }
 };
-
-constexpr const char* kEndEarly = "\1";
-// The pictures' pipeline ends (its message is another's): decode no more.
-constexpr const char* kPipelineEnding = "\2";
 
 // Track `track` (0: the default) of `tracks`; see ChooseSoundTrack.
 std::string ChooseTrack(const std::string& path, int tracks, int default_track, int track, int& chosen) {
@@ -473,7 +472,7 @@ class SegmentsInOrder {
         guard.unlock();
         std::string problem = TakeFrame(frame);
         guard.lock();
-        if (!problem.empty()) {
+        if (!problem.empty() || enough_) {
           work.abandoned = true;
           work.changed.notify_all();
           return problem;
@@ -491,7 +490,7 @@ class SegmentsInOrder {
       // Every frame is ready (the first segment's: those not taken yet).
       for (SegmentFrame& frame : work.frames) {
         std::string problem = TakeFrame(frame);
-        if (!problem.empty()) return problem;
+        if (!problem.empty() || enough_) return problem;
       }
       previous_ = item.segment;
       return {};
@@ -504,7 +503,7 @@ class SegmentsInOrder {
       if (!started.ok()) return NoMemoryForReading(path_);
       if (previous_) {
         std::string problem = DecodeInOrder([&](auto& take, bool& stopped) { return in_order_->Decode(*previous_, take, stopped); });
-        if (!problem.empty()) return problem;
+        if (!problem.empty() || enough_) return problem;
       }
     }
     previous_ = item.segment;
@@ -513,9 +512,12 @@ class SegmentsInOrder {
 
   // The stream has been read to its end: what the decoder in order still holds.
   std::string Finish() {
-    if (!in_order_) return {};
+    if (!in_order_ || enough_) return {};
     return DecodeInOrder([&](auto& take, bool& stopped) { return in_order_->Finish(take, stopped); });
   }
+
+  // Every picture asked for has been given.
+  bool enough() const { return enough_; }
 
   // The pictures the frame held gives.
   std::string Settle(int64_t count) {
@@ -540,7 +542,8 @@ class SegmentsInOrder {
     held_problem_ = std::move(frame.problem);
     held_scaled_ = frame.scaled;
     held_frame_.Clear();
-    return pictures_of_.full() ? kEndEarly : "";
+    enough_ = pictures_of_.full();
+    return {};
   }
 
   template <typename Run>
@@ -552,8 +555,8 @@ class SegmentsInOrder {
       held_frame_.TakeFrom(frame);
       held_scaled_ = false;
       held_problem_.clear();
-      if (pictures_of_.full()) message = kEndEarly;
-      return message.empty();
+      enough_ = pictures_of_.full();
+      return !enough_;
     };
     bool stopped = false;
     const media::Outcome outcome = run(take, stopped);
@@ -570,6 +573,7 @@ class SegmentsInOrder {
   std::function<std::string(int64_t, const std::vector<uint8_t>&)> give_;
   media::SharedSegment previous_;
   int64_t consumed_ = 0;  // frames taken from the segments decoded side by side
+  bool enough_ = false;   // every picture asked for has been given
   std::unique_ptr<media::SegmentDecoder> in_order_;
   // The frame that gives the next pictures: scaled (its BMP or why not), or
   // held as decoded once decoding in order.
@@ -605,10 +609,11 @@ std::string TakePicturesInSegments(const std::string& path, ClipInput& clip, con
   };
   parts.take = [&](SegmentPictures& item) { return in_order.Take(item); };
   parts.follow = [&](SegmentPictures& item) { return in_order.Follow(item); };
+  parts.done = [&] { return in_order.enough(); };
   std::string message = RunOrderedPipeline(parts, decoders, static_cast<size_t>(decoders) + 1);
   if (message.empty()) message = in_order.Finish();
   taken.frames = pictures_of.frames();
-  if (message == kEndEarly) message.clear();
+
   if (message.empty() && taken.frames == 0) {
     message = shell::TextIn(Language(), "%s: 映像のストリームから画を1枚もデコードできませんでした", {path});
   }
@@ -725,28 +730,36 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   parts.produce = [&](const std::function<bool(HeldPictures&&)>& give) -> std::string {
     media::Frame held;
     if (!held.valid()) return NoMemoryForReading(path);
+    // Set once the pipeline refuses a picture: it is ending with another
+    // part's message, so nothing more is decoded and this part has none.
+    bool ending = false;
     // The held frame's pictures handed on to be scaled; the frame is let go.
     auto hand_on = [&](int64_t count) -> std::string {
       if (count <= 0) return {};
       HeldPictures pictures{std::make_unique<media::Frame>(), count, {}};
       if (!pictures.frame->valid()) return NoMemoryForReading(path);
       pictures.frame->TakeFrom(held);
-      return give(std::move(pictures)) ? std::string() : std::string(kPipelineEnding);
+      if (!give(std::move(pictures))) ending = true;
+      return {};
     };
-    std::string problem = clip.Decode(path, kVideoKind, [&](media::Frame& frame) -> std::string {
+    std::string problem = clip.Decode(path, kVideoKind, [&](media::Frame& frame, bool& enough) -> std::string {
       if (facts.still) {
         ++taken.frames;
         held.TakeFrom(frame);
-        const std::string handed = hand_on(request.limit);
-        return handed.empty() ? kEndEarly : handed;
+        enough = true;
+        return hand_on(request.limit);
       }
       std::string handed = hand_on(pictures_of.Arrives(frame.time, frame.duration));
-      if (!handed.empty()) return handed;
+      if (!handed.empty() || ending) {
+        enough = ending;
+        return handed;
+      }
       held.TakeFrom(frame);
-      return pictures_of.full() ? kEndEarly : "";
+      enough = pictures_of.full();
+      return {};
     });
     if (!facts.still) taken.frames = pictures_of.frames();
-    if (problem == kEndEarly) problem.clear();
+    if (ending) return {};
     if (problem.empty() && taken.frames == 0) {
       problem = shell::TextIn(Language(), "%s: 映像のストリームから画を1枚もデコードできませんでした", {path});
     }
@@ -793,7 +806,7 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
       if (position >= 0 && position < count) samples[static_cast<size_t>(position)] = converted[static_cast<size_t>(i)];
     }
   };
-  message = clip.Decode(path, kSoundKind, [&](media::Frame& frame) -> std::string {
+  message = clip.Decode(path, kSoundKind, [&](media::Frame& frame, bool& enough) -> std::string {
     if (!resampler.started()) {
       // A rate beyond any sound's (a damaged header) has the resampler build
       // a filter of millions of taps, for seconds and hundreds of megabytes.
@@ -826,9 +839,9 @@ std::string TakeSound(const std::string& path, int track, int64_t from, int64_t 
     if (progress && !progress(static_cast<double>(std::clamp<int64_t>(position, 0, count)) / static_cast<double>(std::max<int64_t>(count, 1)))) {
       return std::string(shell::kCancelledMessage);
     }
-    return position >= count ? kEndEarly : std::string();
+    enough = position >= count;
+    return {};
   });
-  if (message == kEndEarly) message.clear();
   if (message.empty() && resampler.started() && position < count) {
     // What the resampler's filter still holds.
     for (;;) {

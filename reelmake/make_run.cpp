@@ -538,11 +538,20 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
     const std::string path = Joined(pictures, std::string(kPictureBase) + shell::FrameNumberText(static_cast<int>(number)) + ".bmp");
     shell::MessageDetail detail;
     if (build.kept_pictures != nullptr) build.kept_pictures->push_back(bmp);
-    const std::string problem = shell::SaveWholeFile(path, bmp.data(), static_cast<int32_t>(bmp.size()), &detail);
-    return problem.empty() || problem == shell::kCancelledMessage ? problem
-                                                                  : FailureText(settings, work, problem, detail);
+    const shell::FileOutcome saved = shell::SaveWholeFileOutcome(path, bmp.data(), static_cast<int32_t>(bmp.size()), &detail);
+    if (saved == shell::FileOutcome::kNone) return std::string();
+    if (saved == shell::FileOutcome::kCancelled) {
+      cancelled = true;
+      return shell::FileMessage(saved);
+    }
+    return FailureText(settings, work, shell::FileOutcomeText(saved), detail);
   };
-  auto share_done = [&](double share) { return meter.Show(share); };
+  // A stop seen here ends the taking of the pictures with "中止しました".
+  auto share_done = [&](double share) {
+    const bool go_on = meter.Show(share);
+    if (!go_on) cancelled = true;
+    return go_on;
+  };
   std::string message = build.scaled_from != nullptr
                             ? ScaledPictures(build, save_picture, share_done, build.taken)
                             : TakePictures(settings.video, made.facts, request, save_picture, share_done, build.taken);
@@ -553,7 +562,6 @@ std::string RunBuild(const MakeSettings& settings, Made& made, StageMeter& meter
                          {settings.video, WithCommas(format::kMaxFrames),
                           ClipTimeText(format::kMaxFrames * kMicrosecondsPerSecond / kPicturesPerSecond)});
   }
-  if (message == shell::kCancelledMessage) cancelled = true;
   if (!message.empty()) return message;
   if (build.taken.pictures == 0) return shell::TextIn(Language(), "%s: 選んだ部分に画がありません", {settings.video});
   const int32_t last = static_cast<int32_t>(build.taken.pictures - 1);
@@ -814,17 +822,25 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   {
     std::vector<int16_t> samples;
     made.sound_samples = SoundSamplesFor(made.taken.pictures);
-    message = TakeSound(settings.video, settings.audio_track, settings.start, made.sound_samples,
-                        [&](double share) { return meter.Show(share / 2); }, samples, made.sound.track);
-    if (message == shell::kCancelledMessage) cancelled = true;
+    // A stop seen here ends the taking of the sound with "中止しました".
+    auto share_done = [&](double share) {
+      const bool go_on = meter.Show(share / 2);
+      if (!go_on) cancelled = true;
+      return go_on;
+    };
+    message = TakeSound(settings.video, settings.audio_track, settings.start, made.sound_samples, share_done, samples,
+                        made.sound.track);
     if (!message.empty()) return message;
     made.sound.level = LevelSound(samples, settings.volume, settings.volume_db);
     const std::vector<uint8_t> wave = MonoWave(samples, kSoundRate);
     const std::string wave_path = Joined(movie, kSoundName);
     shell::MessageDetail detail;
-    message = shell::SaveWholeFile(wave_path, wave.data(), static_cast<int32_t>(wave.size()), &detail);
-    if (message == shell::kCancelledMessage) cancelled = true;
-    if (!message.empty()) return cancelled ? message : FailureText(settings, work, message, detail);
+    const shell::FileOutcome saved = shell::SaveWholeFileOutcome(wave_path, wave.data(), static_cast<int32_t>(wave.size()), &detail);
+    if (saved == shell::FileOutcome::kCancelled) {
+      cancelled = true;
+      return shell::FileMessage(saved);
+    }
+    if (saved != shell::FileOutcome::kNone) return FailureText(settings, work, shell::FileOutcomeText(saved), detail);
     shell::Tool inner("tonecast", shell::kSmallProgramWorkSlots, stage_port);
     stage_port.Bind(inner);
     message = StageResult("sound (tonecast)", tonecast::RunSoundConversion(wave_path, inner), stage_port, cancelled, settings, work);

@@ -262,8 +262,8 @@ TEST(RunMake, AnEarlierRunsPicturesGoWithTheRestOfItsResult) {
 // A write that fails in any stage is named where the file would have been
 // put (not inside the work folder, which is gone by then), with its reason.
 std::string failing_name;
-std::string FailTheNamedWrite(std::string_view temporary) {
-  return temporary.find(failing_name) != std::string_view::npos ? std::string(shell::kWriteError) : std::string();
+shell::FileOutcome FailTheNamedWrite(std::string_view temporary) {
+  return temporary.find(failing_name) != std::string_view::npos ? shell::FileOutcome::kWriteError : shell::FileOutcome::kNone;
 }
 
 TEST(RunMake, AFailedWriteIsNamedInItsFinalPlace) {

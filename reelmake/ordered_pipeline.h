@@ -40,19 +40,25 @@ struct PipelineParts {
   // gives as it comes (the item guards that itself); "" or a message. take
   // is still called once the work is done.
   std::function<std::string(Item& item)> follow;
+  // Optional: asked after each take and follow; true when the taking has all
+  // it needs, which ends the run without a message.
+  std::function<bool()> done;
 };
 
 template <typename Item>
 std::string RunOrderedPipeline(const PipelineParts<Item>& parts, int workers, size_t most_held) {
   if (workers <= 0) {
     std::string message;
+    bool done = false;
     const std::string produced = parts.produce([&](Item&& given) {
-      if (!message.empty()) return false;
+      if (!message.empty() || done) return false;
       Item item = std::move(given);
       message = parts.work(item, 0);
       if (message.empty()) message = parts.take(item);
-      return message.empty();
+      done = message.empty() && parts.done && parts.done();
+      return message.empty() && !done;
     });
+    if (done) return {};
     return message.empty() ? produced : message;
   }
   if (most_held < 1) most_held = 1;
@@ -132,6 +138,7 @@ std::string RunOrderedPipeline(const PipelineParts<Item>& parts, int workers, si
           result = std::move(message);
           break;
         }
+        if (parts.done && parts.done()) break;
         continue;
       }
       {
@@ -147,6 +154,7 @@ std::string RunOrderedPipeline(const PipelineParts<Item>& parts, int workers, si
         result = std::move(message);
         break;
       }
+      if (parts.done && parts.done()) break;
     }
   }
   {

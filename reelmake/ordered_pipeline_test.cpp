@@ -17,6 +17,7 @@ struct Plan {
   int fail_take_at = -1;     // the taker's message on this item
   int fail_produce_after = -1;  // the producer's message after this many items
   bool deaf = false;            // the producer goes on giving when told to stop
+  int done_after = -1;          // the taker has all it needs after this many items
 };
 
 struct Outcome {
@@ -56,6 +57,7 @@ Outcome RunWith(const Plan& run, int workers, size_t most_held) {
     if (static_cast<int>(outcome.taken.size()) - 1 == run.fail_take_at) return "take failed";
     return {};
   };
+  parts.done = [&] { return static_cast<int>(outcome.taken.size()) == run.done_after; };
   outcome.message = RunOrderedPipeline(parts, workers, most_held);
   outcome.most_held_seen = most.load();
   return outcome;
@@ -82,6 +84,8 @@ TEST(RunOrderedPipeline, GivesTheItemsInOrderAndTheFirstMessageInTheirOrder) {
       {"an earlier item's message wins over the producer's", {40, 5, -1, 30}, "work failed at 5", 5},
       {"no items", {0, -1, -1, -1}, "", 0},
       {"a producer that goes on giving changes nothing", {40, 12, -1, -1, true}, "work failed at 12", 12},
+      {"a taker with all it needs ends the run without a message", {40, -1, -1, -1, false, 12}, "", 12},
+      {"... before a later item's message", {40, 20, -1, -1, false, 12}, "", 12},
   };
   for (const Case& c : cases) {
     for (int workers : {0, 1, 3, 8}) {

@@ -32,13 +32,13 @@ std::string LoadFrames(const MovieSettings& settings, std::string_view trimmed, 
     uint8_t* block = nullptr;
     int32_t length = 0;
     const std::string name = format::SeriesFrameName(trimmed, n);
-    std::string message = shell::LoadWholeFile(tool.work, name, 0, block, length, &detail);
-    if (message == shell::kFileNotFound) {
+    const shell::FileOutcome loaded = shell::LoadWholeFileOutcome(tool.work, name, 0, block, length, &detail);
+    if (loaded == shell::FileOutcome::kNotFound) {
       const std::string hint =
           shell::MissingFrameHint([trimmed](int32_t m) { return format::SeriesFrameName(trimmed, m); }, n, 0);
       if (!hint.empty()) detail.reason += "; " + hint;
     }
-    if (!message.empty()) return message;
+    if (loaded != shell::FileOutcome::kNone) return shell::FileMessage(loaded);
     if (length < format::kS05FileSize) {
       detail = {name, shell::FileSizeText(length) + "; an S05 image has at least " +
                           shell::GroupedNumber(format::kS05FileSize)};
@@ -192,11 +192,12 @@ shell::RunOutcome RunMovieBuild(const MovieSettings& settings, shell::Tool& tool
         {OutputPath(settings, format::kMovieStreamName), build.stream.data, static_cast<int32_t>(build.position)},
         {OutputPath(settings, format::kMovieIndexName), build.index.data(), index_length},
     };
-    message = shell::SaveWholeFiles(outputs, &detail);
-    if (message == shell::kCancelledMessage) {  // the program is stopping: neither file was replaced
+    const shell::FileOutcome saved = shell::SaveWholeFilesOutcome(outputs, &detail);
+    if (saved == shell::FileOutcome::kCancelled) {  // the program is stopping: neither file was replaced
       shell::EndCancelledRun(tool);
       return shell::RunOutcome::kCancelled;
     }
+    message = shell::FileMessage(saved);
     if (message.empty()) {
       message = std::to_string(build.entry_count) + std::string(kFramesMadeSuffix);
       written = true;

@@ -398,7 +398,7 @@ TEST(BuildRun, WritingFailures) {
 
 #ifndef _WIN32  // stop requests sent as POSIX signals
 int streams_written = 0;  // before the request
-std::string StopDuringTheIndex(std::string_view temporary) {
+shell::FileOutcome StopDuringTheIndex(std::string_view temporary) {
   if (temporary.find("IDX00.DAT") != std::string_view::npos) {
     raise(SIGTERM);
   } else {

@@ -34,7 +34,7 @@ std::string IndexByte(int offset) { return shell::TextIn(Language(), "バイト 
 // Whether something by this name is there (a file, or what is in its way).
 bool IsThere(const std::string& path) {
   int32_t ignored = 0;
-  return shell::MeasureFile(path, ignored) != shell::kFileNotFound;
+  return shell::MeasureFileOutcome(path, ignored) != shell::FileOutcome::kNotFound;
 }
 
 // The prefix of a name that is one of the movie's files, or false.
@@ -82,14 +82,14 @@ std::string ReadPieces(const MovieLocation& location, std::string_view stream_na
     const std::string path = format::PieceName(prefix, k);
     int32_t length = 0;
     shell::MessageDetail detail;
-    const std::string message = shell::MeasureFile(path, length, &detail);
-    if (message == shell::kFileNotFound) {
-      return FileFailure(path, message, detail,
+    const shell::FileOutcome measured = shell::MeasureFileOutcome(path, length, &detail);
+    if (measured == shell::FileOutcome::kNotFound) {
+      return FileFailure(path, shell::FileOutcomeText(measured), detail,
                          shell::TextIn(Language(), "%s、%s〜%s",
                                        {counted, format::PieceName(format::PieceStem(stream_name), 0),
                                         format::PieceName(format::PieceStem(stream_name), count - 1)}));
     }
-    if (!message.empty()) return FileFailure(path, message, detail);
+    if (measured != shell::FileOutcome::kNone) return FileFailure(path, shell::FileOutcomeText(measured), detail);
     const bool last = k + 1 == count;
     if (!last && length != format::kPieceBytes) {
       return Failed(path, shell::TextIn(Language(), "%s バイトです。最後以外のピースは %s バイトです（%s）",
@@ -154,9 +154,12 @@ std::string LoadStream(const MovieLocation& location, std::string_view stream_na
   const std::string whole_path = location.Path(stream_name);
   int32_t length = 0;
   shell::MessageDetail detail;
-  std::string message = shell::MeasureFile(whole_path, length, &detail);
-  if (!message.empty() && message != shell::kFileNotFound) return FileFailure(whole_path, message, detail);
-  const bool whole = message.empty();
+  const shell::FileOutcome measured = shell::MeasureFileOutcome(whole_path, length, &detail);
+  if (measured != shell::FileOutcome::kNone && measured != shell::FileOutcome::kNotFound) {
+    return FileFailure(whole_path, shell::FileOutcomeText(measured), detail);
+  }
+  const bool whole = measured == shell::FileOutcome::kNone;
+  std::string message;
   if (counted > 0 && (FirstPieceExists(location, stream_name) || !whole)) {
     message = ReadPieces(location, stream_name, counted, index_path, count_byte, stream, notes);
     if (!message.empty() || !whole) return message;

@@ -26,9 +26,6 @@ namespace {
 // Share of the progress bar the first pass takes when outputs follow.
 constexpr double kFirstPassShare = 10.0;
 
-// A checkpoint said stop: it has shown "中止しました" already.
-constexpr std::string_view kStoppedAtCheckpoint = "\x01stopped";
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return shell::IsPathSeparator(folder.back()) ? folder + name : folder + "/" + name;
@@ -83,9 +80,9 @@ class Outputs {
       std::string message = EncodePalettePng(2 * kScreenWidth, 2 * kScreenHeight, doubled_, picture_.colours, png_);
       const std::string path = JoinPath(settings_.frames_folder, FramePngName(kept.source_frame));
       shell::MessageDetail detail;
-      if (message.empty()) message = shell::SaveWholeFile(path, png_.data(), static_cast<int32_t>(png_.size()), &detail);
-      if (message == shell::kCancelledMessage) return message;
       if (!message.empty()) return FileFailure(path, message, detail);
+      const shell::FileOutcome saved = shell::SaveWholeFileOutcome(path, png_.data(), static_cast<int32_t>(png_.size()), &detail);
+      if (saved != shell::FileOutcome::kNone) return Failed(saved, path, detail);
       ++frames_written_;
     }
     if (next_tile_ < chosen_.size() && chosen_[next_tile_] == static_cast<size_t>(kept.entry)) {
@@ -103,24 +100,27 @@ class Outputs {
         if (!message.empty()) return message;
       }
       std::string message = video_.Finish();
+      stopped_ = video_.stopped();
       if (!message.empty()) return message;
     }
     if (!settings_.sheet_path.empty()) {
       std::vector<uint8_t> rgb;
       int width = 0, height = 0;
       DrawSheet(tiles_, rgb, width, height);
-      std::string message = EncodeRgbPng(width, height, rgb, png_);
+      const std::string message = EncodeRgbPng(width, height, rgb, png_);
       shell::MessageDetail detail;
-      if (message.empty()) {
-        message = shell::SaveWholeFile(settings_.sheet_path, png_.data(), static_cast<int32_t>(png_.size()), &detail);
-      }
-      if (message == shell::kCancelledMessage) return message;
       if (!message.empty()) return FileFailure(settings_.sheet_path, message, detail);
+      const shell::FileOutcome saved =
+          shell::SaveWholeFileOutcome(settings_.sheet_path, png_.data(), static_cast<int32_t>(png_.size()), &detail);
+      if (saved != shell::FileOutcome::kNone) return Failed(saved, settings_.sheet_path, detail);
     }
     return {};
   }
 
   void Abandon() { video_.Abandon(); }
+
+  // Whether a file's save or the video saw a stop request ("中止しました").
+  bool stopped() const { return stopped_; }
 
   // What was written, for the final message, in the user's language.
   std::string Summary() const {
@@ -142,6 +142,14 @@ class Outputs {
   }
 
  private:
+  // The message of a save that failed: "中止しました" alone for a stop,
+  // else naming the file and why.
+  std::string Failed(shell::FileOutcome saved, const std::string& path, const shell::MessageDetail& detail) {
+    if (saved != shell::FileOutcome::kCancelled) return FileFailure(path, shell::FileOutcomeText(saved), detail);
+    stopped_ = true;
+    return shell::FileMessage(saved);
+  }
+
   const PlaySettings& settings_;
   const MovieFiles& files_;
   const PlayedMovie& movie_;
@@ -153,6 +161,7 @@ class Outputs {
   size_t next_tile_ = 0;
   std::vector<SheetTile> tiles_;
   int frames_written_ = 0;
+  bool stopped_ = false;
 };
 
 bool WantsOutputs(const PlaySettings& s) { return !s.frames_folder.empty() || !s.sheet_path.empty() || !s.video_path.empty(); }
@@ -185,8 +194,13 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
   const bool outputs_wanted = WantsOutputs(settings);
   const double first_share = outputs_wanted ? kFirstPassShare : 100.0;
 
-  auto checkpoint = [&tool](double percent) -> std::string {
-    return shell::ProgressCheckpoint(tool, percent) ? std::string() : std::string(kStoppedAtCheckpoint);
+  // A checkpoint that says stop has shown "中止しました" and ended the run;
+  // its text only ends the playing.
+  bool stopped_at_checkpoint = false;
+  auto checkpoint = [&tool, &stopped_at_checkpoint](double percent) -> std::string {
+    if (shell::ProgressCheckpoint(tool, percent)) return {};
+    stopped_at_checkpoint = true;
+    return std::string(shell::kCancelledMessage);
   };
 
   MovieLocation location;
@@ -220,6 +234,7 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
 
   // Second pass: the outputs.
   std::string written;
+  bool stopped = false;  // a stop request before the files were finished, or one a save or the video saw
   if (message.empty() && outputs_wanted) {
     Outputs outputs(settings, files, movie);
     message = outputs.Start();
@@ -231,14 +246,16 @@ shell::RunOutcome RunPlay(const PlaySettings& settings, shell::Tool& tool, std::
         return checkpoint(first_share + (100.0 - first_share) * outputs.Percent(kept) / 100.0);
       });
     }
-    if (message.empty() && tool.port.StopRequested()) message = std::string(shell::kCancelledMessage);
-    if (message.empty()) message = outputs.Finish();
-    if (message.empty()) written = outputs.Summary();
-    if (!message.empty()) outputs.Abandon();
+    // A stop request before the files are finished: nothing more is kept.
+    if (message.empty() && tool.port.StopRequested()) stopped = true;
+    if (message.empty() && !stopped) message = outputs.Finish();
+    if (message.empty() && !stopped) written = outputs.Summary();
+    if (!message.empty() || stopped) outputs.Abandon();
+    if (outputs.stopped()) stopped = true;
   }
 
-  if (message == kStoppedAtCheckpoint) return shell::RunOutcome::kCancelled;  // the checkpoint ended the run
-  if (message == shell::kCancelledMessage || (message.empty() && tool.port.StopRequested())) {
+  if (stopped_at_checkpoint) return shell::RunOutcome::kCancelled;  // the checkpoint ended the run
+  if (stopped || (message.empty() && tool.port.StopRequested())) {
     shell::EndCancelledRun(tool);
     return shell::RunOutcome::kCancelled;
   }

@@ -225,6 +225,25 @@ TEST(RunPlay, AStopLeavesNoPartialOutput) {
   }
 }
 
+// A stop request from outside the checkpoints (a signal on the command
+// line) seen once the frames are played: the sheet and the video are not
+// finished, and the run ends as stopped.
+TEST(RunPlay, AStopRequestBeforeTheOutputsAreFinishedKeepsNeitherSheetNorVideo) {
+  if (!PngOutputAvailable()) GTEST_SKIP() << kNoPngSupport;
+  Movie m;
+  PlayRun run;
+  run.port.stop_requested = [] { return true; };
+  PlaySettings settings;
+  settings.movie = m.folder.path().string();
+  settings.sheet_path = m.folder / "sheet.png";
+  if (VideoOutputAvailable()) settings.video_path = m.folder / "movie.mp4";
+  EXPECT_EQ(run.Play(settings), shell::RunOutcome::kCancelled);
+  EXPECT_EQ(run.port.LastText(), shell::kCancelledMessage);
+  EXPECT_FALSE(m.folder.Has("sheet.png"));
+  EXPECT_FALSE(m.folder.Has("movie.mp4"));
+  for (const std::string& name : Names(m.folder.path())) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
 TEST(RunPlay, RefusesAnOutputThatIsAnInput) {
   Movie m;
   const Bytes stream = m.folder.Read("mov.bin");

@@ -47,8 +47,10 @@ class MovieVideo {
   std::string Open(const std::string& path, std::span<const uint8_t> sound, int64_t ticks);
   // The screen during the next tick.
   std::string AddTick(const ScreenPicture& picture);
-  // Ends the encoding and gives the file its name.
+  // Ends the encoding and gives the file its name; "中止しました" when a stop
+  // request came meanwhile (the video is not kept), and stopped() is then true.
   std::string Finish();
+  bool stopped() const { return stopped_; }
   // Drops the video under way: nothing is left behind.
   void Abandon();
 
@@ -60,6 +62,7 @@ class MovieVideo {
   std::unique_ptr<State> state_;
   std::string codec_;
   int64_t ticks_added_ = 0;
+  bool stopped_ = false;
 };
 
 // What a video file holds, read back with libavformat (each video frame decoded and counted).

@@ -143,11 +143,11 @@ struct MovieVideo::State {
   // Creates the temporary beside the target; the stop requests' clean-up knows it.
   std::string CreateTemporary(const std::string& path) {
     shown_path = path;
-    std::string message = file_system::PrepareSave(path, save);
-    if (!message.empty()) return Failed(message);
+    shell::FileOutcome outcome = file_system::PrepareSave(path, save);
+    if (outcome != shell::FileOutcome::kNone) return Failed(shell::FileMessage(outcome));
     // Made empty, with the target's permissions, and noted for the stop requests' clean-up.
-    message = file_system::WriteTemporary(save, nullptr, 0);
-    if (!message.empty()) return Failed(message);
+    outcome = file_system::WriteTemporary(save, nullptr, 0);
+    if (outcome != shell::FileOutcome::kNone) return Failed(shell::FileMessage(outcome));
     return {};
   }
 };
@@ -216,7 +216,10 @@ std::string MovieVideo::Finish() {
   if (message.empty() && done.ok()) done = video.output->Close();
   if (message.empty() && !done.ok()) message = video.Failed(WritingMessage(done));
   // A stop request that came meanwhile: the program is ending, the video is not kept.
-  if (message.empty() && shell::StopSignalSeen() != 0) message = std::string(shell::kCancelledMessage);
+  if (message.empty() && shell::StopSignalSeen() != 0) {
+    stopped_ = true;
+    message = std::string(shell::kCancelledMessage);
+  }
   if (message.empty()) {
     if (!file_system::MoveIntoPlace(video.save)) {
       message = video.Failed(shell::kCannotCreateFile);

@@ -14,7 +14,7 @@ FileIdentity IdentityOf(const std::string& path) {
   file_system::InputFile file;
   int64_t size = 0;
   FileIdentity identity;
-  EXPECT_EQ(file_system::OpenForReading(path, file, size), "") << path;
+  EXPECT_EQ(file_system::OpenForReading(path, file, size), FileOutcome::kNone) << path;
   EXPECT_TRUE(IdentifyOpenFile(file, identity)) << path;
   file_system::Close(file);
   EXPECT_EQ(identity.size, size);

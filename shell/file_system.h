@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/file_outcome.h"
+
 namespace shell::file_system {
 
 // Where a path's name starts: after its last separator (0 for a bare name).
@@ -21,10 +23,10 @@ struct InputFile {
 };
 
 // Opens an existing regular file for reading, its name's letter case
-// resolved; on failure the loader's message ("ファイルが見つかりません" only
-// for a missing file in an existing folder), and in reason (when given) why
-// in words ("no such file", the system's reason).
-std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason = nullptr);
+// resolved: kNone, or on failure kNotFound (only for a missing file in an
+// existing folder) or kCannotOpen, and in reason (when given) why in words
+// ("no such file", the system's reason).
+FileOutcome OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason = nullptr);
 // Reads exactly length bytes at offset; false on a failure or a short file
 // (reason, when given, then says which).
 bool ReadAt(InputFile& file, int64_t offset, uint8_t* into, int64_t length, std::string* reason = nullptr);
@@ -42,14 +44,14 @@ struct PendingSave {
 };
 
 // Decides the target of a save (letter case resolved, links followed) and
-// checks it can be replaced: "" or "ファイルを作成できませんでした" (reason,
-// when given, then says why in words).
-std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason = nullptr);
+// checks it can be replaced: kNone or kCannotCreate (reason, when given,
+// then says why in words).
+FileOutcome PrepareSave(std::string_view path, PendingSave& save, std::string* reason = nullptr);
 
 // Creates the temporary beside the target and writes all bytes to it:
-// "" or the message (and the system's reason); on failure nothing is left
-// behind.
-std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason = nullptr);
+// kNone, kCannotCreate or kWriteError (and the system's reason); on failure
+// nothing is left behind.
+FileOutcome WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason = nullptr);
 
 // Puts the temporary in the target's place; false when that failed (the
 // temporary then still exists; reason gets the system's words).

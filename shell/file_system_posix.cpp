@@ -152,10 +152,10 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason) {
+FileOutcome OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason) {
   if (path.substr(NameStart(path)).empty()) {
     Tell(reason, path.empty() ? "no file name given" : "the name ends with a folder separator");
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   // The name as given first; only a name not there is looked for in another
   // letter case. Non-blocking, so a named pipe or device does not hang the
@@ -175,17 +175,17 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
     const int error = errno;
     if (error == ENOENT && shell::IsFolder(FolderOf(path))) {
       Tell(reason, "no such file");
-      return std::string(kFileNotFound);
+      return FileOutcome::kNotFound;
     }
     Tell(reason, error == ENOENT ? "no such folder: " + FolderOf(path) : SystemReason(error));
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   struct stat st;
   const bool measured = fstat(fd, &st) == 0;
   if (!measured || !S_ISREG(st.st_mode)) {
     Tell(reason, measured ? NotAFileReason(st) : SystemReason(errno));
     close(fd);
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   size = st.st_size;
   file.handle = fd;
@@ -212,7 +212,7 @@ void Close(InputFile& file) {
   file.handle = -1;
 }
 
-std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
+FileOutcome PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
   // The name as given when it is there, else an entry that differs only in
   // letter case (as ResolveLetterCase finds it), else a new entry.
   save.target = std::string(path);
@@ -232,27 +232,27 @@ std::string PrepareSave(std::string_view path, PendingSave& save, std::string* r
     std::filesystem::path real = std::filesystem::canonical(save.target, error);
     if (error) {
       Tell(reason, "a link that leads nowhere (" + SystemReason(error.value()) + ")");
-      return std::string(kCannotCreateFile);
+      return FileOutcome::kCannotCreate;
     }
     save.target = real.string();
     if (stat(save.target.c_str(), &st) != 0) {
       Tell(reason, SystemReason(errno));
-      return std::string(kCannotCreateFile);
+      return FileOutcome::kCannotCreate;
     }
   }
   if (!S_ISREG(st.st_mode)) {
     Tell(reason, NotAFileReason(st));
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   if (access(save.target.c_str(), W_OK) != 0) {
     Tell(reason, SystemReason(errno));
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   save.mode = st.st_mode & 07777;
   return {};
 }
 
-std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
+FileOutcome WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
   size_t start = NameStart(save.target);
   std::string temporary = save.target.substr(0, start) + "." + save.target.substr(start) + ".partXXXXXX";
   int fd = -1;
@@ -264,7 +264,7 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, 
     const int error = errno;
     const bool no_folder = error == ENOENT && !shell::IsFolder(FolderOf(save.target));
     Tell(reason, no_folder ? "no such folder: " + FolderOf(save.target) : SystemReason(error));
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   save.temporary = temporary;
   save.ticket = NoteTemporaryFile(temporary.c_str());
@@ -290,7 +290,7 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, 
     Tell(reason, SystemReason(errno));
     failed = true;
   }
-  return failed ? std::string(kWriteError) : std::string();
+  return failed ? FileOutcome::kWriteError : FileOutcome::kNone;
 }
 
 bool MoveIntoPlace(PendingSave& save, std::string* reason) {

@@ -67,10 +67,10 @@ std::string NameAsStored(const std::string& path) {
 
 }  // namespace
 
-std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason) {
+FileOutcome OpenForReading(std::string_view path, InputFile& file, int64_t& size, std::string* reason) {
   if (path.substr(NameStart(path)).empty()) {
     Tell(reason, path.empty() ? "no file name given" : "the name ends with a folder separator");
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -78,26 +78,26 @@ std::string OpenForReading(std::string_view path, InputFile& file, int64_t& size
     const DWORD error = GetLastError();
     if (IsMissing(error) && shell::IsFolder(FolderOf(path))) {
       Tell(reason, "no such file");
-      return std::string(kFileNotFound);
+      return FileOutcome::kNotFound;
     }
     const DWORD attributes = Attributes(std::string(path));
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     Tell(reason, folder ? std::string("it is a folder")
                         : IsMissing(error) || error == ERROR_PATH_NOT_FOUND ? "no such folder: " + FolderOf(path)
                                                                             : SystemReason(error));
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   LARGE_INTEGER length;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
     Tell(reason, "not a regular file");
     CloseHandle(handle);
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     Tell(reason, "it is a folder");
     CloseHandle(handle);
-    return std::string(kCannotOpenFile);
+    return FileOutcome::kCannotOpen;
   }
   size = length.QuadPart;
   file.handle = reinterpret_cast<intptr_t>(handle);
@@ -132,27 +132,27 @@ void Close(InputFile& file) {
   file.handle = -1;
 }
 
-std::string PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
+FileOutcome PrepareSave(std::string_view path, PendingSave& save, std::string* reason) {
   save.target = std::string(path);
   const DWORD attributes = Attributes(save.target);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const std::string folder = FolderOf(path);
     if (!shell::IsFolder(folder)) {
       Tell(reason, "no such folder: " + folder);
-      return std::string(kCannotCreateFile);
+      return FileOutcome::kCannotCreate;
     }
     return {};
   }
   save.creates_entry = false;
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     Tell(reason, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "it is a folder" : "the file is read-only");
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   save.target = NameAsStored(save.target);
   return {};
 }
 
-std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
+FileOutcome WriteTemporary(PendingSave& save, const void* data, int32_t length, std::string* reason) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::string temporary;
   for (int attempt = 0; attempt < kTemporaryNameTries && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -163,7 +163,7 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, 
   }
   if (handle == INVALID_HANDLE_VALUE) {
     Tell(reason, SystemReason(GetLastError()));
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   save.temporary = temporary;
   save.ticket = NoteTemporaryFile(temporary.c_str());
@@ -188,7 +188,7 @@ std::string WriteTemporary(PendingSave& save, const void* data, int32_t length, 
   }
   // The finished file is an ordinary one, not hidden like its temporary.
   SetFileAttributesW(WideFromUtf8(temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
-  return failed ? std::string(kWriteError) : std::string();
+  return failed ? FileOutcome::kWriteError : FileOutcome::kNone;
 }
 
 bool MoveIntoPlace(PendingSave& save, std::string* reason) {

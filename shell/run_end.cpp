@@ -9,11 +9,15 @@ namespace shell {
 RunOutcome EndRun(Tool& tool, std::string message, const MessageDetail& detail) {
   ReleaseAllWork(tool.work);
   const bool succeeded = message.empty();
-  const bool stopped = message == kCancelledMessage;
   if (succeeded) message = kFinishedMessage;
-  tool.port.ShowMessage(message, MessageIcon::kNone, succeeded || stopped ? MessageDetail{} : detail);
-  if (stopped) return RunOutcome::kCancelled;
+  tool.port.ShowMessage(message, MessageIcon::kNone, succeeded ? MessageDetail{} : detail);
   return succeeded ? RunOutcome::kSucceeded : RunOutcome::kFailed;
+}
+
+RunOutcome EndStoppedRun(Tool& tool) {
+  ReleaseAllWork(tool.work);
+  tool.port.ShowMessage(kCancelledMessage, MessageIcon::kNone, MessageDetail{});
+  return RunOutcome::kCancelled;
 }
 
 }  // namespace shell

@@ -11,8 +11,10 @@ namespace shell {
 
 // Releases all of the tool's work blocks and shows the run's message:
 // kFinishedMessage for an empty one (a success), else the message itself
-// with its detail, a stop's without one. Returns kSucceeded, kCancelled or
-// kFailed to match.
+// with its detail. Returns kSucceeded or kFailed to match.
 RunOutcome EndRun(Tool& tool, std::string message, const MessageDetail& detail);
+
+// The same for a run that stopped: "中止しました" without a detail, kCancelled.
+RunOutcome EndStoppedRun(Tool& tool);
 
 }  // namespace shell

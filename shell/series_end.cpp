@@ -7,9 +7,9 @@ namespace shell {
 
 int32_t FindSeriesEnd(const FrameNameOf& name_of, int32_t first) {
   int32_t length = 0;
-  if (first < 0 || first >= kLastFrameNumber || !MeasureFile(name_of(first), length).empty()) return first;
+  if (first < 0 || first >= kLastFrameNumber || MeasureFileOutcome(name_of(first), length) != FileOutcome::kNone) return first;
   int32_t last = first;
-  while (last < kLastFrameNumber && MeasureFile(name_of(last + 1), length) != kFileNotFound) ++last;
+  while (last < kLastFrameNumber && MeasureFileOutcome(name_of(last + 1), length) != FileOutcome::kNotFound) ++last;
   return last;
 }
 
@@ -17,7 +17,7 @@ namespace {
 
 bool FrameIsThere(const FrameNameOf& name_of, int32_t n) {
   int32_t length = 0;
-  return MeasureFile(name_of(n), length) != kFileNotFound;
+  return MeasureFileOutcome(name_of(n), length) != FileOutcome::kNotFound;
 }
 
 }  // namespace

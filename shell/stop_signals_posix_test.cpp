@@ -14,7 +14,7 @@ namespace {
 
 int signals_to_send = 0;
 int signal_to_send = SIGTERM;
-std::string SendSignalsMidSave(std::string_view) {
+FileOutcome SendSignalsMidSave(std::string_view) {
   for (int i = 0; i < signals_to_send; ++i) raise(signal_to_send);
   return {};
 }

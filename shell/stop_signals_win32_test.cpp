@@ -28,7 +28,7 @@ constexpr UINT kUsersCodePage = 437;
 constexpr const char* kCodePageNote = "code page at the end: ";
 
 int presses_mid_save = 0;
-std::string PressCtrlCMidSave(std::string_view) {
+FileOutcome PressCtrlCMidSave(std::string_view) {
   for (int i = 0; i < presses_mid_save; ++i) PressCtrlC();
   return {};
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "shell/file_system.h"
-#include "shell/progress.h"
 #include "shell/stop_signals.h"
 #include "shell/text.h"
 
@@ -53,78 +52,93 @@ void DiscardTemporary(PendingSave& save) {
 
 // The temporary, written whole and checked; removed again on any failure,
 // and when the program is stopping.
-std::string WriteChecked(PendingSave& save, const void* data, int32_t length, std::string& reason) {
-  std::string message = file_system::WriteTemporary(save, data, length, &reason);
-  if (message.empty() && save_hook != nullptr) message = save_hook(save.temporary);
-  if (message.empty() && StopSignalSeen() != 0) message = kCancelledMessage;
-  if (!message.empty()) DiscardTemporary(save);
-  return message;
+FileOutcome WriteChecked(PendingSave& save, const void* data, int32_t length, std::string& reason) {
+  FileOutcome outcome = file_system::WriteTemporary(save, data, length, &reason);
+  if (outcome == FileOutcome::kNone && save_hook != nullptr) outcome = save_hook(save.temporary);
+  if (outcome == FileOutcome::kNone && StopSignalSeen() != 0) outcome = FileOutcome::kCancelled;
+  if (outcome != FileOutcome::kNone) DiscardTemporary(save);
+  return outcome;
 }
 
-std::string PutInPlace(PendingSave& save, std::string& reason) {
+FileOutcome PutInPlace(PendingSave& save, std::string& reason) {
   if (!file_system::MoveIntoPlace(save, &reason)) {
     DiscardTemporary(save);
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   ForgetTemporaryFile(save.ticket);
   save.temporary.clear();
   save.ticket = -1;
-  return {};
+  return FileOutcome::kNone;
 }
 
 bool ValidBytes(const void* data, int32_t length) { return length >= 0 && (length == 0 || data != nullptr); }
 
 // Opens the file and measures it; a failure names the file and the reason.
-std::string OpenToRead(std::string_view path, file_system::InputFile& file, int64_t& size, MessageDetail* detail) {
+FileOutcome OpenToRead(std::string_view path, file_system::InputFile& file, int64_t& size, MessageDetail* detail) {
   std::string reason;
-  std::string message = file_system::OpenForReading(path, file, size, &reason);
-  if (!message.empty()) Describe(detail, path, reason);
-  return message;
+  const FileOutcome outcome = file_system::OpenForReading(path, file, size, &reason);
+  if (outcome != FileOutcome::kNone) Describe(detail, path, reason);
+  return outcome;
 }
 
 }  // namespace
 
-std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra,
-                          uint8_t*& block, int32_t& length, MessageDetail* detail) {
+FileOutcome LoadWholeFileOutcome(WorkBlockTable& table, std::string_view path, int32_t extra, uint8_t*& block,
+                                 int32_t& length, MessageDetail* detail) {
   if (extra < 0) extra = 0;
   file_system::InputFile file;
   int64_t size = 0;
-  if (std::string message = OpenToRead(path, file, size, detail); !message.empty()) return message;
+  if (const FileOutcome opened = OpenToRead(path, file, size, detail); opened != FileOutcome::kNone) return opened;
   if (size > INT32_MAX || size + static_cast<int64_t>(extra) > INT32_MAX) {
     file_system::Close(file);
     Describe(detail, path, TooLargeReason(size));
-    return std::string(kFileTooLarge);
+    return FileOutcome::kTooLarge;
   }
   length = static_cast<int32_t>(size);
+  if (length + extra == 0) {
+    // A block of no bytes is never granted: an empty file ends here, every
+    // block of the table given back as for a run that ends for memory.
+    file_system::Close(file);
+    ReleaseAllWork(table);
+    block = nullptr;
+    Describe(detail, path, "the file is empty");
+    return FileOutcome::kNoMemory;
+  }
   block = static_cast<uint8_t*>(AllocWork(table, length + extra));
   if (block == nullptr) {
     file_system::Close(file);
-    // A block of no bytes is never granted: an empty file ends here.
-    Describe(detail, path,
-             length + extra == 0 ? std::string("the file is empty")
-                                 : "no memory for " + GroupedNumber(int64_t{length} + extra) + " bytes");
-    return std::string(kNoMemory);
+    Describe(detail, path, "no memory for " + GroupedNumber(int64_t{length} + extra) + " bytes");
+    return FileOutcome::kNoMemory;
   }
   std::string reason;
   const bool read = file_system::ReadAt(file, 0, block, length, &reason);
   file_system::Close(file);
   std::memset(block + length, 0, static_cast<size_t>(extra));
-  if (read) return {};
+  if (read) return FileOutcome::kNone;
   Describe(detail, path, reason);
-  return std::string(kReadError);
+  return FileOutcome::kReadError;
 }
 
-std::string MeasureFile(std::string_view path, int32_t& length, MessageDetail* detail) {
+std::string LoadWholeFile(WorkBlockTable& table, std::string_view path, int32_t extra, uint8_t*& block,
+                          int32_t& length, MessageDetail* detail) {
+  return FileMessage(LoadWholeFileOutcome(table, path, extra, block, length, detail));
+}
+
+FileOutcome MeasureFileOutcome(std::string_view path, int32_t& length, MessageDetail* detail) {
   file_system::InputFile file;
   int64_t size = 0;
-  if (std::string message = OpenToRead(path, file, size, detail); !message.empty()) return message;
+  if (const FileOutcome opened = OpenToRead(path, file, size, detail); opened != FileOutcome::kNone) return opened;
   file_system::Close(file);
   if (size > INT32_MAX) {
     Describe(detail, path, TooLargeReason(size));
-    return std::string(kFileTooLarge);
+    return FileOutcome::kTooLarge;
   }
   length = static_cast<int32_t>(size);
-  return {};
+  return FileOutcome::kNone;
+}
+
+std::string MeasureFile(std::string_view path, int32_t& length, MessageDetail* detail) {
+  return FileMessage(MeasureFileOutcome(path, length, detail));
 }
 
 std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, uint8_t* into,
@@ -132,7 +146,9 @@ std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, 
   if (offset < 0 || length < 0 || (length > 0 && into == nullptr)) return std::string(kReadError);
   file_system::InputFile file;
   int64_t size = 0;
-  if (std::string message = OpenToRead(path, file, size, detail); !message.empty()) return message;
+  if (const FileOutcome opened = OpenToRead(path, file, size, detail); opened != FileOutcome::kNone) {
+    return FileMessage(opened);
+  }
   const bool whole = offset + length <= size;
   std::string reason;
   const bool read = whole && file_system::ReadAt(file, offset, into, length, &reason);
@@ -145,48 +161,40 @@ std::string ReadFilePart(std::string_view path, int64_t offset, int32_t length, 
 
 void SetSaveHook(SaveHook hook) { save_hook = hook; }
 
-std::string SaveWholeFile(std::string_view path, const void* data, int32_t length, MessageDetail* detail) {
-  StagedFile staged;
-  const std::string message = StageWholeFile(path, data, length, staged, detail);
-  return message.empty() ? PlaceStagedFile(staged, detail) : message;
-}
+namespace {
 
-std::string StageWholeFile(std::string_view path, const void* data, int32_t length, StagedFile& staged,
-                           MessageDetail* detail) {
+FileOutcome Stage(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                  MessageDetail* detail) {
   DropStagedFile(staged);
   staged.path = std::string(path);
   staged.save = {};
   if (path.empty() || !ValidBytes(data, length)) {
     Describe(detail, path, "nothing to write");
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   std::string reason;
-  std::string message = file_system::PrepareSave(path, staged.save, &reason);
-  if (message.empty()) message = WriteChecked(staged.save, data, length, reason);
-  if (!message.empty() && message != kCancelledMessage) Describe(detail, path, reason);
-  return message;
+  FileOutcome outcome = file_system::PrepareSave(path, staged.save, &reason);
+  if (outcome == FileOutcome::kNone) outcome = WriteChecked(staged.save, data, length, reason);
+  if (outcome != FileOutcome::kNone && outcome != FileOutcome::kCancelled) Describe(detail, path, reason);
+  return outcome;
 }
 
-std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail) {
+FileOutcome PlaceOne(StagedFile& staged, MessageDetail* detail) {
   if (staged.save.temporary.empty()) {
     Describe(detail, staged.path, "nothing was written");
-    return std::string(kCannotCreateFile);
+    return FileOutcome::kCannotCreate;
   }
   if (StopSignalSeen() != 0) {
     DiscardTemporary(staged.save);
-    return std::string(kCancelledMessage);
+    return FileOutcome::kCancelled;
   }
   std::string reason;
-  const std::string message = PutInPlace(staged.save, reason);
-  if (!message.empty()) Describe(detail, staged.path, reason);
-  return message;
+  const FileOutcome outcome = PutInPlace(staged.save, reason);
+  if (outcome != FileOutcome::kNone) Describe(detail, staged.path, reason);
+  return outcome;
 }
 
-void DropStagedFile(StagedFile& staged) { DiscardTemporary(staged.save); }
-
-StagedFile::~StagedFile() { DropStagedFile(*this); }
-
-std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail) {
+FileOutcome PlaceGroup(std::span<StagedFile> staged, MessageDetail* detail) {
   auto drop_all = [&staged] {
     for (StagedFile& file : staged) DiscardTemporary(file.save);
   };
@@ -194,7 +202,7 @@ std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail
     if (file.save.temporary.empty()) {
       drop_all();
       Describe(detail, file.path, "nothing was written");
-      return std::string(kCannotCreateFile);
+      return FileOutcome::kCannotCreate;
     }
   }
   // Every file is whole in its temporary. The replaced files keep a second
@@ -204,15 +212,18 @@ std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail
   StopSignalsHeld held;
   if (StopSignalSeen() != 0) {
     drop_all();
-    return std::string(kCancelledMessage);
+    return FileOutcome::kCancelled;
   }
   for (StagedFile& file : staged) {
     if (!file.save.creates_entry) file_system::KeepSecondName(file.save);
   }
-  std::string message, reason;
+  FileOutcome outcome = FileOutcome::kNone;
+  std::string reason;
   size_t placed = 0;
-  for (; placed < staged.size() && message.empty(); ++placed) message = PutInPlace(staged[placed].save, reason);
-  if (!message.empty()) {
+  for (; placed < staged.size() && outcome == FileOutcome::kNone; ++placed) {
+    outcome = PutInPlace(staged[placed].save, reason);
+  }
+  if (outcome != FileOutcome::kNone) {
     Describe(detail, staged[placed - 1].path, reason);
     for (size_t i = 0; i + 1 < placed; ++i) {
       PendingSave& save = staged[i].save;
@@ -229,33 +240,76 @@ std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail
     if (!file.save.backup.empty()) file_system::RemoveFile(file.save.backup);
     file.save.backup.clear();
   }
-  return message;
+  return outcome;
 }
 
-std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail) {
+}  // namespace
+
+FileOutcome SaveWholeFileOutcome(std::string_view path, const void* data, int32_t length, MessageDetail* detail) {
+  StagedFile staged;
+  const FileOutcome outcome = Stage(path, data, length, staged, detail);
+  return outcome == FileOutcome::kNone ? PlaceOne(staged, detail) : outcome;
+}
+
+std::string SaveWholeFile(std::string_view path, const void* data, int32_t length, MessageDetail* detail) {
+  return FileMessage(SaveWholeFileOutcome(path, data, length, detail));
+}
+
+FileOutcome StageWholeFileOutcome(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                                  MessageDetail* detail) {
+  return Stage(path, data, length, staged, detail);
+}
+
+std::string StageWholeFile(std::string_view path, const void* data, int32_t length, StagedFile& staged,
+                           MessageDetail* detail) {
+  return FileMessage(Stage(path, data, length, staged, detail));
+}
+
+FileOutcome PlaceStagedFileOutcome(StagedFile& staged, MessageDetail* detail) { return PlaceOne(staged, detail); }
+
+std::string PlaceStagedFile(StagedFile& staged, MessageDetail* detail) { return FileMessage(PlaceOne(staged, detail)); }
+
+void DropStagedFile(StagedFile& staged) { DiscardTemporary(staged.save); }
+
+StagedFile::~StagedFile() { DropStagedFile(*this); }
+
+FileOutcome PlaceStagedFilesOutcome(std::span<StagedFile> staged, MessageDetail* detail) {
+  return PlaceGroup(staged, detail);
+}
+
+std::string PlaceStagedFiles(std::span<StagedFile> staged, MessageDetail* detail) {
+  return FileMessage(PlaceGroup(staged, detail));
+}
+
+FileOutcome SaveWholeFilesOutcome(std::span<const FileToSave> files, MessageDetail* detail) {
   for (const FileToSave& file : files) {
     if (file.path.empty() || !ValidBytes(file.data, file.length)) {
       Describe(detail, file.path, "nothing to write");
-      return std::string(kCannotCreateFile);
+      return FileOutcome::kCannotCreate;
     }
   }
   std::vector<StagedFile> staged(files.size());
-  std::string message, reason;
+  FileOutcome outcome = FileOutcome::kNone;
+  std::string reason;
   size_t failed = 0;  // the file of the first failure
-  for (; failed < files.size() && message.empty(); ++failed) {
+  for (; failed < files.size() && outcome == FileOutcome::kNone; ++failed) {
     staged[failed].path = files[failed].path;
-    message = file_system::PrepareSave(files[failed].path, staged[failed].save, &reason);
+    outcome = file_system::PrepareSave(files[failed].path, staged[failed].save, &reason);
   }
-  for (size_t i = 0; i < files.size() && message.empty(); ++i) {
+  for (size_t i = 0; i < files.size() && outcome == FileOutcome::kNone; ++i) {
     failed = i + 1;
-    message = WriteChecked(staged[i].save, files[i].data, files[i].length, reason);
+    outcome = WriteChecked(staged[i].save, files[i].data, files[i].length, reason);
   }
-  if (!message.empty()) {
+  if (outcome != FileOutcome::kNone) {
     for (StagedFile& file : staged) DiscardTemporary(file.save);
-    if (message != kCancelledMessage) Describe(detail, files[failed - 1].path, reason);
-    return message;
+    if (outcome != FileOutcome::kCancelled) Describe(detail, files[failed - 1].path, reason);
+    return outcome;
   }
-  return PlaceStagedFiles(staged, detail);
+  return PlaceGroup(staged, detail);
+}
+
+std::string SaveWholeFiles(std::span<const FileToSave> files, MessageDetail* detail) {
+  return FileMessage(SaveWholeFilesOutcome(files, detail));
 }
 
 }  // namespace shell

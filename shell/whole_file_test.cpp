@@ -89,6 +89,34 @@ TEST(LoadWholeFile, OpenFailuresHaveTheirOwnTexts) {
   }
 }
 
+// The code forms decide what happened; the text forms give the code's text.
+TEST(LoadWholeFile, TheCodeOfEachOutcomeGoesWithItsText) {
+  TestFolder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  folder.Write("empty.bin", {});
+  folder.Write("two.bin", {1, 2});
+  struct Case {
+    std::string path;
+    FileOutcome loaded, measured;
+  } cases[] = {
+      {folder / "missing.bin", FileOutcome::kNotFound, FileOutcome::kNotFound},
+      {folder / "nofolder/missing.bin", FileOutcome::kCannotOpen, FileOutcome::kCannotOpen},
+      {folder / "sub", FileOutcome::kCannotOpen, FileOutcome::kCannotOpen},
+      {folder / "empty.bin", FileOutcome::kNoMemory, FileOutcome::kNone},
+      {folder / "two.bin", FileOutcome::kNone, FileOutcome::kNone},
+  };
+  for (const Case& c : cases) {
+    WorkBlockTable table(8);
+    uint8_t* block = nullptr;
+    int32_t length = 0;
+    EXPECT_EQ(LoadWholeFileOutcome(table, c.path, 0, block, length), c.loaded) << c.path;
+    ReleaseAllWork(table);
+    EXPECT_EQ(LoadWholeFile(table, c.path, 0, block, length), FileOutcomeText(c.loaded)) << c.path;
+    EXPECT_EQ(MeasureFileOutcome(c.path, length), c.measured) << c.path;
+    EXPECT_EQ(MeasureFile(c.path, length), FileOutcomeText(c.measured)) << c.path;
+  }
+}
+
 TEST(LoadWholeFile, FindsANameThatDiffersInLetterCaseOnly) {
   TestFolder folder;
   folder.Write("0000.S05", {42});
@@ -296,7 +324,7 @@ TEST(SaveWholeFiles, ASecondTargetThatIsAFolderLeavesTheFirstAlone) {
 // A replacement that fails after the first file is in place (the second
 // target turned into a folder meanwhile) puts the first file's old bytes back.
 std::string index_target_to_block;
-std::string TurnIndexTargetIntoAFolder(std::string_view temporary) {
+FileOutcome TurnIndexTargetIntoAFolder(std::string_view temporary) {
   if (temporary.find("IDX00.DAT") == std::string_view::npos) return {};
   std::filesystem::remove(index_target_to_block);
   std::filesystem::create_directory(index_target_to_block);
@@ -318,6 +346,28 @@ TEST(SaveWholeFiles, AFailedReplacementPutsTheReplacedFilesBack) {
   EXPECT_FALSE(detail.reason.empty());
   EXPECT_EQ(folder.Read("mov.bin"), (std::vector<uint8_t>{1, 1, 1}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"IDX00.DAT", "mov.bin"}));
+}
+
+// A save hook's outcome fails the write of the group with that code.
+FileOutcome FailEveryWrite(std::string_view) { return FileOutcome::kWriteError; }
+
+TEST(SaveWholeFiles, TheCodeOfAFailureGoesWithItsText) {
+  TestFolder folder;
+  const std::vector<uint8_t> stream{5, 6}, index{7, 8, 9};
+  std::filesystem::create_directory(folder.path() / "IDX00.DAT");
+  EXPECT_EQ(SaveWholeFilesOutcome(PairOf(folder, stream, index)), FileOutcome::kCannotCreate);
+  std::filesystem::remove(folder.path() / "IDX00.DAT");
+  SetSaveHook(FailEveryWrite);
+  MessageDetail detail;
+  const FileOutcome failed = SaveWholeFilesOutcome(PairOf(folder, stream, index), &detail);
+  const std::string message = SaveWholeFiles(PairOf(folder, stream, index));
+  SetSaveHook(nullptr);
+  EXPECT_EQ(failed, FileOutcome::kWriteError);
+  EXPECT_EQ(message, kWriteError);
+  EXPECT_EQ(detail.file, folder / "mov.bin");
+  EXPECT_TRUE(folder.Entries().empty());
+  EXPECT_EQ(SaveWholeFilesOutcome(PairOf(folder, stream, index)), FileOutcome::kNone);
+  EXPECT_EQ(folder.Read("IDX00.DAT"), index);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ void* AllocWork(WorkBlockTable& table, int32_t bytes) {
   return block;
 }
 
+bool WorkWithinLimits(const WorkBlockTable& table, int64_t bytes) {
+  return table.count < static_cast<int32_t>(table.slots.size()) && bytes > 0 && bytes <= INT32_MAX &&
+         bytes <= table.largest_grant;
+}
+
 void ReleaseAllWork(WorkBlockTable& table) {
   while (table.count > 0) {
     table.count -= 1;

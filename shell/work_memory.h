@@ -37,4 +37,9 @@ void* AllocWork(WorkBlockTable& table, int32_t bytes);
 // Frees every block, newest first; count ends at 0.
 void ReleaseAllWork(WorkBlockTable& table);
 
+// Whether AllocWork would grant a block of bytes as far as the table decides:
+// a slot is free and 0 < bytes <= largest_grant (the system may still refuse
+// it). Takes no slot.
+bool WorkWithinLimits(const WorkBlockTable& table, int64_t bytes);
+
 }  // namespace shell

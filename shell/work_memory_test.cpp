@@ -50,5 +50,26 @@ TEST(WorkMemory, RequestBeyondCapacityReturnsNullAndKeepsTheTable) {
   EXPECT_EQ(table.count, 1);
 }
 
+TEST(WorkMemory, WithinLimitsAnswersAsAllocWorkWouldAndTakesNoSlot) {
+  struct Case {
+    int64_t bytes;
+    int32_t used;  // slots taken before
+    bool granted;
+  } cases[] = {
+      {1000, 0, true},  {1001, 0, false}, {0, 0, false}, {-1, 0, false},
+      {int64_t{INT32_MAX} + 1, 0, false}, {1, 2, false},  // no slot left
+  };
+  for (const Case& c : cases) {
+    WorkBlockTable table(2);
+    table.largest_grant = 1000;
+    for (int32_t i = 0; i < c.used; ++i) ASSERT_NE(AllocWork(table, 1), nullptr);
+    EXPECT_EQ(WorkWithinLimits(table, c.bytes), c.granted) << c.bytes << " " << c.used;
+    EXPECT_EQ(table.count, c.used);
+    if (c.bytes > 0 && c.bytes <= INT32_MAX) {
+      EXPECT_EQ(AllocWork(table, static_cast<int32_t>(c.bytes)) != nullptr, c.granted) << c.bytes;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shell

@@ -18,6 +18,14 @@
 namespace tonecast {
 namespace {
 
+// The most samples a conversion takes on: as many as the work memory would
+// grant as one block when widened (4 bytes each). The samples pass through a
+// small buffer now and no such block is taken, but a longer sound is still
+// refused for memory, as when the widened samples were held whole.
+bool WideSamplesWithinLimits(const shell::WorkBlockTable& work, int64_t frame_count) {
+  return shell::WorkWithinLimits(work, frame_count * static_cast<int64_t>(sizeof(WideSample)));
+}
+
 constexpr std::string_view kWaveMark = "WAVE";
 constexpr std::string_view kFormatChunk = "fmt ";
 constexpr std::string_view kDataChunk = "data";
@@ -114,9 +122,10 @@ std::string FindFormat(std::span<const uint8_t> block, int32_t length, WaveLayou
   return {};
 }
 
-// Checks the data length and the rate, converts and writes "wav.bin".
+// Checks the data length and the rate, converts and writes "wav.bin";
+// stopped is set when a stop request ended it ("中止しました").
 std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::span<const uint8_t> block,
-                              int32_t length, shell::MessageDetail& detail) {
+                              int32_t length, shell::MessageDetail& detail, bool& stopped) {
   WaveLayout layout;
   detail.file = std::string(path);
   std::string message = FindFormat(block, length, layout, detail.reason);
@@ -137,19 +146,21 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
 
   const int64_t frame_size = layout.channels * layout.bits_per_sample / 8;
   const int64_t frame_count = layout.data_size / frame_size;  // a last partial frame is ignored
-  // A count of 0 asks for 0 bytes, which releases every block: no memory.
-  const int64_t wide_bytes = frame_count * static_cast<int64_t>(sizeof(WideSample));
-  void* wide = wide_bytes <= INT32_MAX ? shell::AllocWork(tool.work, static_cast<int32_t>(wide_bytes)) : nullptr;
-  void* out = shell::AllocWork(tool.work, static_cast<int32_t>(frame_count));
-  if (wide == nullptr || out == nullptr) {
-    detail.reason = frame_count == 0 ? std::string("the data chunk holds no whole sample frame")
-                                     : "no memory for " + shell::GroupedNumber(frame_count) + " samples";
+  // No whole sample frame is a block of no bytes, which is never granted:
+  // every block is given back and the run ends for memory.
+  if (frame_count == 0) {
+    shell::ReleaseAllWork(tool.work);
+    detail.reason = "the data chunk holds no whole sample frame";
+    return std::string(shell::kNoMemory);
+  }
+  void* out = WideSamplesWithinLimits(tool.work, frame_count) ? shell::AllocWork(tool.work, static_cast<int32_t>(frame_count))
+                                                               : nullptr;
+  if (out == nullptr) {
+    detail.reason = "no memory for " + shell::GroupedNumber(frame_count) + " samples";
     return std::string(shell::kNoMemory);
   }
 
-  // The wide block is still asked for, so a machine that cannot give it
-  // refuses the run as before; the samples pass through a small buffer in
-  // steps instead, so its pages are never touched and cost no memory.
+  // The samples pass through a small buffer in steps.
   const auto count = static_cast<int32_t>(frame_count);
   auto* samples = static_cast<uint8_t*>(out);
   std::array<WideSample, kSamplesPerStep> step;
@@ -158,9 +169,15 @@ std::string ConvertLoadedFile(shell::Tool& tool, std::string_view path, std::spa
     ConvertSamples(block.data() + samples_at + static_cast<int64_t>(done) * frame_size, now, layout.channels,
                    layout.bits_per_sample, step.data(), samples + done);
   }
-  if (tool.port.StopRequested()) return std::string(shell::kCancelledMessage);
+  if (tool.port.StopRequested()) {
+    stopped = true;
+    return std::string(shell::kCancelledMessage);
+  }
   detail = {};
-  return WriteSoundStream(path, samples, count, &detail);
+  shell::FileOutcome saved = shell::FileOutcome::kNone;
+  message = WriteSoundStream(path, samples, count, &detail, &saved);
+  if (saved == shell::FileOutcome::kCancelled) stopped = true;
+  return message;
 }
 
 }  // namespace
@@ -192,7 +209,9 @@ shell::RunOutcome RunSoundConversion(std::string_view file_field, shell::Tool& t
   std::string message = shell::LoadWholeFile(tool.work, path, kZeroBytesBehindFile, block, length, &detail);
   if (message.empty()) {
     std::span<const uint8_t> loaded(block, static_cast<size_t>(length) + kZeroBytesBehindFile);
-    message = ConvertLoadedFile(tool, path, loaded, length, detail);
+    bool stopped = false;
+    message = ConvertLoadedFile(tool, path, loaded, length, detail, stopped);
+    if (stopped) return shell::EndStoppedRun(tool);
   }
   return shell::EndRun(tool, std::move(message), detail);
 }

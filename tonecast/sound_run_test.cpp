@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/fake_port.h"
+#include "shell/stop_signals.h"
 #include "shell/test_folder.h"
 #include "shell/whole_file.h"
 #include "tonecast/sound_stream.h"
@@ -348,6 +351,34 @@ TEST(RunSoundConversion, AStopBeforeTheWriteWritesNothing) {
   EXPECT_EQ(tool.work.count, 0);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"in.wav"});
 }
+
+#ifndef _WIN32  // the requests are POSIX signals here (the Windows handler is tested on its own)
+shell::FileOutcome StopDuringTheWrite(std::string_view) {
+  raise(SIGTERM);
+  return {};
+}
+
+// A termination request while wav.bin is written: the write is dropped and
+// the run ends as stopped, not as failed.
+TEST(RunSoundConversion, AStopRequestDuringTheWriteEndsTheRunAsStopped) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+  shell::TestFolder folder;
+  folder.Write("in.wav", Wave({Fmt(), Data({1, 2, 3})}));
+  EXPECT_EXIT(
+      {
+        shell::InstallStopSignals();
+        shell::SetSaveHook(StopDuringTheWrite);
+        shell::FakePort port;
+        shell::Tool tool("tonecast", shell::kSmallProgramWorkSlots, port);
+        const bool stopped = RunSoundConversion(folder / "in.wav", tool) == shell::RunOutcome::kCancelled &&
+                             port.messages.size() == 1 && port.LastText() == "中止しました" &&
+                             port.messages[0].detail.Empty();
+        std::_Exit(stopped ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"in.wav"});
+}
+#endif
 
 }  // namespace
 }  // namespace tonecast

@@ -63,7 +63,9 @@ void ConvertSamples(const uint8_t* source, int32_t count, int channels, int bits
   for (int32_t i = 0; i < count; ++i) out[i] = NarrowSample(wide[i]);
 }
 
-std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count, shell::MessageDetail* detail) {
+std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count, shell::MessageDetail* detail,
+                             shell::FileOutcome* saved) {
+  if (saved != nullptr) *saved = shell::FileOutcome::kNone;
   // UTF-8 never puts a separator byte inside a multi-byte character, so a
   // byte-wise search from the end finds the real last separator.
   size_t folder_end = path.size();
@@ -74,7 +76,9 @@ std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t 
   }
   std::string output_path(path.substr(0, folder_end));
   output_path += format::kSoundStreamName;
-  return shell::SaveWholeFile(output_path, out, count, detail);
+  const shell::FileOutcome outcome = shell::SaveWholeFileOutcome(output_path, out, count, detail);
+  if (saved != nullptr) *saved = outcome;
+  return shell::FileMessage(outcome);
 }
 
 }  // namespace tonecast

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/file_outcome.h"
 #include "shell/message_detail.h"
 
 #include "format/names.h"
@@ -40,8 +41,9 @@ void ConvertSamples(const uint8_t* source, int32_t count, int channels, int bits
 // file at path (the text up to and including its last separator). A path
 // without a folder gives "ファイル名が異常です" and writes nothing; otherwise
 // the writer's message (empty on success). detail, when given, names the
-// file of a failure and the reason.
+// file of a failure and the reason; saved, when given, gets the writer's
+// code (kCancelled for a stop; kNone when nothing was written for the name).
 std::string WriteSoundStream(std::string_view path, const uint8_t* out, int32_t count,
-                             shell::MessageDetail* detail = nullptr);
+                             shell::MessageDetail* detail = nullptr, shell::FileOutcome* saved = nullptr);
 
 }  // namespace tonecast
