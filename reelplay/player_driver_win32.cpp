@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "reelplay/painted_client_win32.h"
 #include "reelplay/player_driver.h"
 #include "reelplay/player_window_win32.h"
 #include "shell/dialog/win32/win32_font.h"
@@ -60,31 +61,7 @@ class Win32PlayerDriver : public PlayerDriver {
     HWND screen = window_.Part(PlayerPart::kScreen);
     RedrawWindow(screen, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     window_.RunOnce(0);
-    RECT client{};
-    GetClientRect(screen, &client);
-    PaintedScreen painted{client.right, client.bottom, {}};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = painted.width;
-    info.bmiHeader.biHeight = -painted.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC source = GetDC(screen);
-    HDC memory = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, painted.width, painted.height, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    painted.pixels.assign(pixels, pixels + static_cast<size_t>(painted.width) * static_cast<size_t>(painted.height));
-    for (uint32_t& pixel : painted.pixels) pixel &= 0xffffffu;
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(screen, source);
-    return painted;
+    return ReadPaintedClient(screen);
   }
 
   std::vector<TextRoom> TextRooms() const override {

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "reelplay/painted_client_win32.h"
 #include "reelplay/player_window_win32.h"
 #include "reelplay/test_movie.h"
 #include "shell/dialog/win32/win32_font.h"
@@ -57,30 +59,8 @@ Painted ScreenOf(PlayerWindow& window) {
   HWND screen = window.Part(PlayerPart::kScreen);
   RedrawWindow(screen, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   window.RunOnce(0);
-  const PixelRect client = ClientOf(screen);
-  Painted painted{client.width, client.height, {}};
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = painted.width;
-  info.bmiHeader.biHeight = -painted.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC source = GetDC(screen);
-  HDC memory = CreateCompatibleDC(source);
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, painted.width, painted.height, source, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* pixels = static_cast<const uint32_t*>(bits);
-  painted.pixels.assign(pixels, pixels + static_cast<size_t>(painted.width) * static_cast<size_t>(painted.height));
-  for (uint32_t& pixel : painted.pixels) pixel &= 0xffffffu;
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(screen, source);
-  return painted;
+  PaintedScreen read = ReadPaintedClient(screen);
+  return Painted{read.width, read.height, std::move(read.pixels)};
 }
 
 // The first pixel of `scaled` (each picture pixel a 3 × 3 block) that is not

@@ -4,8 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh build tests dialogs video
-# Any compiler warning fails this build (users' builds only show them).
-cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DBUILD_DIALOGS=ON \
+# Any compiler warning fails this build (users' builds only show them). Line
+# tables only (-g1): the sanitizers' reports still name file and line, and a
+# file compiles in about half the time of full debug information (on two
+# processors this build was most of the CI's time).
+cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF -DBUILD_DIALOGS=ON \
   -DBUILD_TESTS=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-check -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -37,6 +37,7 @@ echo "== building the picbake, reelpack, shell and reelmake tests with ThreadSan
 # tests capture structured bindings in lambdas, which clang 14 refuses.
 # Any compiler warning fails the build, as in the test build.
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_DIALOGS=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 nice -n 19 cmake --build "$build" --target picbake_test reelpack_test shell_test reelmake_test -j"$(nproc)"
