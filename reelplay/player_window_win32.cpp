@@ -9,6 +9,7 @@
 #include "reelplay/play_run.h"
 #include "shell/dialog/win32/win32_dialog_template.h"
 #include "shell/dialog/win32/win32_dpi.h"
+#include "shell/dialog/win32/win32_enter_escape.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
@@ -55,8 +56,6 @@ void RegisterScreenClass(WNDPROC procedure) {
   screen.lpszClassName = kScreenClass;
   RegisterClassW(&screen);
 }
-
-bool PlainKey() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0; }
 
 struct BoxSearch {
   HWND owner;
@@ -291,9 +290,7 @@ void PlayerWindow::Handle(MSG& message) {
 // Enter and Escape do nothing by themselves, as in the other dialogs; Enter
 // in the movie field reads the movie.
 bool PlayerWindow::HandleEnterOrEscape(const MSG& message) {
-  if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) return false;
-  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
-  if (!PlainKey()) return false;
+  if (!shell::IsPlainEnterOrEscape(message, window_)) return false;
   if (message.wParam == VK_RETURN && GetFocus() == Part(PlayerPart::kField)) {
     core_.LoadMovie(Utf8FromWide(WindowText(Part(PlayerPart::kField))));
   }

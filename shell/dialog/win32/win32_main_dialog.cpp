@@ -6,6 +6,7 @@
 
 #include "shell/dialog/win32/win32_dialog_template.h"
 #include "shell/dialog/win32/win32_dpi.h"
+#include "shell/dialog/win32/win32_enter_escape.h"
 #include "shell/dialog/win32/win32_file_chooser.h"
 #include "shell/dialog/win32/win32_font.h"
 #include "shell/dialog/win32/win32_icon.h"
@@ -39,8 +40,6 @@ HWND CreateControl(HWND parent, const wchar_t* window_class, const std::wstring&
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
 }
-
-bool PlainKey() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0; }
 
 // The combo box that holds `window` (its edit part), or null.
 HWND ComboOf(HWND window) {
@@ -405,9 +404,7 @@ void Win32MainDialog::Handle(MSG& message) {
 // focus is, so no control acts on them by itself; an open drop-down list
 // keeps them.
 bool Win32MainDialog::HandleEnterOrEscape(const MSG& message) {
-  if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) return false;
-  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
-  if (!PlainKey()) return false;
+  if (!shell::IsPlainEnterOrEscape(message, window_)) return false;
   HWND combo = ComboOf(message.hwnd);
   if (combo != nullptr && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
   if (message.wParam == VK_RETURN) {
