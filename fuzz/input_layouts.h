@@ -7,7 +7,6 @@
 #include <iterator>
 #include <vector>
 
-#include "format/movie.h"
 #include "fuzz/fuzz_input.h"
 
 namespace fuzz {
@@ -360,7 +359,7 @@ inline constexpr const char* kClipExtensions[] = {".mp4", ".mkv", ".avi", ".wav"
 inline constexpr int kClipExtensionChoices = 8;
 inline constexpr int kStartChoices = 16;
 inline constexpr int64_t kStartStepMicroseconds = 100000;
-inline constexpr int format::kMaxFramesTaken = 8;
+inline constexpr int kMostPicturesTaken = 8;
 inline constexpr int kForcedSideBase = 16;
 inline constexpr int kForcedSideStep = 16;
 inline constexpr int kSoundSampleStep = 128;
@@ -370,7 +369,7 @@ inline constexpr int kTrackChoices = 4;
 struct ClipInput {
   int extension = 0;   // into kClipExtensions
   int start_steps = 0; // × kStartStepMicroseconds
-  int pictures = 1;    // 1..format::kMaxFramesTaken
+  int pictures = 1;    // 1..kMostPicturesTaken
   int fit = 0;         // reelmake::Fit as a number
   int forced_width_steps = 0, forced_height_steps = 0;
   bool threads = false; // kSideBySideThreads, else 1
@@ -384,7 +383,7 @@ inline ClipInput ReadClipInput(const uint8_t* data, size_t size) {
   ClipInput input;
   input.extension = in.Byte() % kClipExtensionChoices;
   input.start_steps = in.Byte() % kStartChoices;
-  input.pictures = in.Byte() % format::kMaxFramesTaken + 1;
+  input.pictures = in.Byte() % kMostPicturesTaken + 1;
   const uint8_t shape = in.Byte();
   input.fit = shape & 3;
   input.forced_width_steps = (shape >> 2) & 3;

@@ -328,7 +328,7 @@ Bytes ClipSeed(std::string_view extension, int fit, int start_steps, Bytes file)
   fuzz::ClipInput input;
   input.extension = ExtensionChoice(extension);
   input.start_steps = start_steps;
-  input.pictures = fuzz::format::kMaxFramesTaken;
+  input.pictures = fuzz::kMostPicturesTaken;
   input.fit = fit;
   input.forced_width_steps = 1;
   input.forced_height_steps = 1;
