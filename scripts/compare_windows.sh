@@ -14,25 +14,23 @@ work=$windows/compare
 rm -rf "$work"
 mkdir -p "$work/pictures"
 frames=24
-"$linux/samplegen/samplegen" pictures "$work/pictures" clip $frames 184 138 >/dev/null
-"$linux/samplegen/samplegen" wave "$work/track.wav" 2 2 16 >/dev/null
+source scripts/sample_chain.sh
+on_linux() { linux_program "$linux" "$@"; }
+on_windows() { local program=$1; shift; wine "$windows/$program.exe" "$@"; }
+sample_pictures "$work/pictures" $frames on_linux >/dev/null
+sample_sound "$work/track.wav" 2 on_linux >/dev/null
 export WINEDEBUG=-all
 
 chain() {  # side, then how to start a program on that side
   local side=$1
   shift
-  mkdir -p "$work/$side/screens" "$work/$side/movie"
+  mkdir -p "$work/$side/movie"
   cp "$work/track.wav" "$work/$side/movie/track.wav"
   (
     cd "$work"
-    "$@" picbake --end $((frames - 1)) --output-dir "$side/screens" pictures/clip0000.bmp >/dev/null
-    "$@" reelpack --end $((frames - 1)) --output-dir "$side/movie" "$side/screens/0000.S05" >/dev/null
-    "$@" tonecast "$side/movie/track.wav" >/dev/null
-    "$@" bankcut "$side/movie/mov.bin" >/dev/null
+    sample_chain $frames pictures "$side/screens" "$side/movie" "$@" >/dev/null
   )
 }
-on_linux() { local program=$1; shift; "$linux/$program/$program" "$@"; }
-on_windows() { local program=$1; shift; wine "$windows/$program.exe" "$@"; }
 
 same() {  # what, Linux's folder, Windows' folder
   if diff -r "$2" "$3"; then

@@ -6,37 +6,21 @@
 # series, a contact sheet and a video. Last, samplegen writes the same
 # sample as a video file with sound and reelmake turns it into the pieces in
 # one command (out/sample/reel/), shown as a contact sheet. Everything lands
-# in out/sample/.
+# in out/sample/. The chain's steps and settings are scripts/sample_chain.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only what the chain runs is built: no dialogs, tests or benchmarks.
 bash scripts/install_deps.sh build video
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_DIALOGS=OFF -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target samplegen picbake reelpack tonecast bankcut reelplay reelmake
+source scripts/sample_chain.sh
 root=$PWD
 bin=$root/build
 out=$root/out/sample
 frames=120                       # 4 seconds at 30 pictures a second, two scenes
 rm -rf "$out"
 mkdir -p "$out/pictures" "$out/screens" "$out/movie"
-
-echo "== sample pictures: $frames frames of 184 x 138"
-"$bin/samplegen/samplegen" pictures "$out/pictures" clip "$frames" 184 138
-
-echo "== picbake: BMP series -> S05 images and previews"
-"$bin/picbake/picbake" --end $((frames - 1)) --output-dir "$out/screens" "$out/pictures/clip0000.bmp"
-
-echo "== reelpack: S05 series -> mov.bin and IDX00.DAT"
-"$bin/reelpack/reelpack" --end $((frames - 1)) --output-dir "$out/movie" "$out/screens/0000.S05"
-
-echo "== sample sound: 4 seconds, 16-bit stereo, 15700 Hz"
-"$bin/samplegen/samplegen" wave "$out/movie/track.wav" 4 2 16
-
-echo "== tonecast: track.wav -> wav.bin"
-"$bin/tonecast/tonecast" "$out/movie/track.wav"
-
-echo "== bankcut: mov.bin and wav.bin -> pieces, index completed"
-"$bin/bankcut/bankcut" "$out/movie/mov.bin"
+sample_chain --sample $((frames / 30)) "$frames" "$out/pictures" "$out/screens" "$out/movie" linux_program "$bin"
 
 echo "== result in $out/movie"
 ls -l "$out/movie"

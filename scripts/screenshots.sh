@@ -7,9 +7,10 @@
 # it, presses "キャンセル" and saves the message box; tonecast is given a
 # wrong name and the tool saves its warning box; reelmake (where it is built)
 # is given a 2-second sample video and its run is let finish, so its message
-# box shows the summary. Then a small movie is made from the same series with
-# the command lines, and player_snapshot (beside the tool) saves reelplay's
-# player window showing it (docs/reelplay.png).
+# box shows the summary. The series, its S05 images and a small movie with
+# sound come first from the sample chain's command lines
+# (scripts/sample_chain.sh), and player_snapshot (beside the tool) saves
+# reelplay's player window showing the movie (docs/reelplay.png).
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]     (default: build/, made by scripts/build.sh)
 set -euo pipefail
@@ -36,10 +37,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$docs" "$work/pictures" "$work/screens" "$work/movie"
 
+# The sample chain: the series, its S05 images (given to the dialogs) and the
+# movie with its sound, in the field of the player window as out/sample/movie
+# (where the main job leaves its movie).
+source scripts/sample_chain.sh
 frames=90
-echo "== sample: $frames frames of 184 x 138, and their S05 images"
-"$build/samplegen/samplegen" pictures "$work/pictures" clip "$frames" 184 138 >/dev/null
-"$build/picbake/picbake" --end $((frames - 1)) --output-dir "$work/screens" "$work/pictures/clip0000.bmp" >/dev/null
+sample=$work/out/sample/movie
+echo "== sample: $frames frames of $sample_width x $sample_height, their S05 images and their movie"
+sample_chain --sample $((frames / 30)) "$frames" "$work/pictures" "$work/screens" "$sample" linux_program "$build" >/dev/null
 
 # on_display FOLDER COMMAND...: runs COMMAND in FOLDER on a virtual X server.
 on_display() {
@@ -69,14 +74,8 @@ if [[ -x $build/reelmake/reelmake ]]; then
   expected_reelmake=(reelmake reelmake_progress reelmake_running reelmake_message)
 fi
 
-# The player window on a movie of the series with its sound, shown in the
-# field as out/sample/movie (where the main job leaves its movie).
+# The player window on the sample's movie.
 echo "== reelplay"
-sample=$work/out/sample/movie
-mkdir -p "$sample"
-"$build/reelpack/reelpack" --end $((frames - 1)) --output-dir "$sample" "$work/screens/0000.S05" >/dev/null
-"$build/samplegen/samplegen" wave "$sample/sound.wav" $((frames / 30))
-"$build/tonecast/tonecast" "$sample/sound.wav" >/dev/null
 on_display "$work" "$player" out/sample/movie "$docs"
 
 expected=(picbake picbake_progress picbake_running picbake_message

@@ -48,12 +48,27 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$docs" "$work/pictures" "$work/screens" "$work/movie" "$work/shots"
 win() { winepath -w "$1" 2>/dev/null; }
 
+# on_windows PROGRAM ARGS...: PROGRAM.exe of the build under Wine, the folders
+# and files among ARGS given as Windows names.
+on_windows() {
+  local program=$1 argument arguments=()
+  shift
+  for argument in "$@"; do
+    [[ $argument == /* ]] && argument=$(win "$argument")
+    arguments+=("$argument")
+  done
+  wine "$build/$program/$program.exe" "${arguments[@]}"
+}
+
+# The sample chain: the series, its S05 images (given to the dialogs) and the
+# movie with its sound, in the field of the player window as out\sample\movie
+# (where the main job leaves its movie).
+source scripts/sample_chain.sh
 shots=$(win "$work/shots")
 frames=90
-echo "== sample: $frames frames of 184 x 138, and their S05 images"
-wine "$build/samplegen/samplegen.exe" pictures "$(win "$work/pictures")" clip "$frames" 184 138 >/dev/null
-wine "$build/picbake/picbake.exe" --end $((frames - 1)) --output-dir "$(win "$work/screens")" \
-  "$(win "$work/pictures/clip0000.bmp")" >/dev/null
+echo "== sample: $frames frames of $sample_width x $sample_height, their S05 images and their movie"
+sample_chain --sample $((frames / 30)) "$frames" "$work/pictures" "$work/screens" "$work/out/sample/movie" \
+  on_windows >/dev/null
 
 # snap PROGRAM FOLDER [ID=TEXT...]: pictures PROGRAM's dialog, run in FOLDER.
 snap() {
@@ -80,15 +95,8 @@ if [[ -f $build/reelmake/reelmake.exe ]]; then
   expected_reelmake=(reelmake reelmake_progress reelmake_running reelmake_message)
 fi
 
-# The player window on a movie of the series with its sound, shown in the
-# field as out\sample\movie (where the main job leaves its movie).
+# The player window on the sample's movie.
 echo "== reelplay"
-sample=$work/out/sample/movie
-mkdir -p "$sample"
-wine "$build/reelpack/reelpack.exe" --end $((frames - 1)) --output-dir "$(win "$sample")" \
-  "$(win "$work/screens/0000.S05")" >/dev/null
-wine "$build/samplegen/samplegen.exe" wave "$(win "$sample/sound.wav")" $((frames / 30)) >/dev/null
-wine "$build/tonecast/tonecast.exe" "$(win "$sample/sound.wav")" >/dev/null
 wineserver -w
 (cd "$work" && timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
   wine "$build/tools/dialog_snapshot/player_snapshot.exe" 'out\sample\movie' "$shots")
