@@ -1,5 +1,5 @@
-// The bankcut dialog on the frame under test: its table, keyboard, browse
-// button and runs.
+// The bankcut dialog on the frame under test: its table, browse button and
+// runs (Enter and Escape: shell/dialog/dialog_keys_test.cpp).
 #include <gtest/gtest.h>
 
 #include "bankcut/bankcut_controls.h"
@@ -10,9 +10,7 @@
 namespace bankcut {
 namespace {
 
-using shell::DialogResult;
 using shell::FakeUser;
-using shell::Key;
 using shell::MessageIcon;
 
 TEST(BankcutDialogTest, FreshDialogShowsTheTable) {
@@ -33,35 +31,6 @@ TEST(BankcutDialogTest, TabWalksTheTable) { shell::CheckTabWalk(DialogProgram(),
 TEST(BankcutDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
 TEST(BankcutDialogTest, TooltipsExplainTheFileAndBrowse) { shell::CheckTooltipsExplain(DialogProgram(), {1000, 1001}); }
-
-struct KeyCase {
-  const char* name;
-  int focus;
-  Key key;
-  DialogResult ending;
-  int runs;
-};
-
-class BankcutEnterEscape : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(BankcutEnterEscape, Follow) {
-  const KeyCase& c = GetParam();
-  FakeUser user;
-  auto dialog = user.Open(DialogProgram());
-  ASSERT_TRUE(dialog->Show());
-  dialog->Focus(c.focus);
-  dialog->Press(c.key);
-  EXPECT_EQ(dialog->Ending(), c.ending);
-  EXPECT_EQ(dialog->IsShown(), c.ending == DialogResult::kOpen);
-  EXPECT_EQ(dialog->Core().RunsStarted(), c.runs);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, BankcutEnterEscape,
-    testing::Values(KeyCase{"Enter_in_the_file_field_ends_without_a_run", 1000, Key::kEnter, DialogResult::kAccepted, 0},
-                    KeyCase{"Escape_ends", 1000, Key::kEscape, DialogResult::kRejected, 0},
-                    KeyCase{"Enter_on_split_runs", 1002, Key::kEnter, DialogResult::kOpen, 1}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(BankcutDialogTest, BrowseConfirmAndCancel) {
   shell::CheckBrowseConfirmAndCancel(DialogProgram(), "mov.bin", "BIN File  （ *.bin ）");

@@ -1,6 +1,6 @@
-// The picbake dialog on the frame under test: its table, radio groups,
-// keyboard, browse button, checks of the settings and runs with the progress
-// window.
+// The picbake dialog on the frame under test: its table, radio groups and
+// arrow keys, browse button, checks of the settings and runs with the progress
+// window (Enter and Escape: shell/dialog/dialog_keys_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,37 +113,6 @@ INSTANTIATE_TEST_SUITE_P(Groups, PicbakeArrows,
                                          ArrowCase{"on_down_stays_in_its_group", 1008, Key::kDown, 1007},
                                          ArrowCase{"unlimited_right_wraps_to_0", 1016, Key::kRight, 1013}),
                          [](const testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
-
-struct KeyCase {
-  const char* name;
-  int focus;
-  Key key;
-};
-
-class PicbakeEnterEscape : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(PicbakeEnterEscape, DoNothing) {
-  const KeyCase& c = GetParam();
-  FakeUser user;
-  auto dialog = user.Open(DialogProgram());
-  ASSERT_TRUE(dialog->Show());
-  dialog->Focus(c.focus);
-  dialog->Press(c.key);
-  EXPECT_TRUE(dialog->IsShown());
-  EXPECT_EQ(dialog->Core().RunsStarted(), 0);
-  EXPECT_EQ(user.filters_seen.size(), 0u);
-  EXPECT_EQ(user.messages.size(), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, PicbakeEnterEscape,
-                         testing::Values(KeyCase{"Enter_in_the_file_field", 1000, Key::kEnter},
-                                         KeyCase{"keypad_Enter_in_a_number_field", 1005, Key::kKeypadEnter},
-                                         KeyCase{"Enter_on_convert", 1002, Key::kEnter},
-                                         KeyCase{"Enter_on_exit", 1003, Key::kEnter},
-                                         KeyCase{"Enter_on_browse", 1001, Key::kEnter},
-                                         KeyCase{"Escape_in_the_file_field", 1000, Key::kEscape},
-                                         KeyCase{"Escape_on_a_radio_button", 1009, Key::kEscape}),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(PicbakeDialogTest, BrowseConfirmAndCancel) {
   shell::CheckBrowseConfirmAndCancel(DialogProgram(), "clip0000.bmp", "BMP File  （ *.bmp ）");

@@ -778,13 +778,15 @@ std::string SearchSize(const MakeSettings& settings, Made& made, StageMeter& met
   }
 }
 
-// The run after the checks, inside the work folder.
-std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::string& work, int64_t limit, Made& made,
-                    bool& cancelled) {
-  StageMeter meter(tool);
-  StagePort stage_port(meter);
-  const bool search = settings.rate > 0 && settings.fit != Fit::kForced;
-  std::unique_ptr<Build> chosen;
+// Whether the run searches for the largest size that keeps the pace, or
+// builds at the size the settings give.
+bool SearchesSize(const MakeSettings& settings) { return settings.rate > 0 && settings.fit != Fit::kForced; }
+
+// The movie's pictures: the size search's winner, or one build at the size
+// the settings give.
+std::string BuildPictures(const MakeSettings& settings, StageMeter& meter, const std::string& work, int64_t limit,
+                          Made& made, std::unique_ptr<Build>& chosen, bool& cancelled) {
+  const bool search = SearchesSize(settings);
   meter.Begin(search ? kSearchStage : kBuildStage, 1, kStageCount);
   std::string message;
   if (search) {
@@ -800,64 +802,89 @@ std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::
   if (!message.empty()) return message;
   meter.Within(0, 1);
   meter.End();
-  made.geometry = chosen->geometry;
-  made.window_width = chosen->window_width;
-  made.taken = chosen->taken;
-  made.built = chosen->folder;
-  made.seconds = reelplay::FramesShownPerSecond(chosen->movie);
-  made.kept = chosen->facts.kept_frames;
-  made.stream_bytes = chosen->facts.stream_bytes;
-  if (search) {
+  return {};
+}
+
+// What the chosen build is, for the summary; empty when its movie can go on
+// to the sound, else why not.
+std::string TakeChosenBuild(const MakeSettings& settings, const Build& chosen, Made& made) {
+  made.geometry = chosen.geometry;
+  made.window_width = chosen.window_width;
+  made.taken = chosen.taken;
+  made.built = chosen.folder;
+  made.seconds = reelplay::FramesShownPerSecond(chosen.movie);
+  made.kept = chosen.facts.kept_frames;
+  made.stream_bytes = chosen.facts.stream_bytes;
+  if (SearchesSize(settings)) {
     RateCount count;
-    CountRate(*chosen, settings.rate, false, count);
+    CountRate(chosen, settings.rate, false, count);
     made.rate_held = count.Holds();
   }
-  if (chosen->facts.kept_frames == 0) return NoFrameKept(settings, made, chosen->facts);
-  message = StreamBeyondRange(settings.video, settings.start, chosen->facts.stream_bytes, chosen->movie.frames);
+  if (chosen.facts.kept_frames == 0) return NoFrameKept(settings, made, chosen.facts);
+  return StreamBeyondRange(settings.video, settings.start, chosen.facts.stream_bytes, chosen.movie.frames);
+}
+
+// The clip's sound beside the movie: taken, levelled, written as a WAVE
+// file and converted by tonecast.
+std::string MakeSound(const MakeSettings& settings, StageMeter& meter, StagePort& stage_port, const std::string& work,
+                      const std::string& movie, Made& made, bool& cancelled) {
+  meter.Begin(kSoundStage, 2, kStageCount);
+  std::vector<int16_t> samples;
+  made.sound_samples = SoundSamplesFor(made.taken.pictures);
+  // A stop seen here ends the taking of the sound with "中止しました".
+  auto share_done = [&](double share) {
+    const bool go_on = meter.Show(share / 2);
+    if (!go_on) cancelled = true;
+    return go_on;
+  };
+  std::string message = TakeSound(settings.video, settings.audio_track, settings.start, made.sound_samples, share_done,
+                                  samples, made.sound.track);
+  if (!message.empty()) return message;
+  made.sound.level = LevelSound(samples, settings.volume, settings.volume_db);
+  const std::vector<uint8_t> wave = MonoWave(samples, kSoundRate);
+  const std::string wave_path = Joined(movie, kSoundName);
+  shell::MessageDetail detail;
+  const shell::FileOutcome saved = shell::SaveWholeFileOutcome(wave_path, wave.data(), static_cast<int32_t>(wave.size()), &detail);
+  if (saved == shell::FileOutcome::kCancelled) {
+    cancelled = true;
+    return shell::FileMessage(saved);
+  }
+  if (saved != shell::FileOutcome::kNone) return FailureText(settings, work, shell::FileOutcomeText(saved), detail);
+  shell::Tool inner("tonecast", shell::kSmallProgramWorkSlots, stage_port);
+  stage_port.Bind(inner);
+  message = StageResult("sound (tonecast)", tonecast::RunSoundConversion(wave_path, inner), stage_port, cancelled, settings, work);
+  if (!message.empty()) return message;
+  meter.End();
+  return {};
+}
+
+// The movie's and the sound's streams cut into pieces by bankcut.
+std::string MakePieces(const MakeSettings& settings, StageMeter& meter, StagePort& stage_port, const std::string& work,
+                       const std::string& movie, bool& cancelled) {
+  meter.Begin(kPiecesStage, 3, kStageCount);
+  shell::Tool inner("bankcut", shell::kSmallProgramWorkSlots, stage_port);
+  stage_port.Bind(inner);
+  const std::string message = StageResult("pieces (bankcut)", bankcut::RunSplit(Joined(movie, format::kMovieStreamName), inner),
+                                          stage_port, cancelled, settings, work);
+  if (!message.empty()) return message;
+  meter.End();
+  return {};
+}
+
+// The run after the checks, inside the work folder: the pictures, the
+// sound, the pieces, then the movie's description.
+std::string MakeAll(const MakeSettings& settings, shell::Tool& tool, const std::string& work, int64_t limit, Made& made,
+                    bool& cancelled) {
+  StageMeter meter(tool);
+  StagePort stage_port(meter);
+  std::unique_ptr<Build> chosen;
+  std::string message = BuildPictures(settings, meter, work, limit, made, chosen, cancelled);
+  if (message.empty()) message = TakeChosenBuild(settings, *chosen, made);
   if (!message.empty()) return message;
   const std::string movie = Joined(chosen->folder, kMovieFolder);
-
-  // Sound.
-  meter.Begin(kSoundStage, 2, kStageCount);
-  {
-    std::vector<int16_t> samples;
-    made.sound_samples = SoundSamplesFor(made.taken.pictures);
-    // A stop seen here ends the taking of the sound with "中止しました".
-    auto share_done = [&](double share) {
-      const bool go_on = meter.Show(share / 2);
-      if (!go_on) cancelled = true;
-      return go_on;
-    };
-    message = TakeSound(settings.video, settings.audio_track, settings.start, made.sound_samples, share_done, samples,
-                        made.sound.track);
-    if (!message.empty()) return message;
-    made.sound.level = LevelSound(samples, settings.volume, settings.volume_db);
-    const std::vector<uint8_t> wave = MonoWave(samples, kSoundRate);
-    const std::string wave_path = Joined(movie, kSoundName);
-    shell::MessageDetail detail;
-    const shell::FileOutcome saved = shell::SaveWholeFileOutcome(wave_path, wave.data(), static_cast<int32_t>(wave.size()), &detail);
-    if (saved == shell::FileOutcome::kCancelled) {
-      cancelled = true;
-      return shell::FileMessage(saved);
-    }
-    if (saved != shell::FileOutcome::kNone) return FailureText(settings, work, shell::FileOutcomeText(saved), detail);
-    shell::Tool inner("tonecast", shell::kSmallProgramWorkSlots, stage_port);
-    stage_port.Bind(inner);
-    message = StageResult("sound (tonecast)", tonecast::RunSoundConversion(wave_path, inner), stage_port, cancelled, settings, work);
-    if (!message.empty()) return message;
-  }
-  meter.End();
-
-  // Pieces.
-  meter.Begin(kPiecesStage, 3, kStageCount);
-  {
-    shell::Tool inner("bankcut", shell::kSmallProgramWorkSlots, stage_port);
-    stage_port.Bind(inner);
-    message = StageResult("pieces (bankcut)", bankcut::RunSplit(Joined(movie, format::kMovieStreamName), inner),
-                          stage_port, cancelled, settings, work);
-    if (!message.empty()) return message;
-  }
-  meter.End();
+  message = MakeSound(settings, meter, stage_port, work, movie, made, cancelled);
+  if (message.empty()) message = MakePieces(settings, meter, stage_port, work, movie, cancelled);
+  if (!message.empty()) return message;
   if (!meter.Show(1)) {
     cancelled = true;
     return std::string(shell::kCancelledMessage);

@@ -1,6 +1,6 @@
-// The reelpack dialog on the frame under test: its table, combo box,
-// keyboard, browse button, checks of the settings and runs with the progress
-// window.
+// The reelpack dialog on the frame under test: its table, combo box, browse
+// button, checks of the settings and runs with the progress window (Enter and
+// Escape: shell/dialog/dialog_keys_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,6 @@ namespace reelpack {
 namespace {
 
 using shell::FakeUser;
-using shell::Key;
 using shell::MessageIcon;
 
 constexpr int kWindowWidth = 32;
@@ -103,36 +102,6 @@ INSTANTIATE_TEST_SUITE_P(Typed, ReelpackOptimisation,
                          ::testing::Values(TypedCase{"an_items_text", "7", 6}, TypedCase{"the_last_item", "10", 9},
                                            TypedCase{"not_an_item", "11", -1}, TypedCase{"letters", "abc", -1}),
                          [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
-
-struct KeyCase {
-  const char* name;
-  int focus;
-  Key key;
-};
-
-class ReelpackEnterEscape : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(ReelpackEnterEscape, DoNothing) {
-  const KeyCase& c = GetParam();
-  FakeUser user;
-  auto dialog = user.Open(DialogProgram());
-  ASSERT_TRUE(dialog->Show());
-  dialog->Focus(c.focus);
-  dialog->Press(c.key);
-  EXPECT_TRUE(dialog->IsShown());
-  EXPECT_EQ(dialog->Core().RunsStarted(), 0);
-  EXPECT_EQ(user.messages.size(), 0u);
-  EXPECT_EQ(dialog->ComboItems(kOptimisationBox), kLevels);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, ReelpackEnterEscape,
-                         ::testing::Values(KeyCase{"Enter_in_the_file_field", 1000, Key::kEnter},
-                                           KeyCase{"Enter_in_the_combo_box", 1005, Key::kEnter},
-                                           KeyCase{"Enter_on_convert", 1002, Key::kEnter},
-                                           KeyCase{"Enter_on_exit", 1003, Key::kEnter},
-                                           KeyCase{"Escape_in_the_height_field", 1007, Key::kEscape},
-                                           KeyCase{"Escape_on_exit", 1003, Key::kEscape}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(ReelpackDialogTest, BrowseConfirmAndCancel) {
   shell::CheckBrowseConfirmAndCancel(DialogProgram(), "run0000.S05", "S05 File  （ *.S05 ）");

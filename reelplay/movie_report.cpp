@@ -115,130 +115,162 @@ RecordSizes MeasureRecords(const PlayedMovie& movie) {
   return sizes;
 }
 
-std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
-  // Each line a text of the catalogue in the user's language, its label
-  // padded in the text; the numbers and names as the movie gives them.
-  const shell::MessageLanguage language = shell::CommandLineLanguage();
-  const std::string indent = Indent(language);
-  const auto line = [language](std::string_view format, std::initializer_list<std::string_view> fillings) {
-    return shell::TextIn(language, format, fillings) + "\n";
-  };
-  std::string r;
-  const auto& frames = movie.frames;
-  const WindowChoice& w = movie.window;
-  const int64_t stream_length = static_cast<int64_t>(files.movie.bytes.size());
+namespace {
 
+// One line of the report: a text of the catalogue and its line end.
+std::string Line(shell::MessageLanguage language, std::string_view format,
+                 std::initializer_list<std::string_view> fillings = {}) {
+  return shell::TextIn(language, format, fillings) + "\n";
+}
+
+// Where the movie was read from, and the window it plays in.
+std::string MovieAndWindowLines(shell::MessageLanguage language, const MovieFiles& files, const PlayedMovie& movie) {
+  std::string r;
   if (files.movie.paths.empty()) {
-    r += line("動画       %s、ストリームなし", {files.index_path});
+    r += Line(language, "動画       %s、ストリームなし", {files.index_path});
   } else if (files.movie.from_pieces) {
     const auto pieces = static_cast<int64_t>(files.movie.paths.size());
     r += shell::CountIn(language, "動画       %s、動画のピース %s 個（%s ...）", pieces,
                         {files.index_path, shell::GroupedNumber(pieces), files.movie.paths.front()}) +
          "\n";
   } else {
-    r += line("動画       %s、%s", {files.index_path, files.movie.paths.front()});
+    r += Line(language, "動画       %s、%s", {files.index_path, files.movie.paths.front()});
   }
+  const WindowChoice& w = movie.window;
   const int width = 2 * w.row_bytes;
-  r += line("ウィンドウ %s x %s ピクセル、列 %s・行 %s から（画面 %s x %s; インデックス: 余白 %s、開始 %s; 高さ: %s）",
+  r += Line(language, "ウィンドウ %s x %s ピクセル、列 %s・行 %s から（画面 %s x %s; インデックス: 余白 %s、開始 %s; 高さ: %s）",
             {std::to_string(width), std::to_string(w.height), std::to_string(kScreenWidth - width), std::to_string(w.top),
              std::to_string(kScreenWidth), std::to_string(kScreenHeight), std::to_string(movie.index.margin),
              shell::GroupedNumber(movie.index.window_start), w.how});
+  return r;
+}
 
-  // Frames.
-  if (frames.empty()) {
-    r += line("コマ       採用なし", {});
-  } else {
-    const int64_t last = frames.back().source_frame;
-    std::vector<int64_t> dropped;
-    size_t k = 0;
-    for (int64_t f = 0; f <= last; ++f) {
-      while (k < frames.size() && frames[k].source_frame < f) ++k;
-      if (k >= frames.size() || frames[k].source_frame != f) dropped.push_back(f);
-    }
-    r += line("コマ       採用 %s、落としたもの %s（元のコマ 0-%s のうち。最後の採用コマより後のコマは跡を残しません）",
-              {shell::GroupedNumber(static_cast<int64_t>(frames.size())), shell::GroupedNumber(static_cast<int64_t>(dropped.size())),
-               std::to_string(last)});
-    if (!dropped.empty()) r += indent + line("落としたコマ: %s", {NumberRuns(dropped, kRunsShown)});
-    if (!movie.source_frames_rise) {
-      r += indent + line("注: 待ち時間のため、採用コマのいくつかが前のコマと同じ元のコマになります（reelpack の間隔ではありません）", {});
+// The frames kept and the source frames dropped.
+std::string FrameLines(shell::MessageLanguage language, const PlayedMovie& movie) {
+  const auto& frames = movie.frames;
+  if (frames.empty()) return Line(language, "コマ       採用なし");
+  const std::string indent = Indent(language);
+  const int64_t last = frames.back().source_frame;
+  std::vector<int64_t> dropped;
+  size_t k = 0;
+  for (int64_t f = 0; f <= last; ++f) {
+    while (k < frames.size() && frames[k].source_frame < f) ++k;
+    if (k >= frames.size() || frames[k].source_frame != f) dropped.push_back(f);
+  }
+  std::string r =
+      Line(language, "コマ       採用 %s、落としたもの %s（元のコマ 0-%s のうち。最後の採用コマより後のコマは跡を残しません）",
+           {shell::GroupedNumber(static_cast<int64_t>(frames.size())), shell::GroupedNumber(static_cast<int64_t>(dropped.size())),
+            std::to_string(last)});
+  if (!dropped.empty()) r += indent + Line(language, "落としたコマ: %s", {NumberRuns(dropped, kRunsShown)});
+  if (!movie.source_frames_rise) {
+    r += indent + Line(language, "注: 待ち時間のため、採用コマのいくつかが前のコマと同じ元のコマになります（reelpack の間隔ではありません）");
+  }
+  return r;
+}
+
+// The frames shown in each second of play, kSecondsPerLine to a line.
+std::string FramesPerSecondLines(shell::MessageLanguage language, const std::vector<SecondOfPlay>& seconds) {
+  const std::string indent = Indent(language);
+  std::string r = indent + shell::TextIn(language, "再生の各秒に表示したコマ:");
+  for (size_t i = 0; i < seconds.size(); ++i) {
+    if (i % kSecondsPerLine == 0) r += "\n" + indent + " ";
+    const SecondOfPlay& s = seconds[i];
+    r += ' ';
+    r += std::to_string(s.second);
+    r += "s:";
+    r += std::to_string(s.frames);
+    if (s.ticks < kTicksPerSecond) r += shell::TextIn(language, "（%s のうち）", {SecondsText(s.ticks)});
+  }
+  return r + "\n";
+}
+
+// The seconds shown at fewer than kLowFrameRate frames, or that there are none.
+std::string LowSecondsLine(shell::MessageLanguage language, const std::vector<SecondOfPlay>& seconds) {
+  const std::string indent = Indent(language);
+  std::vector<int64_t> low;
+  std::string detail;
+  for (const SecondOfPlay& s : seconds) {
+    if (s.Judged() && s.Rate() < kLowFrameRate) {
+      low.push_back(s.second);
+      if (low.size() <= kRunsShown) detail += (detail.empty() ? "" : ", ") + std::to_string(s.second) + "s: " + Fixed(s.Rate(), 1);
     }
   }
+  if (low.empty()) return indent + Line(language, "毎秒 %s コマを下回った秒はありません", {std::to_string(kLowFrameRate)});
+  const auto count = static_cast<int64_t>(low.size());
+  return indent +
+         shell::CountIn(language, "毎秒 %s コマ未満の秒が %s 個あります: %s（%s）", count,
+                        {std::to_string(kLowFrameRate), shell::GroupedNumber(count), NumberRuns(low, kRunsShown),
+                         detail + (low.size() > kRunsShown ? ", ..." : "")}) +
+         "\n";
+}
 
-  // Timing.
+// How long the picture plays, and how many frames each second shows.
+std::string TimingLines(shell::MessageLanguage language, const PlayedMovie& movie) {
+  const auto& frames = movie.frames;
+  std::string r = Line(language, "時間       画 %s ティック = %s（最後のコマはティック %s に表示、1コマの時間だけ保持）",
+                       {shell::GroupedNumber(movie.end_tick), SecondsText(movie.end_tick),
+                        shell::GroupedNumber(frames.empty() ? 0 : frames.back().shown_tick)});
   const std::vector<SecondOfPlay> seconds = FramesShownPerSecond(movie);
-  r += line("時間       画 %s ティック = %s（最後のコマはティック %s に表示、1コマの時間だけ保持）",
-            {shell::GroupedNumber(movie.end_tick), SecondsText(movie.end_tick),
-             shell::GroupedNumber(frames.empty() ? 0 : frames.back().shown_tick)});
-  if (!seconds.empty()) {
-    r += indent + shell::TextIn(language, "再生の各秒に表示したコマ:");
-    for (size_t i = 0; i < seconds.size(); ++i) {
-      if (i % kSecondsPerLine == 0) r += "\n" + indent + " ";
-      const SecondOfPlay& s = seconds[i];
-      r += ' ';
-      r += std::to_string(s.second);
-      r += "s:";
-      r += std::to_string(s.frames);
-      if (s.ticks < kTicksPerSecond) r += shell::TextIn(language, "（%s のうち）", {SecondsText(s.ticks)});
-    }
-    r += "\n";
-    std::vector<int64_t> low;
-    std::string detail;
-    for (const SecondOfPlay& s : seconds) {
-      if (s.Judged() && s.Rate() < kLowFrameRate) {
-        low.push_back(s.second);
-        if (low.size() <= kRunsShown) detail += (detail.empty() ? "" : ", ") + std::to_string(s.second) + "s: " + Fixed(s.Rate(), 1);
-      }
-    }
-    if (low.empty()) {
-      r += indent + line("毎秒 %s コマを下回った秒はありません", {std::to_string(kLowFrameRate)});
-    } else {
-      const auto count = static_cast<int64_t>(low.size());
-      r += indent +
-           shell::CountIn(language, "毎秒 %s コマ未満の秒が %s 個あります: %s（%s）", count,
-                          {std::to_string(kLowFrameRate), shell::GroupedNumber(count), NumberRuns(low, kRunsShown),
-                           detail + (low.size() > kRunsShown ? ", ..." : "")}) +
-           "\n";
-    }
-  }
+  if (seconds.empty()) return r;
+  return r + FramesPerSecondLines(language, seconds) + LowSecondsLine(language, seconds);
+}
 
-  // Records and stream.
-  if (!frames.empty()) {
+// The records' sizes, and how much of the stream's range the movie fills.
+std::string RecordAndStreamLines(shell::MessageLanguage language, const MovieFiles& files, const PlayedMovie& movie) {
+  std::string r;
+  if (!movie.frames.empty()) {
     const RecordSizes sizes = MeasureRecords(movie);
-    r += line("レコード   レコードのバイト数: 最小 %s（採用コマ %s）、中央値 %s、最大 %s（採用コマ %s）",
+    r += Line(language, "レコード   レコードのバイト数: 最小 %s（採用コマ %s）、中央値 %s、最大 %s（採用コマ %s）",
               {shell::GroupedNumber(sizes.smallest), std::to_string(sizes.smallest_entry), shell::GroupedNumber(sizes.median),
                shell::GroupedNumber(sizes.largest), std::to_string(sizes.largest_entry)});
   }
+  const int64_t stream_length = static_cast<int64_t>(files.movie.bytes.size());
   const std::string beyond =
       stream_length > format::kStreamRangeBytes
           ? shell::TextIn(language, ": 範囲を %s バイト超えています", {shell::GroupedNumber(stream_length - format::kStreamRangeBytes)})
           : std::string();
-  r += line("ストリーム %s バイト、%s %%（12 MiB の範囲 %s バイトのうち）%s",
+  r += Line(language, "ストリーム %s バイト、%s %%（12 MiB の範囲 %s バイトのうち）%s",
             {shell::GroupedNumber(stream_length), Fixed(100.0 * static_cast<double>(stream_length) / format::kStreamRangeBytes, 1),
              shell::GroupedNumber(format::kStreamRangeBytes), beyond});
+  return r;
+}
 
-  // Pieces.
-  r += line("ピース     %s", {PieceLine(language, "動画のストリーム", files.movie, movie.index.movie_piece_count,
-                                        format::kMoviePieceCountOffset)});
+// The pieces of both streams against the index's counts, and the notes of reading them.
+std::string PieceLines(shell::MessageLanguage language, const MovieFiles& files, const PlayedMovie& movie) {
+  const std::string indent = Indent(language);
+  std::string r = Line(language, "ピース     %s",
+                       {PieceLine(language, "動画のストリーム", files.movie, movie.index.movie_piece_count,
+                                  format::kMoviePieceCountOffset)});
   r += indent + PieceLine(language, "音のストリーム", files.sound, movie.index.sound_piece_count, format::kSoundPieceCountOffset) + "\n";
-  for (const std::string& note : files.notes) r += indent + line("注: %s", {note});
+  for (const std::string& note : files.notes) r += indent + Line(language, "注: %s", {note});
+  return r;
+}
 
-  // Sound against picture.
-  if (!files.sound.present) {
-    r += line("音         なし（wav.bin も音のピースもありません）", {});
-  } else {
-    const int64_t samples = static_cast<int64_t>(files.sound.bytes.size());
-    // In ticks, to compare with the picture: samples × 60 / 15,700.
-    const double sound_ticks = static_cast<double>(samples) * kTicksPerSecond / kSoundSamplesPerSecond;
-    const double difference = sound_ticks - static_cast<double>(movie.end_tick);
-    const std::string against =
-        difference > 0.5    ? shell::TextIn(language, "%s 秒長い（%s ティック）", {Fixed(difference / kTicksPerSecond, 3), Fixed(difference, 1)})
-        : difference < -0.5 ? shell::TextIn(language, "%s 秒短い（%s ティック）", {Fixed(-difference / kTicksPerSecond, 3), Fixed(-difference, 1)})
-                            : shell::TextIn(language, "同じ長さ（差は半ティック以内）");
-    r += line("音         %s サンプル = %s 秒（毎秒 %s サンプル）; 画 %s: 音は %s",
+// The sound's length against the picture's.
+std::string SoundLine(shell::MessageLanguage language, const MovieFiles& files, const PlayedMovie& movie) {
+  if (!files.sound.present) return Line(language, "音         なし（wav.bin も音のピースもありません）");
+  const int64_t samples = static_cast<int64_t>(files.sound.bytes.size());
+  // In ticks, to compare with the picture: samples × 60 / 15,700.
+  const double sound_ticks = static_cast<double>(samples) * kTicksPerSecond / kSoundSamplesPerSecond;
+  const double difference = sound_ticks - static_cast<double>(movie.end_tick);
+  const std::string against =
+      difference > 0.5    ? shell::TextIn(language, "%s 秒長い（%s ティック）", {Fixed(difference / kTicksPerSecond, 3), Fixed(difference, 1)})
+      : difference < -0.5 ? shell::TextIn(language, "%s 秒短い（%s ティック）", {Fixed(-difference / kTicksPerSecond, 3), Fixed(-difference, 1)})
+                          : shell::TextIn(language, "同じ長さ（差は半ティック以内）");
+  return Line(language, "音         %s サンプル = %s 秒（毎秒 %s サンプル）; 画 %s: 音は %s",
               {shell::GroupedNumber(samples), Fixed(static_cast<double>(samples) / kSoundSamplesPerSecond, 3),
                shell::GroupedNumber(kSoundSamplesPerSecond), SecondsText(movie.end_tick), against});
-  }
-  return r;
+}
+
+}  // namespace
+
+std::string MovieReport(const MovieFiles& files, const PlayedMovie& movie) {
+  // Each line a text of the catalogue in the user's language, its label
+  // padded in the text; the numbers and names as the movie gives them.
+  const shell::MessageLanguage language = shell::CommandLineLanguage();
+  return MovieAndWindowLines(language, files, movie) + FrameLines(language, movie) + TimingLines(language, movie) +
+         RecordAndStreamLines(language, files, movie) + PieceLines(language, files, movie) +
+         SoundLine(language, files, movie);
 }
 
 std::string CheckReport(const SeriesCheck& check, size_t kept_frames) {

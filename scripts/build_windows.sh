@@ -20,6 +20,7 @@ if [[ ${1:-} == --tests ]]; then
   targets+=(dialog_frame_test win32_dialog_test picbake_dialog_test reelpack_dialog_test tonecast_dialog_test
             bankcut_dialog_test)
   targets+=(dialog_language_test)  # the dialogs in English and in Japanese
+  targets+=(dialog_keys_test)  # Enter and Escape in every program's dialog
   targets+=(dialog_snapshot_plan_test)  # the screenshot tool's command line
   targets+=(reelmake_dialog_test reelplay_dialog_test)  # reelmake's dialog, reelplay's player window
 fi

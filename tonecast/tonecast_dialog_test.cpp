@@ -1,5 +1,5 @@
-// The tonecast dialog on the frame under test: its table, keyboard, browse
-// button and runs.
+// The tonecast dialog on the frame under test: its table, browse button and
+// runs (Enter and Escape: shell/dialog/dialog_keys_test.cpp).
 #include <gtest/gtest.h>
 
 #include "samplegen/samplegen.h"
@@ -12,7 +12,6 @@ namespace {
 
 using shell::DialogResult;
 using shell::FakeUser;
-using shell::Key;
 using shell::MessageIcon;
 
 constexpr int kSampleRate = 15700;
@@ -34,44 +33,6 @@ TEST(TonecastDialogTest, TabWalksTheTable) { shell::CheckTabWalk(DialogProgram()
 TEST(TonecastDialogTest, TextsFitAndNothingOverlaps) { shell::CheckLayoutIsClean(DialogProgram()); }
 
 TEST(TonecastDialogTest, TooltipsExplainTheFileAndBrowse) { shell::CheckTooltipsExplain(DialogProgram(), {1000, 1001}); }
-
-// Enter presses the focused push button and elsewhere ends the dialog
-// (OK); Escape ends it (Cancel).
-struct KeyCase {
-  const char* name;
-  int focus;
-  Key key;
-  DialogResult ending;
-  int runs;
-  size_t browses;
-};
-
-class TonecastEnterEscape : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(TonecastEnterEscape, Follow) {
-  const KeyCase& c = GetParam();
-  FakeUser user;
-  auto dialog = user.Open(DialogProgram());
-  ASSERT_TRUE(dialog->Show());
-  dialog->Focus(c.focus);
-  ASSERT_EQ(dialog->FocusedId(), c.focus);
-  dialog->Press(c.key);
-  EXPECT_EQ(dialog->Ending(), c.ending);
-  EXPECT_EQ(dialog->IsShown(), c.ending == DialogResult::kOpen);
-  EXPECT_EQ(dialog->Core().RunsStarted(), c.runs);
-  EXPECT_EQ(user.filters_seen.size(), c.browses);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TonecastEnterEscape,
-    testing::Values(KeyCase{"Enter_in_the_file_field", 1000, Key::kEnter, DialogResult::kAccepted, 0, 0},
-                    KeyCase{"keypad_Enter_in_the_file_field", 1000, Key::kKeypadEnter, DialogResult::kAccepted, 0, 0},
-                    KeyCase{"Escape_in_the_file_field", 1000, Key::kEscape, DialogResult::kRejected, 0, 0},
-                    KeyCase{"Enter_on_convert", 1002, Key::kEnter, DialogResult::kOpen, 1, 0},
-                    KeyCase{"Enter_on_browse", 1001, Key::kEnter, DialogResult::kOpen, 0, 1},
-                    KeyCase{"Enter_on_exit", 1003, Key::kEnter, DialogResult::kAccepted, 0, 0},
-                    KeyCase{"Escape_on_convert", 1002, Key::kEscape, DialogResult::kRejected, 0, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(TonecastDialogTest, BrowseConfirmAndCancel) {
   shell::CheckBrowseConfirmAndCancel(DialogProgram(), "track.wav", "WAV File  （ *.wav ）");
