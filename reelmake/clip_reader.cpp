@@ -1,6 +1,7 @@
 #include "reelmake/clip_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -401,7 +402,7 @@ struct SegmentPictures {
 // (the first frame of the video gives every picture before it; a segment's
 // last frame is scaled, the next one being another segment's).
 void DecodeAndScale(SegmentWork& work, const media::Segment& segment, PictureScaler& scaler,
-                    const PictureTimeline& boundaries) {
+                    const PictureTimeline& boundaries, const std::atomic<bool>& ending) {
   std::unique_lock<std::mutex> guard(work.lock, std::defer_lock);
   bool too_long = false;
   const media::SegmentDecoded decoded = media::DecodeSegment(segment, [&](media::Frame& frame) {
@@ -426,7 +427,9 @@ void DecodeAndScale(SegmentWork& work, const media::Segment& segment, PictureSca
     } else {
       too_long = work.bytes > kMostSegmentBytes;
     }
-    const bool more = !too_long && !work.abandoned;
+    // Once the taking has ended (every picture given, or a message), a
+    // segment in flight is not decoded to its end.
+    const bool more = !too_long && !work.abandoned && !ending.load(std::memory_order_relaxed);
     guard.unlock();
     return more;
   });
@@ -593,6 +596,7 @@ std::string TakePicturesInSegments(const std::string& path, ClipInput& clip, con
   for (int i = 0; i < decoders; ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
   SegmentsInOrder in_order(path, pictures_of, request.geometry, give);
 
+  std::atomic<bool> ending{false};
   PipelineParts<SegmentPictures> parts;
   parts.produce = [&](const std::function<bool(SegmentPictures&&)>& hand_out) -> std::string {
     const media::Outcome read = clip.input.ReadSegments(kLeastSegmentPackets, [&](media::SharedSegment segment) {
@@ -604,11 +608,15 @@ std::string TakePicturesInSegments(const std::string& path, ClipInput& clip, con
     return read.failure == media::Failure::kNoMemory ? NoMemoryForReading(path) : DamagedMessage(path, kVideoKind, read);
   };
   parts.work = [&](SegmentPictures& item, int worker) -> std::string {
-    DecodeAndScale(*item.work, *item.segment, *scalers[static_cast<size_t>(worker)], boundaries);
+    DecodeAndScale(*item.work, *item.segment, *scalers[static_cast<size_t>(worker)], boundaries, ending);
     return {};
   };
-  parts.take = [&](SegmentPictures& item) { return in_order.Take(item); };
-  parts.follow = [&](SegmentPictures& item) { return in_order.Follow(item); };
+  auto note_end = [&](std::string message) {
+    if (!message.empty() || in_order.enough()) ending = true;
+    return message;
+  };
+  parts.take = [&](SegmentPictures& item) { return note_end(in_order.Take(item)); };
+  parts.follow = [&](SegmentPictures& item) { return note_end(in_order.Follow(item)); };
   parts.done = [&] { return in_order.enough(); };
   std::string message = RunOrderedPipeline(parts, decoders, static_cast<size_t>(decoders) + 1);
   if (message.empty()) message = in_order.Finish();
