@@ -57,23 +57,6 @@ void RegisterScreenClass(WNDPROC procedure) {
   RegisterClassW(&screen);
 }
 
-struct BoxSearch {
-  HWND owner;
-  HWND found;
-};
-
-// A message box of the window: a dialog-class window it owns.
-BOOL CALLBACK NoteMessageBox(HWND window, LPARAM search_address) {
-  auto* search = reinterpret_cast<BoxSearch*>(search_address);
-  wchar_t window_class[16] = {};
-  GetClassNameW(window, window_class, 16);
-  if (GetWindow(window, GW_OWNER) == search->owner && lstrcmpW(window_class, L"#32770") == 0 && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 int PartId(PlayerPart part) { return 100 + static_cast<int>(part); }
 
 // The labels of the information row, placed by their texts rather than by the layout.
@@ -305,9 +288,7 @@ void PlayerWindow::CloseOnStopRequest() {
 void PlayerWindow::OnStopWatch() {
   if (shell::StopSignalSeen() == 0) return;
   if (open_message_boxes_ > 0) {
-    BoxSearch search{window_, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), NoteMessageBox, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+    shell::CloseOpenMessageBox(window_);
     return;
   }
   Close();

@@ -51,25 +51,6 @@ HWND ComboOf(HWND window) {
   return nullptr;
 }
 
-struct BoxSearch {
-  HWND owner;
-  HWND except;
-  HWND found;
-};
-
-// A message box of the dialog: a dialog-class window it owns, other than its progress window.
-BOOL CALLBACK NoteMessageBox(HWND window, LPARAM search_address) {
-  auto* search = reinterpret_cast<BoxSearch*>(search_address);
-  wchar_t window_class[16] = {};
-  GetClassNameW(window, window_class, 16);
-  if (window != search->except && GetWindow(window, GW_OWNER) == search->owner &&
-      lstrcmpW(window_class, L"#32770") == 0 && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 WNDPROC g_button_procedure = nullptr;
 
 // Radio buttons are reached with the arrow keys within their group, never
@@ -370,9 +351,7 @@ void Win32MainDialog::CloseOnStopRequest() {
 void Win32MainDialog::OnStopWatch() {
   if (StopSignalSeen() == 0) return;
   if (open_message_boxes_ > 0) {
-    BoxSearch search{window_, progress_window_, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), NoteMessageBox, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+    CloseOpenMessageBox(window_, progress_window_);
     return;
   }
   if (ending_ == DialogResult::kOpen) core_.CloseRequested();

@@ -65,7 +65,34 @@ LRESULT CALLBACK OnBoxEvent(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(g_hook, code, wparam, lparam);
 }
 
+struct BoxSearch {
+  HWND owner;
+  HWND except;
+  HWND found;
+};
+
+// A message box of the owner: a dialog-class window it owns, other than the one excepted.
+BOOL CALLBACK NoteMessageBox(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<BoxSearch*>(search_address);
+  wchar_t window_class[16] = {};
+  GetClassNameW(window, window_class, 16);
+  if (window != search->except && GetWindow(window, GW_OWNER) == search->owner &&
+      lstrcmpW(window_class, L"#32770") == 0 && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+bool CloseOpenMessageBox(HWND owner, HWND except) {
+  BoxSearch search{owner, except, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), NoteMessageBox, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return false;
+  PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+  return true;
+}
 
 int WindowWidthForCaption(const std::wstring& caption) {
   const int frame = 2 * (GetSystemMetrics(SM_CXFIXEDFRAME) + GetSystemMetrics(SM_CXBORDER));

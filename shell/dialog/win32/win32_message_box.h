@@ -16,4 +16,8 @@ int MessageBoxWithRoomForCaption(HWND owner, const std::wstring& text, const std
 // the caption in the title bar's font, the icon, the close box and the frame.
 int WindowWidthForCaption(const std::wstring& caption);
 
+// Closes (as its OK button would) an open message box that `owner` owns on
+// this thread, other than the window `except`; false when none is open.
+bool CloseOpenMessageBox(HWND owner, HWND except = nullptr);
+
 }  // namespace shell
