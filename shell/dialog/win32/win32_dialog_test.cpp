@@ -208,6 +208,44 @@ TEST_P(Win32MessageBox, IsOwnedAndCaptioned) {
 
 INSTANTIATE_TEST_SUITE_P(Icons, Win32MessageBox, testing::Values(MessageIcon::kWarning, MessageIcon::kNone));
 
+HWND g_box_owner = nullptr;
+int g_ticks = 0;
+bool g_closed = false;
+
+// Any visible message box of this thread, closed: the test's way out should
+// CloseOpenMessageBox not find the box.
+BOOL CALLBACK CloseAnyBox(HWND window, LPARAM) {
+  wchar_t window_class[16] = {};
+  GetClassNameW(window, window_class, 16);
+  if (lstrcmpW(window_class, L"#32770") == 0 && IsWindowVisible(window)) PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (CloseOpenMessageBox(g_box_owner)) {
+    g_closed = true;
+    KillTimer(nullptr, timer);
+  } else if (++g_ticks > 40) {
+    EnumThreadWindows(GetCurrentThreadId(), CloseAnyBox, 0);
+    KillTimer(nullptr, timer);
+  }
+}
+
+// What a stop request does to a dialog showing its message: the box its
+// window owns is closed as by its OK button; without a box, nothing.
+TEST(Win32MessageBoxClosing, TheOpenBoxOfTheOwnerIsClosed) {
+  Win32MainDialog dialog({&kDialog, Nothing});
+  dialog.Show();
+  EXPECT_FALSE(CloseOpenMessageBox(dialog.Window()));
+  g_box_owner = dialog.Window();
+  g_ticks = 0;
+  g_closed = false;
+  SetTimer(nullptr, 0, 50, CloseTheBox);
+  dialog.Core().Port().ShowMessage("終了しました", MessageIcon::kNone);  // returns once the box is closed
+  EXPECT_TRUE(g_closed);
+  EXPECT_FALSE(CloseOpenMessageBox(dialog.Window()));
+}
+
 // What the system sends a window moved to a monitor of `dpi` dots per inch:
 // the new scale and a rectangle for it, here the window's own at the same
 // place, its size scaled as a whole (frame included).
