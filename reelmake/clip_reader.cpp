@@ -704,14 +704,6 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
   const int64_t stated_interval = input.Facts(video).frame_interval;
   const int64_t usual_duration = stated_interval > 0 ? stated_interval : kMicrosecondsPerSecond / kPicturesPerSecond;
   const int threads = request.threads > 0 ? request.threads : shell::UsableProcessorCount();
-  // The decoding thread and the calling thread (the sink) take one processor
-  // each, the scalers the rest: one more scaler than that took the decoding
-  // thread's processor from it half the time (four processors: 0.72 s
-  // against 0.57 s for a 20-second clip).
-  const int workers = threads <= 1 ? 0 : std::clamp(threads - 2, 1, kMostScalers);
-  std::vector<std::unique_ptr<PictureScaler>> scalers;
-  for (int i = 0; i < std::max(workers, 1); ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
-
   FramesToPictures pictures_of(facts, request, usual_duration);
   // A frame's pictures to the sink, in picture order.
   auto give_pictures = [&](int64_t count, const std::vector<uint8_t>& bmp) -> std::string {
@@ -733,6 +725,13 @@ std::string TakePictures(const std::string& path, const ClipFacts& facts, const 
     return TakePicturesInSegments(path, clip, facts, request, std::clamp(threads - 1, 2, kMostSegmentDecoders), pictures_of,
                                   give_pictures, taken);
   }
+  // The decoding thread and the calling thread (the sink) take one processor
+  // each, the scalers the rest: one more scaler than that took the decoding
+  // thread's processor from it half the time (four processors: 0.72 s
+  // against 0.57 s for a 20-second clip).
+  const int workers = threads <= 1 ? 0 : std::clamp(threads - 2, 1, kMostScalers);
+  std::vector<std::unique_ptr<PictureScaler>> scalers;
+  for (int i = 0; i < std::max(workers, 1); ++i) scalers.push_back(std::make_unique<PictureScaler>(request.geometry));
   PipelineParts<HeldPictures> parts;
   // Decoding: which frame gives which pictures, frame after frame.
   parts.produce = [&](const std::function<bool(HeldPictures&&)>& give) -> std::string {
