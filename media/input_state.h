@@ -33,6 +33,21 @@ inline void StampFrame(Frame& frame, AVRational base) {
   frame.duration = stated > 0 ? av_rescale_q(stated, base, kMicroseconds) : kNoTime;
 }
 
+// A packet's time in microseconds of a stream of time base `base`: its
+// presentation time, else its decoding time, else 0.
+inline int64_t PacketMicroseconds(const AVPacket* packet, AVRational base) {
+  const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+  return stamp == AV_NOPTS_VALUE ? 0 : av_rescale_q(stamp, base, kMicroseconds);
+}
+
+// The reader's or the decoder's damage at `time` (the file's clock), placed
+// from the file's start.
+inline Outcome DamagedAt(int64_t time, int64_t file_start, int code) {
+  Outcome outcome = FailedWith(Failure::kDamaged, code);
+  outcome.at = time - file_start;
+  return outcome;
+}
+
 // Opens a decoder of stream with settings; a strict one works on `threads`
 // threads over the slices of a frame (0: as many as the libraries choose).
 Outcome OpenStreamDecoder(const AVStream* stream, const DecoderSettings& settings, int threads,
@@ -61,21 +76,13 @@ struct Input::State {
 
   const AVStream* Stream() const { return format->streams[stream]; }
 
-  // A time of the decoder's stream in microseconds.
-  int64_t Microseconds(int64_t stamp) const { return av_rescale_q(stamp, Stream()->time_base, kMicroseconds); }
-
-  int64_t PacketTime(const AVPacket* read) const {
-    const int64_t stamp = read->pts != AV_NOPTS_VALUE ? read->pts : read->dts;
-    return stamp == AV_NOPTS_VALUE ? 0 : Microseconds(stamp);
-  }
+  int64_t PacketTime(const AVPacket* read) const { return PacketMicroseconds(read, Stream()->time_base); }
 
   // The frame just decoded given its times.
   void Stamp() { StampFrame(frame, Stream()->time_base); }
 
   Outcome Damaged(int64_t time, int code) const {
-    Outcome outcome = FailedWith(Failure::kDamaged, code);
-    outcome.at = time - (format->start_time != AV_NOPTS_VALUE ? format->start_time : 0);
-    return outcome;
+    return DamagedAt(time, format->start_time != AV_NOPTS_VALUE ? format->start_time : 0, code);
   }
 };
 

@@ -90,17 +90,6 @@ SegmentFacts FactsOf(const Segment& segment) {
 
 namespace {
 
-Outcome DamagedAt(const StreamCopy& stream, int64_t time, int code) {
-  Outcome outcome = FailedWith(Failure::kDamaged, code);
-  outcome.at = time - stream.file_start;
-  return outcome;
-}
-
-int64_t PacketMicroseconds(const StreamCopy& stream, const AVPacket* packet) {
-  const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-  return stamp == AV_NOPTS_VALUE ? 0 : av_rescale_q(stamp, stream.stream->time_base, kMicroseconds);
-}
-
 Outcome OpenDecoder(const StreamCopy& stream, Decoder& decoder) {
   if (!decoder.frame.valid()) return Failed(Failure::kNoMemory);
   // One thread each: the segments are the decoding's threads.
@@ -116,8 +105,8 @@ Outcome Drain(const StreamCopy& stream, Decoder& decoder, const std::function<bo
     const int status = avcodec_receive_frame(decoder.context, frame);
     if (!stream.settings.strict && status != 0) return Fine();
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return Fine();
-    if (status < 0) return DamagedAt(stream, decoder.last_time, status);
-    if (stream.settings.strict && FrameIsDamaged(frame)) return DamagedAt(stream, decoder.last_time, AVERROR_INVALIDDATA);
+    if (status < 0) return DamagedAt(decoder.last_time, stream.file_start, status);
+    if (stream.settings.strict && FrameIsDamaged(frame)) return DamagedAt(decoder.last_time, stream.file_start, AVERROR_INVALIDDATA);
     const int64_t stamp = frame->best_effort_timestamp;
     StampFrame(decoder.frame, stream.stream->time_base);
     const bool more = take(decoder.frame, stamp);
@@ -131,10 +120,10 @@ Outcome Drain(const StreamCopy& stream, Decoder& decoder, const std::function<bo
 
 Outcome Send(const StreamCopy& stream, Decoder& decoder, const AVPacket* packet,
              const std::function<bool(Frame&, int64_t)>& take, bool& stopped) {
-  if (packet != nullptr) decoder.last_time = PacketMicroseconds(stream, packet);
+  if (packet != nullptr) decoder.last_time = PacketMicroseconds(packet, stream.stream->time_base);
   const int sent = avcodec_send_packet(decoder.context, packet);
   if (sent < 0 && packet != nullptr && !stream.settings.strict) return Fine();
-  if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) return DamagedAt(stream, decoder.last_time, sent);
+  if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) return DamagedAt(decoder.last_time, stream.file_start, sent);
   return Drain(stream, decoder, take, stopped);
 }
 
